@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrova {
 
@@ -15,5 +16,10 @@ struct DemoOptions {
 
 // Writes the folder (created when absent). Throws AppError with a French text on failure.
 void writeDemoFolder(const QString& folder, const DemoOptions& options = {});
+
+// The demo side texts, one entry per line.
+QStringList demoFilterLines();
+QStringList demoProjectText();
+QStringList demoContributorsText();
 
 } // namespace kestrova

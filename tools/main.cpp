@@ -2,13 +2,15 @@
 #include "DemoGenerator.h"
 #include "common/Errors.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // drawing the pictures needs no display
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     kestrova::DemoOptions options;
     QString folder;

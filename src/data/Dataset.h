@@ -1,0 +1,151 @@
+// A client-side snapshot of a query: rows of QVariant, field access by name, 1-based record
+// numbers over the rows the filter predicate keeps, and the browse/edit/insert states with
+// post/cancel/append/delete written through bound statements in a transaction.
+#pragma once
+
+#include "data/Field.h"
+
+#include <QHash>
+#include <QSet>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace kestrova {
+
+class Database;
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Row = QVariantList;
+    using Predicate = std::function<bool(const Row&)>;
+
+    Dataset(const QString& name, Database* database, QObject* parent = nullptr);
+
+    // --- set-up -------------------------------------------------------------------------------
+    // The SELECT text, with ? placeholders for setParameters().
+    void setSql(const QString& sql);
+    QString sql() const { return m_sql; }
+    void setParameters(const QVariantList& parameters);
+    // The table that writes go to and its key column. With hiddenKey, the first column of the
+    // SELECT is the key (e.g. "rowid") and is not a field.
+    void setWriteTable(const QString& table, const QString& keyColumn, bool hiddenKey = false);
+    // Kinds and display formats of the fields; fields not described show in the general form.
+    void setFieldDefs(const FieldList& fields);
+    // Called on every new row after the schema defaults are set (detail keys use it).
+    void setNewRowHook(std::function<void(Dataset&)> hook) { m_newRowHook = std::move(hook); }
+
+    // --- open and close ------------------------------------------------------------------------
+    void open();     // runs the query; does nothing when already open
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    // Runs the query again and keeps the current row (by key) where it still exists.
+    void requery();
+
+    // --- navigation (over the rows the filter keeps) ---------------------------------------------
+    int recordCount() const;
+    // 1-based; 0 when there is no row; -1 while a new row is being inserted.
+    int recNo() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    void moveTo(int recNo);  // clamped to 1..recordCount
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool atFirst() const;
+    bool atLast() const;
+
+    // --- fields ---------------------------------------------------------------------------------
+    const QStringList& fieldNames() const { return m_fieldNames; }
+    int fieldIndex(const QString& name) const;  // -1 when unknown
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    FieldDef fieldDef(const QString& name) const;
+    // Values of the current row (the edit buffer while editing); null when no row.
+    QVariant value(const QString& name) const;
+    double number(const QString& name) const;  // null reads as 0
+    bool flag(const QString& name) const;      // null reads as false
+    // The display text (display format; null gives "").
+    QString text(const QString& name) const;
+    // The editing text (as text(), but a currency without its sign).
+    QString editText(const QString& name) const;
+    static QString displayText(const QVariant& value, const FieldDef& def, bool forEditing = false);
+
+    // Row values of the visible record rec (1-based), for grids and filters.
+    const Row& rowAt(int recNo) const;
+    // Every row of the snapshot, filtered or not (filters evaluate these).
+    const QList<Row>& allRows() const { return m_rows; }
+
+    // --- filter ------------------------------------------------------------------------------------
+    void setFilter(Predicate predicate);  // moves to the first row
+    void clearFilter();
+    bool isFiltered() const { return bool(m_filter); }
+
+    // --- editing ----------------------------------------------------------------------------------
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+    void edit();
+    // Opens a new row at the end of the list, fields at their defaults.
+    void append();
+    // Writes the edit buffer in one transaction; throws DatabaseError and stays in the editing
+    // state when the database refuses it.
+    void post();
+    void cancel();
+    // Deletes the current row from the database and the snapshot.
+    void deleteRecord();
+    // Sets a field of the edit buffer; throws DatabaseError outside the editing states.
+    void setValue(const QString& name, const QVariant& value);
+    // Sets a field from a typed text; throws AppError with a French message when the text is not
+    // of the field's kind (letters in a number, an impossible date).
+    void setText(const QString& name, const QString& text);
+    // Saves a changed row or drops an unchanged one.
+    void settle();
+
+    QString name() const { return objectName(); }
+
+Q_SIGNALS:
+    // The current row changed (move, open, requery, filter, post, cancel, delete).
+    void currentChanged();
+    // A field of the current row changed in the edit buffer.
+    void fieldChanged(const QString& name);
+    void stateChanged();
+    // Before the current row moves away or the snapshot is rebuilt.
+    void aboutToMove();
+
+private:
+    int snapshotIndex() const;  // index into m_rows of the current row, -1 when none
+    void rebuildVisible();
+    void fetch();
+    void setCurrent(int visibleIndex);
+    QVariant convertForField(const FieldDef& def, const QVariant& value) const;
+    void ensureEditing(const char* what) const;
+
+    Database* m_database;
+    QString m_sql;
+    QVariantList m_parameters;
+    QString m_writeTable;
+    QString m_keyColumn;
+    bool m_hiddenKey = false;
+    FieldList m_defs;
+    QHash<QString, int> m_defIndex;
+    std::function<void(Dataset&)> m_newRowHook;
+
+    QStringList m_fieldNames;
+    QHash<QString, int> m_fieldIndex;
+    QList<Row> m_rows;
+    QList<QVariant> m_keys;  // hidden keys, parallel to m_rows
+    QList<int> m_visible;    // snapshot indices of the rows the filter keeps
+    Predicate m_filter;
+    int m_current = -1;      // index into m_visible
+
+    State m_state = State::Inactive;
+    Row m_buffer;
+    bool m_modified = false;
+    QSet<int> m_changedFields;
+    int m_beforeInsert = -1;
+};
+
+} // namespace kestrova

@@ -1,0 +1,176 @@
+#include "data/Schema.h"
+
+#include "common/Errors.h"
+#include "data/Database.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace kestrova {
+namespace {
+
+FieldDef text(const QString& name, int size) { return {name, FieldKind::Text, size, {}, {}}; }
+FieldDef memo(const QString& name) { return {name, FieldKind::Memo, 0, {}, {}}; }
+FieldDef number(const QString& name, const QString& format = {}) { return {name, FieldKind::Float, 0, format, {}}; }
+FieldDef boolean(const QString& name, const QString& def = {}) { return {name, FieldKind::Bool, 0, {}, def}; }
+
+FieldList setFields(int n, bool compar)
+{
+    const QString s = QString::number(n);
+    const QString coefficient = compar ? QString() : QStringLiteral("0.###E+00");
+    FieldList list = {
+        number("V" + s, "0.0"),
+        number("Couple" + s, "# ##0"),
+        number("Vitesse" + s, "0.00"),
+        number("Position" + s, (compar && n > 1) ? "0.0" : "0"),
+        number("Conso" + s, "# ##0"),
+        number("ConsoMax" + s, "# ##0"),
+        number("aCouple" + s, coefficient),
+        number("bCouple" + s, coefficient),
+        number("aVitesse" + s, coefficient),
+        number("bVitesse" + s, coefficient),
+        number("cVitesse" + s, coefficient),
+        number("dVitesse" + s, coefficient),
+    };
+    if (n == 1) {
+        list.append(number("aFleche1", coefficient));
+        list.append(number("bFleche1", coefficient));
+        list.append(number("cFleche1", coefficient));
+    }
+    return list;
+}
+
+FieldList makeServoFields(bool compar)
+{
+    const QString dimension = compar ? QString() : QStringLiteral("0.0");
+    FieldList list = {
+        text("Servo", compar ? 35 : 30),
+        text("Fabriquant", 15),
+        text("Commande", 15),
+        text("Pignons", 30),
+        {"Rlts", FieldKind::Integer, 0, {}, {}},
+        boolean("HV"),
+        boolean("Plat"),
+        {"Prix", compar ? FieldKind::Float : FieldKind::Currency, 0, {}, {}},
+        number("Poids", dimension),
+        number("Hauteur", dimension),
+        number("Largeur", dimension),
+        number("Epaisseur", dimension),
+        memo("Donnees_constructeur"),
+        memo("Commentaires_testeur"),
+        text("Photos", 10),
+        {"Date", FieldKind::DateTime, 0, {}, {}},
+        text("Testeur", 50),
+        text("Version", 3),
+        number(QStringLiteral("Flèche"), "0.0"),
+        number("Neutre", "0.00"),
+        number("Maintient", "# ##0"),
+    };
+    list += setFields(1, compar);
+    list += setFields(2, compar);
+    list.append({"Id", FieldKind::AutoInc, 0, {}, {}});
+    list.append(boolean("Voir", "0"));
+    list.append(boolean("Commercialise", "1"));
+    list += setFields(3, compar);
+    list.append(number("Test1", "0.0"));
+    list.append(number("Test2", "0.0"));
+    list.append(boolean("BoitierMetal"));
+    return list;
+}
+
+QString sqlType(const FieldDef& def)
+{
+    switch (def.kind) {
+    case FieldKind::Text: return QStringLiteral("VARCHAR(%1)").arg(def.size);
+    case FieldKind::Memo: return QStringLiteral("TEXT");
+    case FieldKind::Integer: return QStringLiteral("INTEGER");
+    case FieldKind::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldKind::Bool: return QStringLiteral("BOOLEAN");
+    case FieldKind::Float: return QStringLiteral("DOUBLE");
+    case FieldKind::Currency: return QStringLiteral("CURRENCY");
+    case FieldKind::DateTime: return QStringLiteral("DATETIME");
+    }
+    return QString();
+}
+
+} // namespace
+
+const FieldList& servoFields()
+{
+    static const FieldList list = makeServoFields(false);
+    return list;
+}
+
+const FieldList& servoComparFields()
+{
+    static const FieldList list = makeServoFields(true);
+    return list;
+}
+
+const FieldList& measurementFields()
+{
+    static const FieldList list = {
+        {"Id", FieldKind::Integer, 0, {}, {}},
+        number("V1", "0.0"),
+        number("Couple", "# ##0"),
+        number("Vitesse", "0.00"),
+        number("Temps", "0.00"),
+        number("Conso", "# ##0"),
+        number("Neutre", "0.0"),
+        number("Fleche", "0.0"),
+        boolean("Test 1"),
+        boolean("Test 2"),
+    };
+    return list;
+}
+
+const QList<TableDef>& schemaTables()
+{
+    static const QList<TableDef> tables = {
+        {"Donnees_Servos", servoFields()},
+        {"Donnees_Mesures", measurementFields()},
+        {"Fabriquants", {text("Fabriquant", 15)}},
+        {"Pignons", {text("Pignons", 30)}},
+        {"Commande", {text("Commande", 15)}},
+        {"Roulements", {{"Roulements", FieldKind::Integer, 0, {}, {}}}},
+        {"Testeurs", {text("Testeur", 50)}},
+        {"Version", {text("NumVersion", 255), {"DateVersion", FieldKind::DateTime, 0, {}, {}}}},
+    };
+    return tables;
+}
+
+void createSchema(Database& database)
+{
+    database.transaction([&] {
+        for (const TableDef& table : schemaTables()) {
+            QStringList columns;
+            for (const FieldDef& field : table.fields) {
+                QString column = Database::quote(field.name) + u' ' + sqlType(field);
+                if (!field.sqlDefault.isEmpty())
+                    column += QStringLiteral(" DEFAULT ") + field.sqlDefault;
+                columns.append(column);
+            }
+            database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), columns.join(", ")));
+        }
+        database.exec(QStringLiteral("CREATE INDEX \"Mesures_Id_V1\" ON \"Donnees_Mesures\" (\"Id\", \"V1\")"));
+    });
+}
+
+void checkSchema(Database& database)
+{
+    for (const TableDef& table : schemaTables()) {
+        QSqlQuery info = database.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quote(table.name)));
+        QSet<QString> present;
+        while (info.next())
+            present.insert(info.value(1).toString().toLower());
+        if (present.isEmpty())
+            throw DatabaseError(QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
+        for (const FieldDef& field : table.fields) {
+            if (!present.contains(field.name.toLower()))
+                throw DatabaseError(QStringLiteral("Base de données incomplète : la colonne « %1 » de la table « %2 » est absente.")
+                                        .arg(field.name, table.name));
+        }
+    }
+}
+
+} // namespace kestrova
