@@ -1,1 +1,45 @@
-int main() { return 0; }
+// Program entry: kestrova [M] [--screenshot FILE.png]
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "common/Errors.h"
+#include "common/Messages.h"
+
+#include <QDir>
+#include <QTimer>
+
+using namespace kestrova;
+
+int main(int argc, char** argv)
+{
+    // The screenshot option never needs a display.
+    QString screenshot;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--screenshot"))
+            screenshot = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    Application app(argc, argv);
+    StderrMessages quietMessages;
+    if (!screenshot.isEmpty())
+        setMessageSink(&quietMessages);
+
+    MainWindow window(app.arguments(), QDir::currentPath());
+    window.show();
+    try {
+        window.FormShow();
+    } catch (const std::exception& error) {
+        messages().error(errorText(error));
+        return 1;
+    }
+    if (!screenshot.isEmpty()) {
+        app.processEvents();
+        if (!window.grab().save(screenshot)) {
+            messages().error(QStringLiteral("Impossible d'écrire la capture « %1 ».").arg(screenshot));
+            return 1;
+        }
+        return 0;
+    }
+    return app.exec();
+}

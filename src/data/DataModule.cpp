@@ -29,6 +29,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     ADOTableV3 = make("ADOTableV3", kMeasurementSql);
     for (Dataset* list : {ADOTableV1, ADOTableV2, ADOTableV3}) {
         list->setWriteTable("Donnees_Mesures", "rowid", true);
+        list->setParameters({QVariant(), QVariant()});
         list->setFieldDefs(measurementFields());
     }
     // The set-3 list shows its current without thousands blank.

@@ -107,6 +107,7 @@ void Dataset::close()
     if (!isOpen())
         return;
     m_state = State::Inactive;
+    ++m_generation;
     m_rows.clear();
     m_keys.clear();
     m_visible.clear();
@@ -272,6 +273,7 @@ const Dataset::Row& Dataset::rowAt(int recNo) const
 
 void Dataset::rebuildVisible()
 {
+    ++m_generation;
     m_visible.clear();
     m_visible.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -349,6 +351,7 @@ void Dataset::append()
             m_buffer[i] = convertForField(def, def.sqlDefault.toInt());
     }
     m_state = State::Insert;
+    ++m_generation;
     m_changedFields.clear();
     if (m_newRowHook)
         m_newRowHook(*this);
@@ -472,6 +475,7 @@ void Dataset::post()
             m_keys.append(key);
         m_visible.append(int(m_rows.size()) - 1);
         m_current = int(m_visible.size()) - 1;
+        ++m_generation;
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -486,8 +490,10 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     Q_EMIT aboutToMove();
-    if (m_state == State::Insert)
+    if (m_state == State::Insert) {
         m_current = m_beforeInsert;
+        ++m_generation;
+    }
     m_state = State::Browse;
     m_buffer.clear();
     m_modified = false;

@@ -105,6 +105,9 @@ public:
     void settle();
 
     QString name() const { return objectName(); }
+    // Changes whenever rows are added, removed or re-read, or the filter changes: views that
+    // show every row rebuild themselves when it moves.
+    int generation() const { return m_generation; }
 
 Q_SIGNALS:
     // The current row changed (move, open, requery, filter, post, cancel, delete).
@@ -146,6 +149,7 @@ private:
     bool m_modified = false;
     QSet<int> m_changedFields;
     int m_beforeInsert = -1;
+    int m_generation = 0;
 };
 
 } // namespace kestrova

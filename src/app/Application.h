@@ -1,0 +1,18 @@
+// The application object: the one place where an error that no handler caught is shown by the
+// generic error dialog; the event stops there and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+namespace kestrova {
+
+inline const QString kApplicationTitle = QStringLiteral("Caractéristiques et performances des servos - v3");
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace kestrova

@@ -1,0 +1,248 @@
+#include "app/MainWindow.h"
+
+#include "app/Application.h"
+#include "app/ProgramMode.h"
+#include "app/ServoList.h"
+#include "common/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace kestrova {
+namespace {
+
+template <typename T>
+T* named(T* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWidget* parent)
+    : QMainWindow(parent), m_arguments(arguments), m_folder(folder.isEmpty() ? QDir::currentPath() : folder)
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(kDesignCaption);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildPages();
+    m_data.DataSourceFiltreDataChange = [this] {
+        if (PageControl->currentIndex() == 0)
+            MEFAffichage();
+    };
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    m_data.DataSourceFiltreDataChange = nullptr;
+}
+
+bool MainWindow::isUpdateMode() const
+{
+    return kestrova::isUpdateMode(m_arguments);
+}
+
+void MainWindow::buildPages()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
+    PageControl->setGeometry(0, 0, 1200, 800);
+    FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
+    TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
+    TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
+    AProposDe = named(new QWidget, QStringLiteral("AProposDe"));
+    PageControl->addTab(FichesServos, QStringLiteral("Fiches servos"));
+    PageControl->addTab(TabSheet3, QStringLiteral("Création / Mise à jour"));
+    PageControl->addTab(TabSheet4, QStringLiteral("Outils"));
+    PageControl->addTab(AProposDe, QStringLiteral("A propos de..."));
+    connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
+
+    // Over the tab row, at the top right.
+    StaticText1 = named(new QLabel(central), QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(700, 2, 480, 18);
+    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = StaticText1->font();
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+    StaticText1->raise();
+
+    DBComboBox1 = named(new QComboBox(FichesServos), QStringLiteral("DBComboBox1"));
+    DBComboBox1->setGeometry(0, 0, 101, 21);
+    DBComboBox1->setMaxVisibleItems(16);
+
+    JvDBgrdFilter = named(new QTableWidget(1, 0, FichesServos), QStringLiteral("JvDBgrdFilter"));
+    JvDBgrdFilter->setGeometry(100, 0, 1065, 20);
+    JvDBgrdFilter->horizontalHeader()->hide();
+    JvDBgrdFilter->verticalHeader()->hide();
+    JvDBgrdFilter->verticalHeader()->setDefaultSectionSize(20);
+    JvDBgrdFilter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    JvDBgrdFilter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    JvDBgrdFilter->setFrameShape(QFrame::NoFrame);
+
+    JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
+    JvDBgrdData->setGeometry(0, 23, 1185, 131);
+    connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+}
+
+void MainWindow::FormShow()
+{
+    // 1. Close the datasets and the connection.
+    m_data.closeAll();
+    // 3. Hide the pages of update mode.
+    PageControl->setTabVisible(1, false);
+    PageControl->setTabVisible(2, false);
+    // 4. and 5. The mode, the connection and every dataset.
+    const bool update = isUpdateMode();
+    if (update) {
+        PageControl->setTabVisible(1, true);
+        PageControl->setTabVisible(2, true);
+        setWindowTitle(kUpdateCaption);
+        JvDBgrdData->setColumnHidden(18, false);
+    } else {
+        JvDBgrdData->setColumnHidden(18, true);
+        setWindowTitle(kConsultationCaption);
+    }
+    m_data.openAll(m_folder, update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    // 7. Size and place the window.
+    setFixedSize(1200, 800);
+    move(1, 1);
+    // 8. Page 0 and the sheet's first tab.
+    PageControl->setCurrentIndex(0);
+    // 14. The manufacturer box.
+    fillManufacturerBox();
+    // 15.
+    Aligne_Colonnes_Filtre();
+    // 16. Every list dataset is open already; opening again does nothing.
+    for (Dataset* dataset : {m_data.ADOQueryFiltre, m_data.ADOQueryFabriquant, m_data.ADOQueryPignons,
+                             m_data.ADOQueryCommande, m_data.ADOQueryRlts, m_data.ADOQueryTesteur,
+                             m_data.ADOQueryVersion})
+        dataset->open();
+    m_started = true;
+    MEFAffichage();
+}
+
+void MainWindow::fillManufacturerBox()
+{
+    QSignalBlocker blocker(DBComboBox1);
+    DBComboBox1->clear();
+    QStringList names{QString()};
+    Dataset& makers = *m_data.ADOQueryFabriquant;
+    for (int rec = 1; rec <= makers.recordCount(); ++rec) {
+        makers.moveTo(rec);
+        names.append(makers.text(QStringLiteral("Fabriquant")));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    DBComboBox1->addItems(names);
+    DBComboBox1->setCurrentIndex(0);
+}
+
+void MainWindow::Aligne_Colonnes_Filtre()
+{
+    const int listColumns = JvDBgrdData->model()->columnCount();
+    JvDBgrdFilter->setColumnCount(listColumns - 1);
+    for (int k = 0; k < listColumns - 1; ++k) {
+        JvDBgrdFilter->setColumnWidth(k, JvDBgrdData->listModel().columns()[k + 1].width);
+        if (!JvDBgrdFilter->item(0, k))
+            JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
+    }
+}
+
+void MainWindow::PageControlChange()
+{
+    StaticText1->hide();
+    if (PageControl->currentIndex() != 0)
+        return;
+    StaticText1->show();
+    {
+        QSignalBlocker blocker(DBComboBox1);
+        DBComboBox1->setCurrentIndex(-1);
+    }
+    if (!JvDBgrdData->hasFocus()) {
+        JvDBgrdData->setFocus();
+        if (!JvDBgrdData->hasFocus())  // the window is not active: no focus event will come
+            DBgrdDataEnter();
+    }
+}
+
+void MainWindow::DBgrdDataEnter()
+{
+    MEFAffichage();
+}
+
+void MainWindow::MEFAffichage()
+{
+    if (!m_started)
+        return;
+    if (PageControl->currentIndex() == 0)
+        JvDBgrdData->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && widget->window() == this) {
+            close();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::confirmPendingEdits()
+{
+    QList<Dataset*> open;
+    for (Dataset* dataset : {m_data.ADOQueryFiltre, m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3}) {
+        if (dataset->isEditing())
+            open.append(dataset);
+    }
+    if (open.isEmpty() || !isUpdateMode())
+        return true;
+    switch (messages().question(QStringLiteral("Des modifications ne sont pas enregistrées. Les enregistrer avant de quitter ?"))) {
+    case MessageSink::Answer::Yes:
+        for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3})
+            dataset->settle();
+        m_data.ADOQueryFiltre->post();
+        return true;
+    case MessageSink::Answer::No:
+        for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3, m_data.ADOQueryFiltre})
+            dataset->cancel();
+        return true;
+    case MessageSink::Answer::Cancel:
+        return false;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (!confirmPendingEdits()) {
+            event->ignore();
+            return;
+        }
+    } catch (...) {
+        event->ignore();  // a failed save keeps the window and what was typed
+        throw;
+    }
+    FormClose();
+    event->accept();
+}
+
+void MainWindow::FormClose()
+{
+    m_data.DataSourceFiltreDataChange = nullptr;
+    m_data.closeAll();
+}
+
+} // namespace kestrova

@@ -1,0 +1,63 @@
+// The main window `TMainForm`: the four pages, the mode of the run, the start-up sequence, page
+// changes, the Escape key and closing. Feature folders fill the pages; this class places them
+// and calls them in the specified order.
+#pragma once
+
+#include "data/DataModule.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace kestrova {
+
+class ServoListView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // arguments as QCoreApplication::arguments() gives them; folder is the working folder.
+    explicit MainWindow(const QStringList& arguments, const QString& folder = QString(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    bool isUpdateMode() const;
+    DataModule& data() { return m_data; }
+
+    // The start-up sequence, run once when the window is first shown. Throws on database errors.
+    void FormShow();
+    void PageControlChange();
+    void DBgrdDataEnter();
+    void Aligne_Colonnes_Filtre();
+    // The refresh of everything page 0 shows for the current servo.
+    void MEFAffichage();
+
+    // Controls (named as their objectName).
+    QTabWidget* PageControl;
+    QWidget* FichesServos;
+    QWidget* TabSheet3;
+    QWidget* TabSheet4;
+    QWidget* AProposDe;
+    QLabel* StaticText1;
+    QComboBox* DBComboBox1;
+    QTableWidget* JvDBgrdFilter;
+    ServoListView* JvDBgrdData;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+    void fillManufacturerBox();
+    bool confirmPendingEdits();
+    void FormClose();
+
+    QStringList m_arguments;
+    QString m_folder;
+    DataModule m_data;
+    bool m_started = false;
+};
+
+} // namespace kestrova

@@ -1,0 +1,20 @@
+// The mode of a run: update mode when the first command-line argument is exactly "M".
+#pragma once
+
+#include <QStringList>
+
+namespace kestrova {
+
+// arguments as QCoreApplication::arguments() gives them (program name first).
+inline bool isUpdateMode(const QStringList& arguments)
+{
+    return arguments.size() > 1 && arguments[1] == QLatin1String("M");
+}
+
+inline const QString kConsultationCaption =
+    QStringLiteral("Caractéristiques et performances des servos  - v3 -  mode CONSULTATION");
+inline const QString kUpdateCaption =
+    QStringLiteral("Caractéristiques et performances des servos - v3 -  mode MISE A JOUR");
+inline const QString kDesignCaption = QStringLiteral("Caractéristiques et performances des servos - v31");
+
+} // namespace kestrova

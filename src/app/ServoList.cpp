@@ -1,0 +1,117 @@
+#include "app/ServoList.h"
+
+#include "data/Dataset.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace kestrova {
+
+QList<GridColumn> servoListColumns()
+{
+    return {
+        {"Fabriquant", "Fabricant", 90},
+        {"Servo", {}, 130},
+        {"Prix", {}, 45},
+        {"Poids", {}, 35},
+        {"Largeur", "Larg.", 35},
+        {"Hauteur", "Haut.", 35},
+        {"Epaisseur", "Epais.", 35},
+        {"Couple1", "Cple sous 5v", 64},
+        {"Couple2", "Cple sous 6v", 64},
+        {"Couple3", "Cple sous 8v", 64},
+        {"Test1", QStringLiteral("Test 1°"), 42, Qt::AlignCenter},
+        {"Test2", QStringLiteral("Test 2°"), 42},
+        {"Plat", {}, 64},
+        {"BoitierMetal", QStringLiteral("Boitier métal"), 64},
+        {"Pignons", {}, 120},
+        {"Rlts", {}, 25},
+        {"Commande", {}, 65},
+        {"HV", {}, 35},
+        {"Commercialise", QStringLiteral("Commercialisé"), 72},
+        {"Voir", {}, 35},
+    };
+}
+
+ServoListView::ServoListView(Dataset& servos, QWidget* parent)
+    : QTableView(parent), m_servos(servos), m_model(servos, servoListColumns())
+{
+    setObjectName(QStringLiteral("JvDBgrdData"));
+    setModel(&m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(17);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setFixedHeight(17);
+    horizontalHeader()->setHighlightSections(false);
+    const auto& columns = m_model.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width);
+
+    connect(&m_model, &DatasetTableModel::currentRowChanged, this, &ServoListView::showDatasetRow);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { showDatasetRow(m_model.currentRow()); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_syncing || !current.isValid() || m_servos.isEditing())
+            return;
+        if (current.row() + 1 != m_servos.recNo())
+            m_servos.moveTo(current.row() + 1);
+    });
+}
+
+void ServoListView::showDatasetRow(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    m_syncing = true;
+    const int column = std::max(currentIndex().column(), 0);
+    selectionModel()->setCurrentIndex(m_model.index(row, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(m_model.index(row, column));
+    verticalHeader()->viewport()->update();
+    m_syncing = false;
+}
+
+void ServoListView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    Q_EMIT entered();
+}
+
+void ServoListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ServoListView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Q_EMIT enterReleased();
+        return;
+    }
+    QTableView::keyReleaseEvent(event);
+}
+
+void ServoListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT rightButtonReleased();
+}
+
+void ServoListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+}
+
+} // namespace kestrova

@@ -1,0 +1,43 @@
+// The servo list `JvDBgrdData`: its 20 columns with titles and widths, and the grid that keeps its
+// current row in step with the servo list dataset.
+#pragma once
+
+#include "data/DatasetTableModel.h"
+
+#include <QTableView>
+
+namespace kestrova {
+
+class Dataset;
+
+// The columns of the servo list, in order.
+QList<GridColumn> servoListColumns();
+
+class ServoListView : public QTableView {
+    Q_OBJECT
+public:
+    ServoListView(Dataset& servos, QWidget* parent);
+    DatasetTableModel& listModel() { return m_model; }
+
+Q_SIGNALS:
+    void entered();                // gained the focus
+    void doubleClicked();
+    void enterReleased();          // Enter key released, any modifier
+    void rightButtonReleased();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void showDatasetRow(int row);
+
+    Dataset& m_servos;
+    DatasetTableModel m_model;
+    bool m_syncing = false;
+};
+
+} // namespace kestrova

@@ -1,0 +1,44 @@
+// A table model over a Dataset for the grids: one row per visible record (plus the new row while
+// one is inserted), columns chosen by field name with their titles; cells are the display texts,
+// yes/no fields drawn as check marks.
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace kestrova {
+
+class Dataset;
+
+struct GridColumn {
+    QString field;
+    QString title;  // empty: the field name
+    int width = 64;
+    Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+class DatasetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetTableModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    const QList<GridColumn>& columns() const { return m_columns; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The model row of the dataset's current record.
+    int currentRow() const;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+
+private:
+    void datasetMoved();
+
+    Dataset& m_dataset;
+    QList<GridColumn> m_columns;
+    int m_generation = -1;
+};
+
+} // namespace kestrova
