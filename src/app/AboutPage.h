@@ -1,0 +1,33 @@
+// The "A propos de..." page: credits, contributors, terms of use of the measurements, the life of
+// the project, the documentation link, the program's and the system's versions.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace kestrova {
+
+class LinkLabel;
+
+class AboutPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutPage(QWidget* parent = nullptr);
+
+    // Reads "Kestrova.txt" into Memo1, then "Contributeurs.txt" into Memo2, from the folder;
+    // a file that cannot be read is reported by its absence message and leaves its box empty.
+    void loadSideTexts(const QString& folder);
+    // Writes the running system's version into Wind.
+    void writeSystemVersion();
+
+private:
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    LinkLabel* Label16;
+    QLabel* Label74;
+    QLabel* Wind;
+};
+
+} // namespace kestrova

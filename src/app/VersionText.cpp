@@ -1,0 +1,91 @@
+#include "app/VersionText.h"
+
+#include <QDateTime>
+#include <QOperatingSystemVersion>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace kestrova {
+
+QString systemVersionText(const SystemVersion& version)
+{
+    return QStringLiteral("%1   %2.%3   (Build %4),     %5")
+        .arg(version.name)
+        .arg(version.major)
+        .arg(version.minor)
+        .arg(version.build)
+        .arg(version.servicePack);
+}
+
+SystemVersion kernelVersion(const QString& name, const QString& release, const QString& servicePack)
+{
+    SystemVersion version{name, 0, 0, 0, servicePack};
+    static const QRegularExpression numbers(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch match = numbers.match(release);
+    if (match.hasMatch()) {
+        version.major = match.captured(1).toInt();
+        version.minor = match.captured(2).toInt();
+        version.build = match.captured(3).toInt();
+    }
+    return version;
+}
+
+SystemVersion runningSystemVersion()
+{
+    const QOperatingSystemVersion system = QOperatingSystemVersion::current();
+    if (system.type() == QOperatingSystemVersion::Windows)
+        return {QStringLiteral("Windows"), system.majorVersion(), qMax(0, system.minorVersion()),
+                qMax(0, system.microVersion()), QString()};
+    QString name = QSysInfo::kernelType();
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return kernelVersion(name, QSysInfo::kernelVersion(), QSysInfo::prettyProductName());
+}
+
+namespace {
+
+// The locale's long time format without the time-zone name.
+QString timeFormat(const QLocale& locale)
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    return locale.timeFormat(QLocale::LongFormat).replace(zone, QString()).trimmed();
+}
+
+QDateTime toDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
+        if (!parsed.isValid())
+            parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!parsed.isValid())
+            parsed = QDate::fromString(text, Qt::ISODate).startOfDay();
+        return parsed;
+    }
+    return value.toDateTime();
+}
+
+} // namespace
+
+QString dateFieldText(const QVariant& value, const QLocale& locale)
+{
+    if (value.isNull())
+        return QString();
+    const QDateTime moment = toDateTime(value);
+    if (!moment.isValid())
+        return value.toString();
+    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        text += u' ' + locale.toString(moment.time(), timeFormat(locale));
+    return text;
+}
+
+QString versionLine(const QString& numVersion, const QVariant& dateVersion, const QLocale& locale)
+{
+    return QStringLiteral("Vous avez la version ") + numVersion + QStringLiteral(" du ") +
+           dateFieldText(dateVersion, locale);
+}
+
+} // namespace kestrova
