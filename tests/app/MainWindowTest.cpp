@@ -1,0 +1,161 @@
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/ProgramMode.h"
+#include "app/ServoList.h"
+#include "common/Errors.h"
+#include "common/Messages.h"
+#include "data/Schema.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kestrova;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void modeComesFromTheFirstArgumentOnly_data();
+    void modeComesFromTheFirstArgumentOnly();
+    void listShowsTitlesAndFormattedCells();
+    void escapeClosesFromAnyControl();
+    void missingDatabaseStopsStartUp();
+    void screenshotOptionWritesAPictureAndNeverBlocks();
+};
+
+void MainWindowTest::modeComesFromTheFirstArgumentOnly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("update");
+    QTest::newRow("none") << QStringList{"kestrova"} << false;
+    QTest::newRow("M") << QStringList{"kestrova", "M"} << true;
+    QTest::newRow("m") << QStringList{"kestrova", "m"} << false;
+    QTest::newRow("MM") << QStringList{"kestrova", "MM"} << false;
+    QTest::newRow("M blank") << QStringList{"kestrova", "M "} << false;
+    QTest::newRow("M then more") << QStringList{"kestrova", "M", "x"} << true;
+    QTest::newRow("M second") << QStringList{"kestrova", "x", "M"} << false;
+}
+
+void MainWindowTest::modeComesFromTheFirstArgumentOnly()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, update);
+    test::WorkingFolder folder(true, 8);
+    MainWindow window(arguments, folder.path());
+    window.show();
+    window.FormShow();
+    QCOMPARE(window.windowTitle(), update ? kUpdateCaption : kConsultationCaption);
+    QCOMPARE(window.PageControl->isTabVisible(0), true);
+    QCOMPARE(window.PageControl->isTabVisible(1), update);
+    QCOMPARE(window.PageControl->isTabVisible(2), update);
+    QCOMPARE(window.PageControl->isTabVisible(3), true);
+    QCOMPARE(window.JvDBgrdData->isColumnHidden(18), !update);
+    QCOMPARE(window.size(), QSize(1200, 800));
+    QCOMPARE(window.PageControl->currentIndex(), 0);
+}
+
+void MainWindowTest::listShowsTitlesAndFormattedCells()
+{
+    test::LocaleScope french(test::french());
+    test::WorkingFolder folder(true, 8);
+    MainWindow window({"kestrova", "M"}, folder.path());
+    window.show();
+    window.FormShow();
+    auto* list = window.findChild<ServoListView*>("JvDBgrdData");
+    QVERIFY(list);
+    QAbstractItemModel* model = list->model();
+    QCOMPARE(model->columnCount(), 20);
+    const QStringList titles = {"Fabricant", "Servo", "Prix", "Poids", "Larg.", "Haut.", "Epais.", "Cple sous 5v",
+                                "Cple sous 6v", "Cple sous 8v", "Test 1°", "Test 2°", "Plat", "Boitier métal",
+                                "Pignons", "Rlts", "Commande", "HV", "Commercialisé", "Voir"};
+    for (int c = 0; c < 20; ++c)
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
+    QCOMPARE(list->columnWidth(0), 90);
+    QCOMPARE(list->columnWidth(18), 72);
+    Dataset& servos = *window.data().ADOQueryFiltre;
+    QCOMPARE(model->rowCount(), servos.recordCount());
+    servos.moveTo(2);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(model->index(1, 7).data().toString(), servos.text("Couple1"));
+    QVERIFY(servos.text("Couple1").contains(' '));  // "# ##0" of a torque over 1 000
+    const QString voir = model->index(1, 19).data().toString();
+    QCOMPARE(voir, servos.flag("Voir") ? QString("✓") : QString());
+    // Moving in the grid moves the dataset.
+    list->setCurrentIndex(model->index(3, 1));
+    QCOMPARE(servos.recNo(), 4);
+    // The filter grid has one column fewer, each as wide as the next list column.
+    QCOMPARE(window.JvDBgrdFilter->columnCount(), 19);
+    QCOMPARE(window.JvDBgrdFilter->columnWidth(0), 130);
+    QCOMPARE(window.DBComboBox1->itemText(0), QString());
+    QVERIFY(window.DBComboBox1->count() > 1);
+}
+
+void MainWindowTest::escapeClosesFromAnyControl()
+{
+    test::WorkingFolder folder(true, 5);
+    for (const QString name : {"JvDBgrdData", "JvDBgrdFilter", "DBComboBox1"}) {
+        MainWindow window({"kestrova"}, folder.path());
+        window.show();
+        window.FormShow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* control = window.findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QTest::keyClick(control, Qt::Key_Escape);
+        QVERIFY2(!window.isVisible(), qPrintable(name));
+    }
+    // An open cell editor too.
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    window.FormShow();
+    window.JvDBgrdFilter->editItem(window.JvDBgrdFilter->item(0, 1));
+    auto* editor = window.JvDBgrdFilter->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::missingDatabaseStopsStartUp()
+{
+    test::WorkingFolder folder(false);
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    try {
+        window.FormShow();
+        QFAIL("no error");
+    } catch (const DatabaseError& error) {
+        QVERIFY(error.message().contains(kDatabaseFileName));
+    }
+}
+
+void MainWindowTest::screenshotOptionWritesAPictureAndNeverBlocks()
+{
+    test::WorkingFolder folder(true, 6);
+    const QString picture = folder.file("capture.png");
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.start(KESTROVA_EXE, {"M", "--screenshot", picture});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QImage image(picture);
+    QCOMPARE(image.size(), QSize(1200, 800));
+
+    test::WorkingFolder empty(false);
+    program.setWorkingDirectory(empty.path());
+    program.start(KESTROVA_EXE, {"--screenshot", empty.file("capture.png")});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY(program.exitCode() != 0);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(kDatabaseFileName));
+    QVERIFY(!QFile::exists(empty.file("capture.png")));
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    RecordingMessages recorder;
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"

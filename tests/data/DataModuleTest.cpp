@@ -1,0 +1,81 @@
+#include "common/Errors.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+
+TEST(DataModuleOpen, MissingFileIsReportedAndNeverCreated)
+{
+    test::WorkingFolder folder(false);
+    DataModule data;
+    try {
+        data.openAll(folder.path(), DataModule::Mode::Update);
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(kDatabaseFileName)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.file(kDatabaseFileName)));
+}
+
+TEST(DataModuleOpen, FileThatIsNotADatabaseIsReported)
+{
+    test::WorkingFolder folder(false);
+    QFile file(folder.file(kDatabaseFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    DataModule data;
+    EXPECT_THROW(data.openAll(folder.path(), DataModule::Mode::Consultation), DatabaseError);
+    EXPECT_THROW(data.openAll(folder.path(), DataModule::Mode::Update), DatabaseError);
+    EXPECT_EQ(QFile(folder.file(kDatabaseFileName)).size(), 4096);
+}
+
+TEST(DataModuleOpen, MissingTableOrColumnIsNamed)
+{
+    test::WorkingFolder folder(true, 3);
+    {
+        Database db;
+        db.open(folder.file(kDatabaseFileName), false);
+        db.exec("ALTER TABLE Donnees_Servos DROP COLUMN \"Flèche\"");
+    }
+    DataModule data;
+    try {
+        data.openAll(folder.path(), DataModule::Mode::Consultation);
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QString::fromUtf8("Flèche"))) << error.message().toStdString();
+    }
+    {
+        Database db;
+        db.open(folder.file(kDatabaseFileName), false);
+        db.exec("ALTER TABLE Donnees_Servos ADD COLUMN \"Flèche\" DOUBLE");
+        db.exec("DROP TABLE Testeurs");
+    }
+    try {
+        data.openAll(folder.path(), DataModule::Mode::Consultation);
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains("Testeurs")) << error.message().toStdString();
+    }
+}
+
+TEST(DataModuleOpen, HookSeesEveryChangeOfTheCurrentServo)
+{
+    test::WorkingFolder folder(true, 5);
+    DataModule data;
+    int calls = 0;
+    data.DataSourceFiltreDataChange = [&] { ++calls; };
+    data.openAll(folder.path(), DataModule::Mode::Update);
+    EXPECT_GT(calls, 0);
+    calls = 0;
+    data.ADOQueryFiltre->next();
+    EXPECT_EQ(calls, 1);
+    data.ADOQueryFiltre->edit();
+    data.ADOQueryFiltre->setValue("Servo", "X");
+    EXPECT_EQ(calls, 2);
+    data.ADOQueryFiltre->cancel();
+}

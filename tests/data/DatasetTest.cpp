@@ -1,0 +1,237 @@
+#include "common/Errors.h"
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+
+namespace {
+
+// Asks the file directly, beside the data module.
+QVariant scalar(const QString& folder, const QString& sql, const QVariantList& values = {})
+{
+    Database db;
+    db.open(folder + "/" + kDatabaseFileName, true);
+    QSqlQuery query = db.exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+class DatasetTest : public ::testing::Test {
+protected:
+    void openIn(DataModule::Mode mode) { data.openAll(folder.path(), mode); }
+    test::WorkingFolder folder{true, 20};
+    DataModule data;
+};
+
+} // namespace
+
+TEST_F(DatasetTest, RecordNumbersCountTheListAndClampMoves)
+{
+    openIn(DataModule::Mode::Consultation);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const int visible = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Voir").toInt();
+    ASSERT_GT(visible, 3);
+    EXPECT_EQ(servos.recordCount(), visible);
+    EXPECT_EQ(servos.recNo(), 1);
+    servos.moveTo(3);
+    EXPECT_EQ(servos.recNo(), 3);
+    servos.last();
+    servos.next();
+    EXPECT_EQ(servos.recNo(), visible);
+    servos.moveTo(0);
+    EXPECT_EQ(servos.recNo(), 1);
+    // Ordered by manufacturer, then name.
+    servos.first();
+    QString previous = servos.text("Fabriquant") + "|" + servos.text("Servo");
+    for (int rec = 2; rec <= visible; ++rec) {
+        servos.moveTo(rec);
+        const QString key = servos.text("Fabriquant") + "|" + servos.text("Servo");
+        EXPECT_LE(previous, key);
+        previous = key;
+    }
+}
+
+TEST_F(DatasetTest, FilterPredicateNarrowsAndRestoresTheList)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const int all = servos.recordCount();
+    servos.moveTo(5);
+    const QString maker = servos.text("Fabriquant");
+    const int index = servos.fieldIndex("Fabriquant");
+    servos.setFilter([&](const Dataset::Row& row) { return row[index].toString() == maker; });
+    const int expected = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Fabriquant = ?", {maker}).toInt();
+    EXPECT_EQ(servos.recordCount(), expected);
+    EXPECT_EQ(servos.recNo(), 1);
+    EXPECT_EQ(servos.text("Fabriquant"), maker);
+    servos.setFilter([](const Dataset::Row&) { return false; });
+    EXPECT_EQ(servos.recordCount(), 0);
+    EXPECT_EQ(servos.recNo(), 0);
+    EXPECT_TRUE(servos.value("Servo").isNull());
+    servos.clearFilter();
+    EXPECT_EQ(servos.recordCount(), all);
+}
+
+TEST_F(DatasetTest, MeasurementListsFollowTheServoInInsertionOrder)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    for (int rec : {1, 4, 7}) {
+        servos.moveTo(rec);
+        const qlonglong id = servos.value("Id").toLongLong();
+        for (int n = 1; n <= 3; ++n) {
+            Dataset& list = data.measurementList(n);
+            const QVariant volts = servos.value(QString("V%1").arg(n));
+            const int expected =
+                scalar(folder.path(), "SELECT count(*) FROM Donnees_Mesures WHERE Id = ? AND V1 = ?", {id, volts}).toInt();
+            EXPECT_EQ(list.recordCount(), expected) << "set " << n;
+            // The demo loads each set with rising torque; the list keeps the order of entry.
+            double previous = -1;
+            for (int p = 1; p <= list.recordCount(); ++p) {
+                list.moveTo(p);
+                EXPECT_EQ(list.value("Id").toLongLong(), id);
+                EXPECT_GE(list.number("Couple"), previous);
+                previous = list.number("Couple");
+            }
+        }
+    }
+}
+
+TEST_F(DatasetTest, SameOrNullVoltageSelectsTheSameOrNoPoints)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    servos.edit();
+    servos.setValue("V2", servos.value("V1"));
+    EXPECT_EQ(data.ADOTableV2->recordCount(), data.ADOTableV1->recordCount());
+    servos.setValue("V3", QVariant());
+    EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
+    servos.setValue("V3", 99.0);  // a voltage with no point
+    EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
+    servos.cancel();
+    EXPECT_GT(data.ADOTableV3->recordCount(), 0);
+}
+
+TEST_F(DatasetTest, EditPostCancelAndAppendWriteTheDatabase)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    servos.moveTo(2);
+    const QVariant id = servos.value("Id");
+    const QString before = servos.text("Servo");
+
+    servos.edit();
+    servos.setValue("Servo", "Essai annulé");
+    EXPECT_EQ(servos.text("Servo"), QString::fromUtf8("Essai annulé"));
+    servos.cancel();
+    EXPECT_EQ(servos.text("Servo"), before);
+
+    servos.edit();
+    servos.setText("Poids", "12,5");
+    servos.post();
+    EXPECT_EQ(servos.state(), Dataset::State::Browse);
+    EXPECT_DOUBLE_EQ(scalar(folder.path(), "SELECT Poids FROM Donnees_Servos WHERE Id = ?", {id}).toDouble(), 12.5);
+
+    const int count = servos.recordCount();
+    servos.append();
+    EXPECT_EQ(servos.recNo(), -1);
+    EXPECT_FALSE(servos.flag("Voir"));
+    EXPECT_TRUE(servos.flag("Commercialise"));
+    EXPECT_EQ(data.ADOTableV1->recordCount(), 0);
+    servos.setValue("Servo", "Nouveau");
+    servos.post();
+    EXPECT_EQ(servos.recordCount(), count + 1);
+    EXPECT_EQ(servos.recNo(), count + 1);
+    const QVariant newId = servos.value("Id");
+    ASSERT_FALSE(newId.isNull());
+    EXPECT_EQ(scalar(folder.path(), "SELECT Servo FROM Donnees_Servos WHERE Id = ?", {newId}).toString(), "Nouveau");
+    EXPECT_EQ(scalar(folder.path(), "SELECT Commercialise FROM Donnees_Servos WHERE Id = ?", {newId}).toInt(), 1);
+}
+
+TEST_F(DatasetTest, NewPointRowTakesTheServoKeyAndSetVoltage)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& list = *data.ADOTableV2;
+    const int before = list.recordCount();
+    list.append();
+    EXPECT_EQ(list.value("Id"), servos.value("Id"));
+    EXPECT_EQ(list.value("V1"), servos.value("V2"));
+    EXPECT_FALSE(list.isModified());
+    list.setValue("Couple", 123.0);
+    list.post();
+    EXPECT_EQ(list.recordCount(), before + 1);
+    list.last();
+    EXPECT_DOUBLE_EQ(list.number("Couple"), 123.0);
+    list.deleteRecord();
+    EXPECT_EQ(list.recordCount(), before);
+}
+
+TEST_F(DatasetTest, ConsultationRefusesEveryWrite)
+{
+    openIn(DataModule::Mode::Consultation);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const QString before = servos.text("Servo");
+    servos.edit();
+    servos.setValue("Servo", "Interdit");
+    EXPECT_THROW(servos.post(), DatabaseError);
+    EXPECT_EQ(servos.state(), Dataset::State::Edit);  // nothing typed is lost
+    servos.cancel();
+    EXPECT_EQ(servos.text("Servo"), before);
+    EXPECT_THROW(data.ADOTableV1->deleteRecord(), DatabaseError);
+}
+
+TEST_F(DatasetTest, TypedTextsOfTheWrongKindAreRefused)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    servos.edit();
+    const QVariant before = servos.value("Poids");
+    EXPECT_THROW(servos.setText("Poids", "douze"), AppError);
+    EXPECT_THROW(servos.setText("Date", "31/02/2024"), AppError);
+    EXPECT_THROW(servos.setText("Rlts", "2,5"), AppError);
+    EXPECT_THROW(servos.setText("Photos", "nom-bien-trop-long"), AppError);
+    EXPECT_EQ(servos.value("Poids"), before);
+    servos.setText("Date", "15/03/2024");
+    EXPECT_EQ(servos.value("Date").toDateTime().date(), QDate(2024, 3, 15));
+    servos.cancel();
+}
+
+TEST_F(DatasetTest, DisplayTextsFollowTheFormats)
+{
+    test::LocaleScope french(test::french());
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    servos.edit();
+    servos.setValue("Couple1", 4500.0);
+    servos.setValue("Vitesse1", 0.156);
+    servos.setValue("Prix", 45.0);
+    servos.setValue("aVitesse1", 0.00123);
+    servos.setValue("Neutre", QVariant());
+    EXPECT_EQ(servos.text("Couple1"), "4 500");
+    EXPECT_EQ(servos.text("Vitesse1"), "0,16");
+    EXPECT_EQ(servos.editText("Prix"), "45,00");
+    EXPECT_TRUE(servos.text("Prix").startsWith("45,00"));
+    EXPECT_TRUE(servos.text("Prix").contains(QString::fromUtf8("€")));
+    EXPECT_EQ(servos.text("aVitesse1"), "1,23E-03");
+    EXPECT_EQ(servos.text("Neutre"), "");
+    EXPECT_EQ(servos.number("Neutre"), 0.0);
+    servos.cancel();
+}
+
+TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
+{
+    openIn(DataModule::Mode::Consultation);
+    const QVariant id = data.ADOQueryFiltre->value("Id");
+    data.readCompar(id.toInt());
+    ASSERT_EQ(data.ADOQueryCompar->recordCount(), 1);
+    EXPECT_EQ(data.ADOQueryCompar->text("Servo"), data.ADOQueryFiltre->text("Servo"));
+    data.readCompar(987654);
+    EXPECT_EQ(data.ADOQueryCompar->recordCount(), 0);
+    EXPECT_EQ(data.ADOQueryCompar->text("Servo"), "");
+    EXPECT_EQ(data.ADOQueryCompar->number("Couple1"), 0.0);
+}
