@@ -1,0 +1,21 @@
+// Runs a generating command on the data module: the points come from the three measurement
+// lists of the current servo, the results go into the servo row being edited.
+#pragma once
+
+#include "fit/FitCommands.h"
+
+namespace kestrova {
+
+class DataModule;
+class Dataset;
+
+// The points of one measurement list in list order, read row by row; the list is left on its
+// last row.
+MeasurementSet readMeasurementList(Dataset& list);
+
+// Runs the command on the current servo of ADOQueryFiltre, which must be in the editing or
+// inserting state (AppError otherwise). Only the lists the command goes through are read, and
+// they are left on their last row. Errors of the command pass through unchanged.
+void runFitCommand(FitCommand command, DataModule& data);
+
+} // namespace kestrova
