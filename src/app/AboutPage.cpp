@@ -69,6 +69,11 @@ void loadSideText(QPlainTextEdit* box, const QString& folder, const QString& fil
 
 } // namespace
 
+QString creditLine()
+{
+    return QStringLiteral("Mesures et logiciel : l'équipe kestrova");
+}
+
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
     addLines(group(QStringLiteral("... du programme \"kestrova\""), 10, 81, this),

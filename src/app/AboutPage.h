@@ -11,6 +11,9 @@ namespace kestrova {
 
 class LinkLabel;
 
+// The one-line credit shown on page 0 above the version line (StaticText3).
+QString creditLine();
+
 class AboutPage : public QWidget {
     Q_OBJECT
 public:
