@@ -1,10 +1,12 @@
 #include "DemoGenerator.h"
 
 #include "DemoPictures.h"
+#include "UserGuide.h"
 #include "common/Errors.h"
 #include "common/SideText.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "fit/FitCommands.h"
 
 #include <QDate>
 #include <QDir>
@@ -227,13 +229,27 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             }
             values << (i % 9 != 4) << (i % 11 != 3) << metalCase;
             const qlonglong id = db.exec(insertServo, values).lastInsertId().toLongLong();
+            FitInput fitInput;
             for (int n = 0; n < 3; ++n) {
                 if (n == 2 && !hasThird)
                     continue;
-                for (const Point& point : sets[n])
+                fitInput.limitTorque[n] = torque[n];
+                for (const Point& point : sets[n]) {
                     db.exec(insertPoint, {id, volts[n], point.couple, point.vitesse, point.temps, point.conso,
                                           point.neutre, point.fleche, point.test1, point.test2});
+                    fitInput.sets[n].push_back({point.couple, point.vitesse, point.temps, point.conso, point.neutre,
+                                                point.fleche, point.test1, point.test2});
+                }
             }
+            // Coefficients and derived figures come from the program's own "Générer Tout".
+            QStringList assignments;
+            QVariantList fitted;
+            for (const auto& [field, value] : generateAllFields(fitInput)) {
+                assignments.append(Database::quote(field) + QStringLiteral(" = ?"));
+                fitted.append(value);
+            }
+            fitted.append(id);
+            db.exec(QStringLiteral("UPDATE Donnees_Servos SET %1 WHERE Id = ?").arg(assignments.join(", ")), fitted);
             if (options.photos) {
                 photos.add(photo + QStringLiteral(".jpg"), drawServoPicture(name, metalCase, i));
                 if (i % 4 != 2)
@@ -248,6 +264,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
     writeFile(dir.filePath(QStringLiteral("Filtres.txt")), windowsText(demoFilterLines()));
     writeFile(dir.filePath(QStringLiteral("Kestrova.txt")), windowsText(demoProjectText()));
     writeFile(dir.filePath(QStringLiteral("Contributeurs.txt")), windowsText(demoContributorsText()));
+    writeUserGuide(dir.filePath(QStringLiteral("kestrova.doc")));
 }
 
 QStringList demoFilterLines()
