@@ -3,12 +3,18 @@
 #include "common/Errors.h"
 #include "common/Messages.h"
 
+#include <QFont>
+
 namespace kestrova {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kestrova"));
     setApplicationDisplayName(kApplicationTitle);
+    // The window is laid out to the pixel: a small sans-serif face keeps every text in its place.
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(11);
+    setFont(face);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

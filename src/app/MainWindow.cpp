@@ -1,6 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutPage.h"
 #include "app/Application.h"
+#include "app/Launches.h"
+#include "app/LinkLabel.h"
+#include "app/VersionText.h"
+#include "tools/ToolsPage.h"
+#include "tools/TorqueCalculator.h"
 #include "app/ProgramMode.h"
 #include "app/ServoList.h"
 #include "common/Messages.h"
@@ -10,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace kestrova {
 namespace {
@@ -90,6 +97,27 @@ void MainWindow::buildPages()
     JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+
+    StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
+    StaticText3->setGeometry(975, 344, 215, 16);
+    MAJversion = named(new LinkLabel(QStringLiteral("Version"), FichesServos), QStringLiteral("MAJversion"));
+    MAJversion->setGeometry(972, 360, 218, 16);
+    connect(MAJversion, &LinkLabel::clicked, this, [] { openUpdatePage(); });
+    for (QLabel* label : {StaticText3, static_cast<QLabel*>(MAJversion)}) {
+        QFont small = label->font();
+        small.setPixelSize(10);
+        label->setFont(small);
+    }
+
+    auto fill = [](QWidget* page, QWidget* content) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    };
+    toolsPage = new ToolsPage;
+    fill(TabSheet4, toolsPage);
+    aboutPage = new AboutPage;
+    fill(AProposDe, aboutPage);
 }
 
 void MainWindow::FormShow()
@@ -116,6 +144,10 @@ void MainWindow::FormShow()
     move(1, 1);
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
+    // 9. The texts of the About page.
+    aboutPage->loadSideTexts(m_folder);
+    // 13.
+    aboutPage->writeSystemVersion();
     // 14. The manufacturer box.
     fillManufacturerBox();
     // 15.
@@ -125,8 +157,25 @@ void MainWindow::FormShow()
                              m_data.ADOQueryCommande, m_data.ADOQueryRlts, m_data.ADOQueryTesteur,
                              m_data.ADOQueryVersion})
         dataset->open();
+    // 17. The version line.
+    writeVersionLine();
     m_started = true;
     MEFAffichage();
+    // 20. The calculator's comment.
+    toolsPage->setCommentText(calculatorComment());
+}
+
+void MainWindow::writeVersionLine()
+{
+    Dataset& version = *m_data.ADOQueryVersion;
+    if (version.recordCount() == 0) {
+        // Reported, then start-up goes on: the rest of the program does not need the version.
+        messages().error(QStringLiteral("Erreur de la base de données : la table Version est vide."));
+        MAJversion->clear();
+        return;
+    }
+    version.moveTo(1);
+    MAJversion->setText(versionLine(version.text(QStringLiteral("NumVersion")), version.value(QStringLiteral("DateVersion"))));
 }
 
 void MainWindow::fillManufacturerBox()

@@ -13,7 +13,10 @@
 
 namespace kestrova {
 
+class AboutPage;
+class LinkLabel;
 class ServoListView;
+class ToolsPage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -43,6 +46,10 @@ public:
     QComboBox* DBComboBox1;
     QTableWidget* JvDBgrdFilter;
     ServoListView* JvDBgrdData;
+    QLabel* StaticText3;
+    LinkLabel* MAJversion;
+    ToolsPage* toolsPage;
+    AboutPage* aboutPage;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +58,7 @@ protected:
 private:
     void buildPages();
     void fillManufacturerBox();
+    void writeVersionLine();
     bool confirmPendingEdits();
     void FormClose();
 
