@@ -1,0 +1,59 @@
+// Basket slot rules: filling, overwriting a full basket, and removals that return to filling.
+#include "compare/Basket.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+bool Basket::AddToPanier(qint64 id, const QString& servo)
+{
+    if (id < 1 || id > 65535)
+        return false;
+    const auto v = quint16(id);
+    if (std::find(Ids_Panier.begin(), Ids_Panier.end(), v) != Ids_Panier.end())
+        return false;
+    if (Nb_Panier < kBasketSize)
+        ++Nb_Panier;
+    if (Pos_Panier >= kBasketSize)
+        Pos_Panier = 1;
+    else
+        ++Pos_Panier;
+    Ids_Panier[Pos_Panier - 1] = v;
+    items[Pos_Panier - 1] = {QStringLiteral("Supprimer ") + servo, true};
+    return true;
+}
+
+void Basket::remove(int k)
+{
+    if (k < 1 || k > Nb_Panier)
+        return;
+    --Nb_Panier;
+    Pos_Panier = Nb_Panier;
+    for (int j = k; j < kBasketSize; ++j) {
+        Ids_Panier[j - 1] = Ids_Panier[j];
+        items[j - 1] = items[j];
+    }
+    Ids_Panier[kBasketSize - 1] = 0;
+    items[kBasketSize - 1] = {};
+}
+
+void Basket::removeAll()
+{
+    Pos_Panier = 0;
+    Nb_Panier = 0;
+    Ids_Panier.fill(0);
+    items.fill({});
+}
+
+void Basket::empty()
+{
+    Nb_Panier = 0;
+    Pos_Panier = 0;
+}
+
+QList<quint16> Basket::ids() const
+{
+    return QList<quint16>(Ids_Panier.begin(), Ids_Panier.begin() + Nb_Panier);
+}
+
+} // namespace kestrova
