@@ -38,7 +38,7 @@ int order(const T& a, const T& b)
 const QVariant& cell(const Dataset::Row& row, int column)
 {
     static const QVariant null;
-    return column < row.size() ? row[column] : null;
+    return column >= 0 && column < row.size() ? row[column] : null;
 }
 
 // --- compiled conditions ----------------------------------------------------------------------
