@@ -1,0 +1,119 @@
+// Page 0's charts: placement, close-up drawing, cursor switching and readout, legend switches.
+#include "sheet/Charts.h"
+
+#include "sheet/CursorTool.h"
+#include "sheet/Readout.h"
+
+#include <QChartView>
+
+namespace kestrova {
+namespace {
+
+const char* const kCloseUpTitles[kChartCount] = {"Vitesse en sec/60°", "Consommation en mA", "Fléchissement sous charge en °"};
+
+} // namespace
+
+ChartSet::ChartSet(QWidget* page) : QObject(page)
+{
+    ChartVitesse = new PerformanceChart(ChartKind::Vitesse, QStringLiteral("ChartVitesse"), QStringLiteral("ChartTool1"), page);
+    ChartConso = new PerformanceChart(ChartKind::Conso, QStringLiteral("ChartConso"), QStringLiteral("ChartTool2"), page);
+    ChartFleche = new PerformanceChart(ChartKind::Fleche, QStringLiteral("ChartFleche"), QStringLiteral("ChartTool3"), page);
+    m_charts = {ChartVitesse, ChartConso, ChartFleche};
+    for (int k = 0; k < kChartCount; ++k) {
+        PerformanceChart* chart = m_charts[k];
+        chart->view()->setGeometry(396 * k, 380, 396, 359);
+        chart->setTitle(QString::fromUtf8(kCloseUpTitles[k]));
+        connect(chart, &PerformanceChart::mouseReleased, this,
+                [this, chart](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                    ChartVitesseMouseUp(*chart, button, modifiers);
+                });
+        connect(chart->cursor(), &CursorTool::changed, this, [this, chart](double x) { ChartTool1Change(*chart, x); });
+    }
+    ChartLegend = new LegendPanel(page);
+    ChartLegend->setGeometry(971, 157, 216, 211);
+    connect(ChartLegend, &LegendPanel::toggled, this, &ChartSet::ChartLegendClick);
+}
+
+PerformanceChart& ChartSet::chart(ChartKind kind) const
+{
+    return *m_charts[int(kind)];
+}
+
+const std::array<Coefficients, kSeriesCount>& ChartSet::coefficients(ChartKind kind) const
+{
+    switch (kind) {
+    case ChartKind::Vitesse: return tables.Coef_Vitesse;
+    case ChartKind::Conso: return tables.Coef_Conso;
+    case ChartKind::Fleche: break;
+    }
+    return tables.Coef_Fleche;
+}
+
+void ChartSet::clearAll()
+{
+    for (int i = 0; i < kSeriesCount; ++i) {
+        ChartLegend->setTitle(i, QStringLiteral(" "));
+        ChartLegend->setInLegend(i, false);
+    }
+    for (PerformanceChart* chart : m_charts) {
+        chart->clearSeries();
+        chart->resetAxes();
+    }
+}
+
+void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
+{
+    clearAll();
+    for (int k = 0; k < kChartCount; ++k) {
+        PerformanceChart* chart = m_charts[k];
+        const ChartDrawing& content = drawing.charts[k];
+        chart->setTitle(QString::fromUtf8(kCloseUpTitles[k]));
+        chart->setBottomMax(content.bottomMax);
+        chart->setLeftMax(content.leftMax);
+        for (int n = 0; n < 3; ++n)
+            chart->setPoints(n, content.points[n]);
+    }
+    for (int n = 0; n < 3; ++n) {
+        if (drawing.legendTitles[n].isEmpty())
+            continue;
+        ChartLegend->setTitle(n, drawing.legendTitles[n]);
+        ChartLegend->setInLegend(n, true);
+    }
+    tables = drawing.tables;
+}
+
+void ChartSet::applyFixedScale(double torque)
+{
+    for (PerformanceChart* chart : {ChartConso, ChartVitesse, ChartFleche})
+        chart->setBottomMax(torque);
+}
+
+void ChartSet::ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton || !(modifiers & Qt::ControlModifier))
+        return;
+    for (PerformanceChart* each : m_charts) {
+        CursorTool* cursor = each->cursor();
+        cursor->setActive(each == &chart ? !cursor->isActive() : false);
+    }
+}
+
+void ChartSet::ChartTool1Change(PerformanceChart& chart, double x)
+{
+    const auto& table = coefficients(chart.kind());
+    for (int i = 0; i < kSeriesCount; ++i) {
+        if (!chart.isSeriesOn(i))
+            continue;
+        const float value = readoutValue(table[i], tables.Limite_Couple[i], x);
+        ChartLegend->setTitle(i, readoutTitle(ChartLegend->title(i), value, chart.kind()));
+    }
+}
+
+void ChartSet::ChartLegendClick()
+{
+    for (int i = 0; i < kSeriesCount; ++i)
+        for (PerformanceChart* chart : m_charts)
+            chart->setSeriesOn(i, ChartLegend->isOn(i));
+}
+
+} // namespace kestrova

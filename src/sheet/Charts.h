@@ -1,0 +1,53 @@
+// The three performance charts, the legend chart and the curve tables of page 0, with the
+// cursor readout and the legend switches that tie them together. The comparison drawing fills
+// the same charts, legend and tables through this class.
+#pragma once
+
+#include "sheet/CloseUpDrawing.h"
+#include "sheet/CurveTables.h"
+#include "sheet/LegendPanel.h"
+#include "sheet/PerformanceChart.h"
+
+#include <QObject>
+#include <array>
+
+namespace kestrova {
+
+class ChartSet : public QObject {
+    Q_OBJECT
+public:
+    // Creates the charts and the legend on page 0 at their places.
+    explicit ChartSet(QWidget* page);
+
+    PerformanceChart* ChartVitesse;
+    PerformanceChart* ChartConso;
+    PerformanceChart* ChartFleche;
+    LegendPanel* ChartLegend;
+    // Entry i belongs to series i of the three charts; read by the cursor readout.
+    CurveTables tables;
+
+    PerformanceChart& chart(ChartKind kind) const;
+    // The table a chart's readout evaluates (Coef_Vitesse, Coef_Conso or Coef_Fleche).
+    const std::array<Coefficients, kSeriesCount>& coefficients(ChartKind kind) const;
+
+    // Every series of the three charts and of the legend emptied and out of the legend, axes at
+    // 0 to 0; titles are left as they are.
+    void clearAll();
+    // The close-up of one servo: titles, series, axes, legend and curve tables.
+    void drawCloseUp(const CloseUpDrawing& drawing);
+    // "Ech. fixes": the torque axes of the three charts end at this value (curves not resampled).
+    void applyFixedScale(double torque);
+
+    // A mouse release on a chart: Ctrl+left click switches that chart's cursor and turns the
+    // others off.
+    void ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A cursor moved to torque x on a chart: writes the readouts into the legend titles.
+    void ChartTool1Change(PerformanceChart& chart, double x);
+    // A legend entry was toggled: the three charts follow the legend's switches.
+    void ChartLegendClick();
+
+private:
+    std::array<PerformanceChart*, kChartCount> m_charts;
+};
+
+} // namespace kestrova

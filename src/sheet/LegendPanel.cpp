@@ -1,0 +1,84 @@
+// Legend entries laid out top-down; an entry out of the legend takes no room.
+#include "sheet/LegendPanel.h"
+
+#include "sheet/SeriesColours.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+LegendPanel::LegendPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ChartLegend"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 4, 4);
+    layout->setSpacing(1);
+    for (int i = 0; i < kSeriesCount; ++i) {
+        Entry& entry = m_entries[i];
+        entry.row = new QWidget(this);
+        auto* row = new QHBoxLayout(entry.row);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        entry.box = new QCheckBox(entry.row);
+        entry.box->setChecked(true);
+        auto* symbol = new QLabel(entry.row);
+        symbol->setFixedSize(14, 5);
+        symbol->setAutoFillBackground(true);
+        QPalette symbolPalette = symbol->palette();
+        symbolPalette.setColor(QPalette::Window, seriesColour(i));
+        symbol->setPalette(symbolPalette);
+        entry.title = new QLabel(QStringLiteral(" "), entry.row);
+        entry.title->setTextFormat(Qt::PlainText);
+        row->addWidget(entry.box);
+        row->addWidget(symbol);
+        row->addWidget(entry.title, 1);
+        layout->addWidget(entry.row);
+        entry.row->hide();
+        connect(entry.box, &QCheckBox::clicked, this, [this, i] { Q_EMIT toggled(i); });
+    }
+    layout->addStretch(1);
+}
+
+QString LegendPanel::title(int series) const
+{
+    return m_entries[series].title->text();
+}
+
+void LegendPanel::setTitle(int series, const QString& title)
+{
+    m_entries[series].title->setText(title);
+}
+
+bool LegendPanel::isInLegend(int series) const
+{
+    return !m_entries[series].row->isHidden();
+}
+
+void LegendPanel::setInLegend(int series, bool shown)
+{
+    m_entries[series].row->setVisible(shown);
+}
+
+bool LegendPanel::isOn(int series) const
+{
+    return m_entries[series].box->isChecked();
+}
+
+void LegendPanel::setOn(int series, bool on)
+{
+    m_entries[series].box->setChecked(on);
+}
+
+QCheckBox* LegendPanel::checkBox(int series) const
+{
+    return m_entries[series].box;
+}
+
+} // namespace kestrova

@@ -1,0 +1,160 @@
+// Performance chart on Qt Charts. Axis labels use the program's number patterns, so the axes
+// are category axes whose labels sit on round values.
+#include "sheet/PerformanceChart.h"
+
+#include "common/NumberFormat.h"
+#include "sheet/AxisTicks.h"
+#include "sheet/CursorTool.h"
+#include "sheet/SeriesColours.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPen>
+
+namespace kestrova {
+namespace {
+
+const char* leftPattern(ChartKind kind)
+{
+    return kind == ChartKind::Conso ? "# ##0" : "0.00";
+}
+
+} // namespace
+
+PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QString& tool, QWidget* parent)
+    : QObject(parent), m_kind(kind), m_view(new QChartView(parent)), m_chart(new QChart),
+      m_bottom(new QCategoryAxis(this)), m_left(new QCategoryAxis(this)), m_title(new QGraphicsSimpleTextItem(m_chart))
+{
+    setObjectName(name + QStringLiteral("Chart"));
+    m_view->setObjectName(name);
+    m_view->setChart(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_chart->legend()->hide();
+    m_chart->setBackgroundRoundness(0);
+    m_chart->setMargins(QMargins(2, 24, 10, 2));
+
+    QFont titleFont = m_view->font();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    m_title->setFont(titleFont);
+    m_title->setBrush(QColor(0x80, 0x80, 0x80));
+    connect(m_chart, &QChart::geometryChanged, this, &PerformanceChart::placeTitle);
+
+    QFont labelFont = m_view->font();
+    labelFont.setPointSize(7);
+    for (QCategoryAxis* axis : {m_bottom, m_left}) {
+        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        axis->setLabelsFont(labelFont);
+        axis->setTruncateLabels(false);
+    }
+    m_bottom->setTitleText(QStringLiteral("couple  ( gr.cm )"));
+    QFont axisTitleFont = labelFont;
+    axisTitleFont.setPointSize(8);
+    m_bottom->setTitleFont(axisTitleFont);
+    m_chart->addAxis(m_bottom, Qt::AlignBottom);
+    m_chart->addAxis(m_left, Qt::AlignLeft);
+    for (int i = 0; i < kSeriesCount; ++i) {
+        auto* series = new QLineSeries(m_chart);
+        series->setPen(QPen(seriesColour(i), 2));
+        series->setPointsVisible(false);
+        series->setName(QStringLiteral(" "));
+        m_chart->addSeries(series);
+        series->attachAxis(m_bottom);
+        series->attachAxis(m_left);
+        m_series[i] = series;
+    }
+    resetAxes();
+    m_cursor = new CursorTool(tool, m_view, m_series[0]);
+    m_view->viewport()->installEventFilter(this);
+}
+
+QString PerformanceChart::title() const
+{
+    return m_title->text();
+}
+
+void PerformanceChart::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    placeTitle();
+}
+
+void PerformanceChart::placeTitle()
+{
+    const QRectF bounds = m_title->boundingRect();
+    m_title->setPos(m_chart->size().width() - bounds.width() - 10, 2);
+}
+
+void PerformanceChart::clearSeries()
+{
+    for (QLineSeries* series : m_series) {
+        series->clear();
+        series->setName(QStringLiteral(" "));
+    }
+}
+
+void PerformanceChart::setPoints(int i, const QList<QPointF>& points)
+{
+    m_series[i]->replace(points);
+}
+
+void PerformanceChart::resetAxes()
+{
+    setLeftMax(0);
+    setBottomMax(0);
+}
+
+void PerformanceChart::setBottomMax(double max)
+{
+    m_bottomMax = max;
+    applyAxis(m_bottom, max, QStringLiteral("# ##0"));
+}
+
+void PerformanceChart::setLeftMax(double max)
+{
+    m_leftMax = max;
+    applyAxis(m_left, max, QString::fromLatin1(leftPattern(m_kind)));
+}
+
+void PerformanceChart::applyAxis(QCategoryAxis* axis, double max, const QString& pattern)
+{
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(0);
+    QString previous;
+    for (const double tick : axisTicks(max)) {
+        const QString label = formatPattern(tick, pattern);
+        if (label != previous)  // labels name the categories, so they must differ
+            axis->append(label, tick);
+        previous = label;
+    }
+    // An empty range cannot be drawn: the axis then shows 0 to 1 with only its 0 label.
+    axis->setRange(0, max > 0 && std::isfinite(max) ? max : 1);
+}
+
+bool PerformanceChart::isSeriesOn(int i) const
+{
+    return m_series[i]->isVisible();
+}
+
+void PerformanceChart::setSeriesOn(int i, bool on)
+{
+    m_series[i]->setVisible(on);
+}
+
+bool PerformanceChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        Q_EMIT mouseReleased(mouse->button(), mouse->modifiers());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kestrova

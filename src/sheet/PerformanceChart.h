@@ -1,0 +1,76 @@
+// One of the three performance charts (ChartVitesse, ChartConso, ChartFleche): ten coloured
+// line series against torque, axes running from 0 to maxima that callers only raise, a title
+// at the top right and the chart's cursor line.
+#pragma once
+
+#include "sheet/CloseUpDrawing.h"
+#include "sheet/CurveTables.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <array>
+
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
+
+namespace kestrova {
+
+class CursorTool;
+
+class PerformanceChart : public QObject {
+    Q_OBJECT
+public:
+    // name: the chart's objectName; tool: its cursor's (ChartTool1..3).
+    PerformanceChart(ChartKind kind, const QString& name, const QString& tool, QWidget* parent);
+
+    ChartKind kind() const { return m_kind; }
+    QChartView* view() const { return m_view; }
+    QChart* chart() const { return m_chart; }
+    QLineSeries* series(int i) const { return m_series[i]; }
+    CursorTool* cursor() const { return m_cursor; }
+
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // Every series emptied and titled with one blank.
+    void clearSeries();
+    // Replaces the points of series i in one call.
+    void setPoints(int i, const QList<QPointF>& points);
+
+    // Left and bottom axes from 0 to 0.
+    void resetAxes();
+    double bottomMax() const { return m_bottomMax; }
+    void setBottomMax(double max);
+    double leftMax() const { return m_leftMax; }
+    void setLeftMax(double max);
+
+    bool isSeriesOn(int i) const;
+    void setSeriesOn(int i, bool on);
+
+Q_SIGNALS:
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyAxis(QCategoryAxis* axis, double max, const QString& pattern);
+    void placeTitle();
+
+    ChartKind m_kind;
+    QChartView* m_view;
+    QChart* m_chart;
+    QCategoryAxis* m_bottom;
+    QCategoryAxis* m_left;
+    QGraphicsSimpleTextItem* m_title;
+    std::array<QLineSeries*, kSeriesCount> m_series{};
+    CursorTool* m_cursor;
+    double m_bottomMax = 0;
+    double m_leftMax = 0;
+};
+
+} // namespace kestrova

@@ -1,0 +1,115 @@
+// Reading servo pictures out of the photo archive with QuaZip and decoding them with Qt's
+// JPEG reader, straight at the size the photo area shows.
+#include "sheet/PhotoArchive.h"
+
+#include "common/Errors.h"
+#include "sheet/PhotoScaling.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+namespace kestrova {
+namespace {
+
+// Beyond these a picture is not a servo photo but damaged or hostile data.
+constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
+constexpr int kMaxPictureSide = 20000;
+
+// A JPEG stream ends with the EOI marker; writers may pad it with zeros. Without it the
+// decoder would fill the missing part with grey and call the picture good.
+bool endsLikeJpeg(const QByteArray& bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes.at(end - 1) == '\0')
+        --end;
+    return end >= 4 && uchar(bytes.at(end - 2)) == 0xFF && uchar(bytes.at(end - 1)) == 0xD9;
+}
+
+} // namespace
+
+QString photoEntryName(const QString& photos, int choice)
+{
+    return photos + (choice == 1 ? QStringLiteral("g.jpg") : QStringLiteral(".jpg"));
+}
+
+PhotoArchive::PhotoArchive() = default;
+PhotoArchive::~PhotoArchive() = default;
+
+bool PhotoArchive::open(const QString& path)
+{
+    m_zip.reset();
+    if (!QFileInfo(path).isFile())
+        return false;
+    auto zip = std::make_unique<QuaZip>(path);
+    if (!zip->open(QuaZip::mdUnzip))
+        return false;
+    m_zip = std::move(zip);
+    return true;
+}
+
+bool PhotoArchive::isOpen() const
+{
+    return m_zip != nullptr;
+}
+
+bool PhotoArchive::contains(const QString& entry) const
+{
+    return m_zip && m_zip->setCurrentFile(entry, QuaZip::csSensitive);
+}
+
+QByteArray PhotoArchive::read(const QString& entry) const
+{
+    const QString failure = QStringLiteral("Impossible d'extraire la photo « %1 » de la librairie Photos.zip.").arg(entry);
+    if (!contains(entry))
+        throw FileError(failure);
+    QuaZipFileInfo64 info;
+    if (!m_zip->getCurrentFileInfo(&info) || info.uncompressedSize > quint64(kMaxEntryBytes))
+        throw FileError(failure);
+    QuaZipFile file(m_zip.get());
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(failure);
+    QByteArray bytes = file.read(kMaxEntryBytes + 1);
+    const bool complete = bytes.size() == qsizetype(info.uncompressedSize);
+    file.close();  // checks the CRC
+    if (!complete || file.getZipError() != UNZ_OK)
+        throw FileError(failure);
+    return bytes;
+}
+
+QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
+{
+    QByteArray data = jpeg;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    if (!reader.canRead())
+        throw FileError(QStringLiteral("La photo « %1 » n'est pas une image JPEG.").arg(name));
+    const QSize size = reader.size();
+    if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        throw FileError(QStringLiteral("La photo « %1 » a des dimensions invalides (%2 x %3).")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height()));
+    if (!endsLikeJpeg(jpeg))
+        throw FileError(QStringLiteral("La photo « %1 » est tronquée.").arg(name));
+    const QSize shown = scaledPhotoSize(size, maxWidth);
+    // A picture much larger than the area is decoded straight at a reduced scale: same size shown,
+    // a fraction of the work.
+    const bool reduce = size.width() > 2 * shown.width() && size.height() > 2 * shown.height();
+    if (reduce)
+        reader.setScaledSize(shown);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw FileError(QStringLiteral("La photo « %1 » ne peut pas être décodée : %2.").arg(name, reader.errorString()));
+    if (image.size() == shown)
+        return image;
+    QImage scaled;
+    Redimensionne_JPEG(image, scaled, maxWidth);
+    return scaled;
+}
+
+} // namespace kestrova

@@ -1,0 +1,42 @@
+// The servo characteristics sheet PageControl1: "page 1" with the figures of the three
+// measurement sets over dotted row captions, "page 2" with the description and the two memos.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+
+namespace kestrova {
+
+class Dataset;
+
+class ServoSheet {
+public:
+    // Builds the sheet on page 0 at its place.
+    explicit ServoSheet(QWidget* page);
+
+    QTabWidget* PageControl1;
+    QPlainTextEdit* DBMemo1;  // Donnees_constructeur
+    QPlainTextEdit* DBMemo2;  // Commentaires_testeur
+
+    // A label of the sheet by its name (NomServo, Couple5, Label5v, Geometrie, Prix ...).
+    QLabel* label(const QString& name) const;
+
+    // Writes every text of the sheet from the current servo.
+    void fill(const Dataset& servos);
+    // The memos alone: they follow the current row even when the sheet is not refreshed.
+    void fillMemos(const Dataset& servos);
+
+private:
+    QWidget* buildFigures();
+    QWidget* buildDescription();
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width);
+
+    QHash<QString, QLabel*> m_labels;
+};
+
+} // namespace kestrova

@@ -1,0 +1,162 @@
+// The servo display of page 0: building its controls and the refresh order (options, photo,
+// sheet, charts, fixed scales).
+#include "sheet/SheetPage.h"
+
+#include "common/Messages.h"
+#include "data/DataModule.h"
+#include "sheet/CloseUpDrawing.h"
+#include "sheet/RadioGroup.h"
+#include "sheet/SheetTexts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace kestrova {
+namespace {
+
+constexpr int kPhotoWidth = 250;
+
+} // namespace
+
+SheetPage::SheetPage(QWidget* page, DataModule& data, SheetHost host)
+    : QObject(page), m_data(data), m_host(std::move(host)), m_sheet(page), m_charts(new ChartSet(page))
+{
+    buildPhotoArea(page);
+    buildOptions(page);
+    // The memos are bound to the current servo: they follow it even while page 0 is hidden.
+    const auto followMemos = [this] { m_sheet.fillMemos(*m_data.ADOQueryFiltre); };
+    connect(m_data.ADOQueryFiltre, &Dataset::currentChanged, this, followMemos);
+    connect(m_data.ADOQueryFiltre, &Dataset::fieldChanged, this, followMemos);
+}
+
+void SheetPage::buildPhotoArea(QWidget* page)
+{
+    Label19 = new QLabel(QStringLiteral("Pas d'image disponible!!!"), page);
+    Label19->setObjectName(QStringLiteral("Label19"));
+    QFont bold = Label19->font();
+    bold.setBold(true);
+    Label19->setFont(bold);
+    Label19->setAlignment(Qt::AlignCenter);
+    Label19->setGeometry(1, 172, kPhotoWidth, 205);
+    // Drawn at its own size from the top-left corner; what exceeds the area is cut off.
+    Image1 = new QLabel(page);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setAutoFillBackground(true);
+    Image1->setGeometry(1, 172, kPhotoWidth, 205);
+    Image1->hide();
+}
+
+void SheetPage::buildOptions(QWidget* page)
+{
+    OptionsGraphiques = new QGroupBox(QStringLiteral("Options graphiques"), page);
+    OptionsGraphiques->setObjectName(QStringLiteral("OptionsGraphiques"));
+    OptionsGraphiques->setGeometry(856, 165, 116, 212);
+    QFont small = OptionsGraphiques->font();
+    small.setPointSizeF(7.5);
+    OptionsGraphiques->setFont(small);
+
+    EchellesFixes = new QCheckBox(QStringLiteral("Ech. fixes"), OptionsGraphiques);
+    EchellesFixes->setObjectName(QStringLiteral("EchellesFixes"));
+    EchellesFixes->setGeometry(6, 18, 104, 18);
+    CoupleLabel = new QLabel(QStringLiteral("Cpl max"), OptionsGraphiques);
+    CoupleLabel->setObjectName(QStringLiteral("CoupleLabel"));
+    CoupleLabel->setGeometry(6, 38, 44, 20);
+    CoupleMax = new QSpinBox(OptionsGraphiques);
+    CoupleMax->setObjectName(QStringLiteral("CoupleMax"));
+    CoupleMax->setRange(100, 15000);
+    CoupleMax->setSingleStep(50);
+    CoupleMax->setValue(4500);
+    CoupleMax->setGeometry(50, 37, 62, 22);
+    CoupleLabel->hide();
+    CoupleMax->hide();
+
+    TypeGraphique = new RadioGroup(QStringLiteral("TypeGraphique"), {QStringLiteral("Gros plan servo"), QStringLiteral("Comparatif")}, OptionsGraphiques);
+    TypeGraphique->setGeometry(3, 62, 110, 42);
+    ChoixVoltage = new RadioGroup(QStringLiteral("ChoixVoltage"),
+                                  {QStringLiteral("Mesures 5.0 v"), QStringLiteral("Mesures 6.0 v"), QStringLiteral("Mesures 8.0 v")},
+                                  OptionsGraphiques);
+    ChoixVoltage->setGeometry(3, 106, 110, 58);
+    ChoixVoltage->setEnabled(false);
+    PhotosGroup = new RadioGroup(QStringLiteral("PhotosGroup"), {QStringLiteral("Photo servo"), QStringLiteral("Photo pignons")}, OptionsGraphiques);
+    PhotosGroup->setGeometry(3, 166, 110, 42);
+
+    connect(EchellesFixes, &QCheckBox::clicked, this, &SheetPage::ClickParam);
+    connect(CoupleMax, &QSpinBox::valueChanged, this, &SheetPage::ClickParam);
+    for (RadioGroup* group : {TypeGraphique, ChoixVoltage, PhotosGroup})
+        connect(group, &RadioGroup::clicked, this, &SheetPage::ClickParam);
+}
+
+void SheetPage::openPhotoArchive(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Photos.zip"));
+    if (m_archive.open(path)) {
+        Image1->show();
+        return;
+    }
+    Image1->hide();
+    // A file that is there but is no zip archive deserves a different word than a missing one.
+    messages().information(QFileInfo::exists(path) ? QStringLiteral("Librairie Photos.zip illisible")
+                                                   : QStringLiteral("Librairie Photos.zip absente"));
+}
+
+void SheetPage::MEFAffichage()
+{
+    if (m_host.isPageActive && m_host.isPageActive() && m_host.focusServoList)
+        m_host.focusServoList();
+    ChoixVoltage->setEnabled(TypeGraphique->itemIndex() == 1);
+    if (m_archive.isOpen())
+        showPhoto();
+    Afficher_Servo();
+    Charger_graphiques();
+}
+
+void SheetPage::showPhoto()
+{
+    const QString entry = photoEntryName(m_data.ADOQueryFiltre->editText(QStringLiteral("Photos")), PhotosGroup->itemIndex());
+    if (!m_archive.contains(entry)) {
+        Image1->hide();
+        return;
+    }
+    Image1->show();
+    Image1->setPixmap(QPixmap::fromImage(decodePhoto(m_archive.read(entry), kPhotoWidth, entry)));
+}
+
+void SheetPage::Afficher_Servo()
+{
+    const Dataset& servos = *m_data.ADOQueryFiltre;
+    m_sheet.fill(servos);
+    if (m_host.StaticText1)
+        m_host.StaticText1->setText(statusText(m_host.Nom_Filtre ? m_host.Nom_Filtre() : QString(), servos.recordCount()));
+}
+
+void SheetPage::Charger_graphiques()
+{
+    ChartSet& charts = *m_charts;
+    charts.tables.clear();
+    if (TypeGraphique->itemIndex() == 1) {
+        if (Affiche_ChartCompar)
+            Affiche_ChartCompar();
+        else
+            charts.clearAll();
+    } else {
+        if (ComparPanel)
+            ComparPanel->hide();
+        charts.drawCloseUp(closeUpDrawing(ServoFigures::read(*m_data.ADOQueryFiltre)));
+    }
+    if (EchellesFixes->isChecked())
+        charts.applyFixedScale(CoupleMax->value());
+}
+
+void SheetPage::ClickParam()
+{
+    CoupleLabel->setVisible(EchellesFixes->isChecked());
+    CoupleMax->setVisible(EchellesFixes->isChecked());
+    MEFAffichage();
+}
+
+} // namespace kestrova

@@ -1,0 +1,33 @@
+// The texts of the servo characteristics sheet and of the status line, built from the current
+// row of the servo list with the default locale's separators.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kestrova {
+
+class Dataset;
+
+// Manufacturer, "  -  ", name, six blanks, then "record/count" within the filtered list.
+QString nomServoText(const Dataset& servos);
+// Weight, dimensions (height x width x thickness), gears and bearings in one sentence.
+QString geometrieText(const Dataset& servos);
+// Control kind, then the high-voltage, metal-case and flat-mounting remarks.
+QString geometrie1Text(const Dataset& servos);
+// A supply voltage as shown in the sheet: " %1.1f " (a null voltage reads 0).
+QString voltageCellText(double volts);
+// "Prix indicatif: " + the price's editing text + " €.".
+QString prixText(const Dataset& servos);
+// The filter's name and ": %d servos trouvés." with the list's record count.
+QString statusText(const QString& filterName, int recordCount);
+
+// A value label of the sheet and the servo field whose editing text it shows.
+struct SheetValue {
+    const char* label;
+    const char* field;
+};
+// Every value label filled with a field text, in the order they are written.
+const QList<SheetValue>& sheetValues();
+
+} // namespace kestrova
