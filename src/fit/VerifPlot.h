@@ -1,0 +1,49 @@
+// What the verification window draws for each of its seven commands: the measured points of a
+// set, the fitted values at the same torques, the fixed axis limits and the chart title.
+#pragma once
+
+#include "fit/MeasurementPoint.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace kestrova {
+
+class DataModule;
+
+// In the order of the menu.
+enum class VerifCommand { ConsoV1, VitesseV1, ConsoV2, VitesseV2, ConsoV3, VitesseV3, Fleche };
+
+struct VerifCommandInfo {
+    VerifCommand command;
+    QString caption;   // menu text
+    QString itemName;  // objectName of the menu item
+    int setNumber;     // 1..3; 0 for the deflection, which reads sets 1 and 2
+};
+
+const QList<VerifCommandInfo>& verifCommands();
+
+struct VerifPlot {
+    QString title;
+    double torqueMax = 0.0;  // both axes start at 0
+    double valueMax = 0.0;
+    QList<QPointF> measured;  // "points mesurés"
+    QList<QPointF> fitted;    // "courbe extrapolée", in row order
+};
+
+// A servo field of the current record by name ("Couple1", "aVitesse2", "Flèche"); empty reads 0.
+using ServoNumber = std::function<double(const QString& field)>;
+
+// voltage: the set's voltage as shown in its titles ("6,0"); unused for the deflection.
+VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo,
+                    const QString& voltage);
+
+// Reads the lists the command plots from the data module (each is left on its last row) and
+// the current servo's fields. The voltage is the V1 text of the set's last row; a set without
+// rows takes the servo's voltage of that set.
+VerifPlot readVerifPlot(VerifCommand command, DataModule& data);
+
+} // namespace kestrova
