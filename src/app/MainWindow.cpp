@@ -10,6 +10,7 @@
 #include "app/ProgramMode.h"
 #include "app/ServoList.h"
 #include "common/Messages.h"
+#include "data/edit/UpdatePage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +115,9 @@ void MainWindow::buildPages()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
     };
+    updatePage = new UpdatePage(TabSheet3, m_data);
+    connect(JvDBgrdData, &ServoListView::doubleClicked, this,
+            [this] { updatePage->DBgrdDataDblClick(isUpdateMode(), PageControl, StaticText1); });
     toolsPage = new ToolsPage;
     fill(TabSheet4, toolsPage);
     aboutPage = new AboutPage;
@@ -124,6 +128,8 @@ void MainWindow::FormShow()
 {
     // 1. Close the datasets and the connection.
     m_data.closeAll();
+    // 2. The servo navigator in its browsing state.
+    updatePage->showBrowsingButtons();
     // 3. Hide the pages of update mode.
     PageControl->setTabVisible(1, false);
     PageControl->setTabVisible(2, false);
@@ -139,6 +145,8 @@ void MainWindow::FormShow()
         setWindowTitle(kConsultationCaption);
     }
     m_data.openAll(m_folder, update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    // 6. "Servo N sur M" on the update page.
+    updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(1200, 800);
     move(1, 1);
@@ -259,6 +267,7 @@ bool MainWindow::confirmPendingEdits()
         return true;
     switch (messages().question(QStringLiteral("Des modifications ne sont pas enregistrées. Les enregistrer avant de quitter ?"))) {
     case MessageSink::Answer::Yes:
+        updatePage->commitPendingInput();
         for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3})
             dataset->settle();
         m_data.ADOQueryFiltre->post();

@@ -17,6 +17,7 @@ class AboutPage;
 class LinkLabel;
 class ServoListView;
 class ToolsPage;
+class UpdatePage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     LinkLabel* MAJversion;
     ToolsPage* toolsPage;
     AboutPage* aboutPage;
+    UpdatePage* updatePage;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

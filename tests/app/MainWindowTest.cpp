@@ -22,6 +22,7 @@ private Q_SLOTS:
     void listShowsTitlesAndFormattedCells();
     void escapeClosesFromAnyControl();
     void missingDatabaseStopsStartUp();
+    void closingWithPendingEditsAsksFirst();
     void screenshotOptionWritesAPictureAndNeverBlocks();
 };
 
@@ -127,6 +128,55 @@ void MainWindowTest::missingDatabaseStopsStartUp()
     } catch (const DatabaseError& error) {
         QVERIFY(error.message().contains(kDatabaseFileName));
     }
+}
+
+void MainWindowTest::closingWithPendingEditsAsksFirst()
+{
+    test::WorkingFolder folder(true, 5);
+    auto storedName = [&](const QVariant& id) {
+        DataModule reader;
+        reader.openAll(folder.path(), DataModule::Mode::Consultation);
+        reader.readCompar(id.toInt());
+        return reader.ADOQueryCompar->text("Servo");
+    };
+    RecordingMessages recorder;
+    const struct {
+        MessageSink::Answer answer;
+        bool staysOpen;
+        bool saved;
+    } cases[] = {
+        {MessageSink::Answer::Cancel, true, false},
+        {MessageSink::Answer::No, false, false},
+        {MessageSink::Answer::Yes, false, true},
+    };
+    for (const auto& c : cases) {
+        MainWindow window({"kestrova", "M"}, folder.path());
+        window.show();
+        window.FormShow();
+        Dataset& servos = *window.data().ADOQueryFiltre;
+        const QVariant id = servos.value("Id");
+        const QString before = storedName(id);
+        servos.edit();
+        servos.setValue("Servo", before + "-modifié");
+        recorder.clear();
+        recorder.questionAnswer = c.answer;
+        window.close();
+        QCOMPARE(recorder.entries.size(), 1);
+        QCOMPARE(recorder.entries[0].kind, MessageSink::Kind::Question);
+        QCOMPARE(window.isVisible(), c.staysOpen);
+        QCOMPARE(storedName(id), c.saved ? before + "-modifié" : before);
+        if (c.staysOpen) {
+            servos.cancel();
+            window.close();
+        }
+    }
+    // Consultation mode and update mode without pending edits close at once.
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    window.FormShow();
+    recorder.clear();
+    window.close();
+    QVERIFY(recorder.entries.isEmpty());
 }
 
 void MainWindowTest::screenshotOptionWritesAPictureAndNeverBlocks()
