@@ -51,19 +51,25 @@ const std::array<Coefficients, kSeriesCount>& ChartSet::coefficients(ChartKind k
 
 void ChartSet::clearAll()
 {
+    clearSeriesAndLegend();
+    for (PerformanceChart* chart : m_charts)
+        chart->resetAxes();
+}
+
+void ChartSet::clearSeriesAndLegend()
+{
     for (int i = 0; i < kSeriesCount; ++i) {
         ChartLegend->setTitle(i, QStringLiteral(" "));
         ChartLegend->setInLegend(i, false);
     }
-    for (PerformanceChart* chart : m_charts) {
+    for (PerformanceChart* chart : m_charts)
         chart->clearSeries();
-        chart->resetAxes();
-    }
 }
 
 void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
 {
-    clearAll();
+    // The axes are set to their final maxima at once rather than through 0.
+    clearSeriesAndLegend();
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart* chart = m_charts[k];
         const ChartDrawing& content = drawing.charts[k];

@@ -33,6 +33,8 @@ public:
     // Every series of the three charts and of the legend emptied and out of the legend, axes at
     // 0 to 0; titles are left as they are.
     void clearAll();
+    // The same, leaving the axes alone.
+    void clearSeriesAndLegend();
     // The close-up of one servo: titles, series, axes, legend and curve tables.
     void drawCloseUp(const CloseUpDrawing& drawing);
     // "Ech. fixes": the torque axes of the three charts end at this value (curves not resampled).

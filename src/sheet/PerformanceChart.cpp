@@ -69,7 +69,8 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
         series->attachAxis(m_left);
         m_series[i] = series;
     }
-    resetAxes();
+    applyAxis(m_bottom, 0, QStringLiteral("# ##0"));
+    applyAxis(m_left, 0, QString::fromLatin1(leftPattern(m_kind)));
     m_cursor = new CursorTool(tool, m_view, m_series[0]);
     m_view->viewport()->installEventFilter(this);
 }
@@ -112,12 +113,16 @@ void PerformanceChart::resetAxes()
 
 void PerformanceChart::setBottomMax(double max)
 {
+    if (max == m_bottomMax)  // relabelling an axis relayouts the chart: only when it changes
+        return;
     m_bottomMax = max;
     applyAxis(m_bottom, max, QStringLiteral("# ##0"));
 }
 
 void PerformanceChart::setLeftMax(double max)
 {
+    if (max == m_leftMax)
+        return;
     m_leftMax = max;
     applyAxis(m_left, max, QString::fromLatin1(leftPattern(m_kind)));
 }

@@ -72,7 +72,7 @@ QByteArray PhotoArchive::read(const QString& entry) const
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(failure);
-    QByteArray bytes = file.read(kMaxEntryBytes + 1);
+    QByteArray bytes = file.read(qint64(info.uncompressedSize));
     const bool complete = bytes.size() == qsizetype(info.uncompressedSize);
     file.close();  // checks the CRC
     if (!complete || file.getZipError() != UNZ_OK)
