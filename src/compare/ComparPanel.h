@@ -1,0 +1,38 @@
+// The comparison panel ComparPanel: row captions and units around ten columns Compar0..Compar9,
+// each with the twelve value labels of one basket slot.
+#pragma once
+
+#include "compare/PanelColumn.h"
+#include "sheet/CurveTables.h"
+
+#include <QFrame>
+#include <array>
+
+class QLabel;
+
+namespace kestrova {
+
+class ComparPanel : public QFrame {
+    Q_OBJECT
+public:
+    enum Row { Servo, Couple, Vitesse, Position, Conso, ConsoMax, Fleche, Neutre, Poids, Prix, Test1, Test2, RowCount };
+
+    // Placed on page 0 at (0, 154), 857 x 225, hidden.
+    explicit ComparPanel(QWidget* page);
+
+    // Every value label of the ten columns emptied.
+    void clear();
+    // Column k (1..10) shows one basket servo.
+    void fill(int k, const PanelColumn& column);
+
+    // The value label of a row in column k (1..10), and the name it bears ("Couple55", "Test31").
+    QLabel* valueLabel(int k, Row row) const { return m_values[k - 1][row]; }
+    static QString valueLabelName(int k, Row row);
+
+    std::array<QFrame*, kSeriesCount> Compar{};
+
+private:
+    std::array<std::array<QLabel*, RowCount>, kSeriesCount> m_values{};
+};
+
+} // namespace kestrova

@@ -1,0 +1,133 @@
+// Basket controller: list events to adds, menu clicks to removals with a refresh, and the
+// comparative drawing applied to the sheet's charts and to the panel.
+#include "compare/ComparisonBasket.h"
+
+#include "compare/ComparDrawing.h"
+#include "compare/ComparPanel.h"
+#include "data/DataModule.h"
+#include "sheet/RadioGroup.h"
+#include "sheet/SheetPage.h"
+
+#include <QChartView>
+#include <QGroupBox>
+#include <QMenu>
+
+namespace kestrova {
+
+ComparisonBasket::ComparisonBasket(QWidget* page, DataModule& data, SheetPage& sheet, std::function<void()> refresh)
+    : QObject(page), m_data(data), m_sheet(sheet), m_refresh(std::move(refresh)), m_panel(new ComparPanel(page))
+{
+    setObjectName(QStringLiteral("ComparisonBasket"));
+    PanierMenu = new QMenu(page);
+    PanierMenu->setObjectName(QStringLiteral("PanierMenu"));
+    for (int k = 1; k <= kBasketSize; ++k) {
+        QAction* item = PanierMenu->addAction(QStringLiteral("Supprimer %1").arg(k));
+        item->setObjectName(QStringLiteral("Supprimer") + QString::number(k) + QLatin1Char('1'));
+        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, k] { SupprimerCourant1Click(k - 1); });
+        items[k - 1] = item;
+    }
+    N6 = PanierMenu->addSeparator();
+    N6->setObjectName(QStringLiteral("N6"));
+    Supprimertout1 = PanierMenu->addAction(QStringLiteral("Supprimer tout"));
+    Supprimertout1->setObjectName(QStringLiteral("Supprimertout1"));
+    connect(Supprimertout1, &QAction::triggered, this, &ComparisonBasket::Supprimertout1Click);
+
+    ChartSet& charts = sheet.charts();
+    attachMenu(sheet.OptionsGraphiques);
+    for (PerformanceChart* chart : {charts.ChartVitesse, charts.ChartConso, charts.ChartFleche})
+        attachMenu(chart->view());
+    attachMenu(charts.ChartLegend);
+
+    sheet.ComparPanel = m_panel;
+    sheet.Affiche_ChartCompar = [this] { Affiche_ChartCompar(); };
+}
+
+void ComparisonBasket::attachMenu(QWidget* widget)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](const QPoint& pos) { PanierMenu->popup(widget->mapToGlobal(pos)); });
+}
+
+void ComparisonBasket::AddToPanier(qint64 id, const QString& servo)
+{
+    if (m_basket.AddToPanier(id, servo))
+        showMenuItems();
+}
+
+void ComparisonBasket::addCurrentServo()
+{
+    const Dataset& servos = *m_data.ADOQueryFiltre;
+    if (!servos.isOpen() || servos.isEmpty())
+        return;
+    AddToPanier(servos.value(QStringLiteral("Id")).toLongLong(), servos.editText(QStringLiteral("Servo")));
+}
+
+void ComparisonBasket::DBgrdDataKeyUp() { addCurrentServo(); }
+void ComparisonBasket::DBgrdDataMouseUp() { addCurrentServo(); }
+void ComparisonBasket::emptyBasket() { m_basket.empty(); }
+
+void ComparisonBasket::showMenuItems()
+{
+    for (int k = 0; k < kBasketSize; ++k) {
+        const BasketItem& item = m_basket.items[k];
+        // A servo name is shown as written: an ampersand is not a shortcut mark.
+        QString caption = item.caption;
+        items[k]->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        items[k]->setVisible(item.visible);
+    }
+}
+
+void ComparisonBasket::SupprimerCourant1Click(int index)
+{
+    m_basket.remove(index + 1);
+    showMenuItems();
+    m_refresh();
+}
+
+void ComparisonBasket::Supprimertout1Click()
+{
+    m_basket.removeAll();
+    showMenuItems();
+    m_refresh();
+}
+
+void ComparisonBasket::Comparerservos1Click()
+{
+    Affiche_ChartCompar();
+}
+
+void ComparisonBasket::Affiche_ChartCompar()
+{
+    DataModuleComparReader reader(m_data);
+    const ComparDrawing drawing = comparDrawing(m_basket, m_sheet.ChoixVoltage->itemIndex() + 1, reader);
+    m_panel->show();
+    showDrawing(drawing);
+    m_panel->clear();
+    for (int k = 1; k <= drawing.count; ++k)
+        m_panel->fill(k, drawing.columns[k - 1]);
+}
+
+void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
+{
+    ChartSet& charts = m_sheet.charts();
+    charts.clearAll();
+    for (int k = 0; k < kChartCount; ++k) {
+        PerformanceChart& chart = charts.chart(ChartKind(k));
+        const ComparChart& content = drawing.charts[k];
+        if (content.title)
+            chart.setTitle(*content.title);
+        chart.setLeftMax(content.leftMax);
+        chart.setBottomMax(content.bottomMax);
+        for (int i = 0; i < drawing.count; ++i)
+            chart.setPoints(i, content.points[i]);
+    }
+    for (int i = 0; i < kSeriesCount; ++i) {
+        charts.ChartLegend->setTitle(i, drawing.legendTitles[i]);
+        charts.ChartLegend->setInLegend(i, drawing.inLegend[i]);
+    }
+    charts.tables = drawing.tables;
+}
+
+} // namespace kestrova

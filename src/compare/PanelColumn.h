@@ -1,0 +1,35 @@
+// The twelve texts of one column of the comparison panel, read from the comparison query's
+// current row for the chosen measurement set.
+#pragma once
+
+#include <QString>
+
+namespace kestrova {
+
+class Dataset;
+
+struct PanelColumn {
+    QString Servo;     // first nine characters of the name
+    QString Couple;    // the five figures of the chosen set, as display texts
+    QString Vitesse;
+    QString Position;
+    QString Conso;
+    QString ConsoMax;
+    QString Fleche;    // deflection and neutral accuracy, as display texts
+    QString Neutre;
+    QString Poids;     // " %2.1f "
+    QString Prix;      // " %2.2f "
+    QString Test1;     // " %2.1f "
+    QString Test2;     // " %2.1f "
+
+    bool operator==(const PanelColumn&) const = default;
+
+    // Reads the current row of the servo dataset for set n (1..3). Without a row the texts are
+    // empty and the four formatted figures show 0.
+    static PanelColumn read(const Dataset& servo, int set);
+};
+
+// The name as the panel shows it: its first nine characters.
+QString panelName(const QString& servo);
+
+} // namespace kestrova
