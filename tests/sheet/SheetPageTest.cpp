@@ -317,6 +317,15 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QVERIFY(!tool2->isActive());
 
     LegendPanel& legend = *f.charts().ChartLegend;
+    f.ctrlClick(ChartKind::Vitesse);  // the line appears mid-axis; the user drags it to the right
+    PerformanceChart& speed = f.chart(ChartKind::Vitesse);
+    const QPointF onLine = speed.chart()->mapToPosition(QPointF(tool1->position(), 0), speed.series(0));
+    const QPoint press = speed.view()->mapFromScene(speed.chart()->mapToScene(onLine));
+    QTest::mousePress(speed.view()->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(speed.view()->viewport(), press + QPoint(40, 0));
+    QTest::mouseRelease(speed.view()->viewport(), Qt::LeftButton, {}, press + QPoint(40, 0));
+    QVERIFY(tool1->position() > 2600);
+    QVERIFY(legend.title(0).endsWith(QStringLiteral(" sec/60°")));
     tool1->moveTo(4500);  // at set 1's limit, below set 2's
     QCOMPARE(legend.title(0), QStringLiteral("S- 0,550 sec/60°"));
     QCOMPARE(legend.title(1), QStringLiteral("S- 0,550 sec/60°"));
