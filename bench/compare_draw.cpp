@@ -62,11 +62,16 @@ void ComputeDrawing(benchmark::State& state)
 }
 BENCHMARK(ComputeDrawing)->Unit(benchmark::kMillisecond);
 
+// Alternating two voltages, so that every drawing changes the axes as a real redraw does.
 void AfficheChartCompar(benchmark::State& state)
 {
     Page& p = page();
-    for (auto _ : state)
+    int set = 0;
+    for (auto _ : state) {
+        p.page->ChoixVoltage->setItemIndex(set);
+        set = 1 - set;
         p.basket->Affiche_ChartCompar();
+    }
 }
 BENCHMARK(AfficheChartCompar)->Unit(benchmark::kMillisecond);
 

@@ -112,7 +112,7 @@ void ComparisonBasket::Affiche_ChartCompar()
 void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
 {
     ChartSet& charts = m_sheet.charts();
-    charts.clearAll();
+    charts.clearSeriesAndLegend();  // every axis gets its final maximum below
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart& chart = charts.chart(ChartKind(k));
         const ComparChart& content = drawing.charts[k];
