@@ -11,6 +11,7 @@
 #include "app/ServoList.h"
 #include "common/Messages.h"
 #include "data/edit/UpdatePage.h"
+#include "sheet/SheetPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,6 +100,13 @@ void MainWindow::buildPages()
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
 
+    SheetHost host;
+    host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
+    host.focusServoList = [this] { JvDBgrdData->setFocus(); };
+    host.Nom_Filtre = [] { return QString(); };
+    host.StaticText1 = StaticText1;
+    sheetPage = new SheetPage(FichesServos, m_data, host);
+
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);
     MAJversion = named(new LinkLabel(QStringLiteral("Version"), FichesServos), QStringLiteral("MAJversion"));
@@ -154,6 +162,8 @@ void MainWindow::FormShow()
     PageControl->setCurrentIndex(0);
     // 9. The texts of the About page.
     aboutPage->loadSideTexts(m_folder);
+    // 12. The photo archive.
+    sheetPage->openPhotoArchive(m_folder);
     // 13.
     aboutPage->writeSystemVersion();
     // 14. The manufacturer box.
@@ -237,10 +247,8 @@ void MainWindow::DBgrdDataEnter()
 
 void MainWindow::MEFAffichage()
 {
-    if (!m_started)
-        return;
-    if (PageControl->currentIndex() == 0)
-        JvDBgrdData->setFocus();
+    if (m_started)
+        sheetPage->MEFAffichage();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -16,6 +16,7 @@ namespace kestrova {
 class AboutPage;
 class LinkLabel;
 class ServoListView;
+class SheetPage;
 class ToolsPage;
 class UpdatePage;
 
@@ -52,6 +53,7 @@ public:
     ToolsPage* toolsPage;
     AboutPage* aboutPage;
     UpdatePage* updatePage;
+    SheetPage* sheetPage;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
