@@ -10,6 +10,7 @@
 #include "app/ProgramMode.h"
 #include "app/ServoList.h"
 #include "common/Messages.h"
+#include "compare/ComparisonBasket.h"
 #include "data/edit/UpdatePage.h"
 #include "sheet/SheetPage.h"
 
@@ -106,6 +107,9 @@ void MainWindow::buildPages()
     host.Nom_Filtre = [] { return QString(); };
     host.StaticText1 = StaticText1;
     sheetPage = new SheetPage(FichesServos, m_data, host);
+    Panier = new ComparisonBasket(FichesServos, m_data, *sheetPage, [this] { MEFAffichage(); });
+    connect(JvDBgrdData, &ServoListView::enterReleased, Panier, &ComparisonBasket::DBgrdDataKeyUp);
+    connect(JvDBgrdData, &ServoListView::rightButtonReleased, Panier, &ComparisonBasket::DBgrdDataMouseUp);
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);
@@ -162,6 +166,8 @@ void MainWindow::FormShow()
     PageControl->setCurrentIndex(0);
     // 9. The texts of the About page.
     aboutPage->loadSideTexts(m_folder);
+    // 11. The basket starts empty.
+    Panier->emptyBasket();
     // 12. The photo archive.
     sheetPage->openPhotoArchive(m_folder);
     // 13.

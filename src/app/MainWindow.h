@@ -15,6 +15,7 @@ namespace kestrova {
 
 class AboutPage;
 class LinkLabel;
+class ComparisonBasket;
 class ServoListView;
 class SheetPage;
 class ToolsPage;
@@ -54,6 +55,7 @@ public:
     AboutPage* aboutPage;
     UpdatePage* updatePage;
     SheetPage* sheetPage;
+    ComparisonBasket* Panier;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
