@@ -47,7 +47,10 @@ QString leaderCaption(const QString& caption, const QString& unit, const QFontMe
     const QString start = caption + u' ';
     const QString end = u' ' + unit;
     const int room = width - metrics.horizontalAdvance(start) - metrics.horizontalAdvance(end);
-    const int dots = std::max(3, room / std::max(1, metrics.horizontalAdvance(u'.')));
+    int dots = std::max(3, room / std::max(1, metrics.horizontalAdvance(u'.')));
+    // Advances are rounded per character: measure the whole line and drop dots until it fits.
+    while (dots > 3 && metrics.horizontalAdvance(start + QString(dots, u'.') + end) > width)
+        --dots;
     return start + QString(dots, u'.') + end;
 }
 
