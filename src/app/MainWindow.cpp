@@ -12,6 +12,7 @@
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "data/edit/UpdatePage.h"
+#include "filters/FilterBar.h"
 #include "sheet/SheetPage.h"
 
 #include <QApplication>
@@ -100,11 +101,14 @@ void MainWindow::buildPages()
     JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+    Aligne_Colonnes_Filtre();
+    filters = new FilterBar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre,
+                            [this] { MEFAffichage(); }, this);
 
     SheetHost host;
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
     host.focusServoList = [this] { JvDBgrdData->setFocus(); };
-    host.Nom_Filtre = [] { return QString(); };
+    host.Nom_Filtre = [this] { return filters->nomFiltre(); };
     host.StaticText1 = StaticText1;
     sheetPage = new SheetPage(FichesServos, m_data, host);
     Panier = new ComparisonBasket(FichesServos, m_data, *sheetPage, [this] { MEFAffichage(); });
@@ -166,6 +170,8 @@ void MainWindow::FormShow()
     PageControl->setCurrentIndex(0);
     // 9. The texts of the About page.
     aboutPage->loadSideTexts(m_folder);
+    // 10. The filter file.
+    filters->Charge_Filtre();
     // 11. The basket starts empty.
     Panier->emptyBasket();
     // 12. The photo archive.
@@ -184,7 +190,9 @@ void MainWindow::FormShow()
     // 17. The version line.
     writeVersionLine();
     m_started = true;
-    MEFAffichage();
+    // 18. and 19. Filter 1, then the filter controls once more (first row, refresh).
+    filters->Applique_Filtre(1);
+    filters->Active_Filtre();
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
 }

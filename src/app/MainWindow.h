@@ -16,6 +16,7 @@ namespace kestrova {
 class AboutPage;
 class LinkLabel;
 class ComparisonBasket;
+class FilterBar;
 class ServoListView;
 class SheetPage;
 class ToolsPage;
@@ -56,6 +57,7 @@ public:
     UpdatePage* updatePage;
     SheetPage* sheetPage;
     ComparisonBasket* Panier;
+    FilterBar* filters;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
