@@ -113,7 +113,8 @@ void PhotoArchiveWriter::write(const QString& path) const
         throw FileError(QStringLiteral("Impossible de créer l'archive « %1 ».").arg(path));
     for (const auto& [name, bytes] : m_entries) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(bytes) != bytes.size())
+        // JPEG data does not deflate: entries are stored, which also makes them quick to read.
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, 0) || file.write(bytes) != bytes.size())
             throw FileError(QStringLiteral("Impossible d'écrire « %1 » dans l'archive.").arg(name));
         file.close();
     }

@@ -100,8 +100,12 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
     // A picture much larger than the area is decoded straight at a reduced scale: same size shown,
     // a fraction of the work.
     const bool reduce = size.width() > 2 * shown.width() && size.height() > 2 * shown.height();
-    if (reduce)
+    if (reduce) {
         reader.setScaledSize(shown);
+        // The picture is cut down several times over: libjpeg's fast integer transform is
+        // indistinguishable at that size and saves a good part of the decoding.
+        reader.setQuality(40);
+    }
     QImage image = reader.read();
     if (image.isNull())
         throw FileError(QStringLiteral("La photo « %1 » ne peut pas être décodée : %2.").arg(name, reader.errorString()));
