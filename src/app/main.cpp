@@ -1,4 +1,4 @@
-// Program entry: kestrova [M] [--screenshot FILE.png]
+// Program entry: kestrova [M] [--screenshot FILE.png [--page N]]
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
@@ -13,9 +13,12 @@ int main(int argc, char** argv)
 {
     // The screenshot option never needs a display.
     QString screenshot;
+    int page = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--screenshot"))
             screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        else if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--page"))
+            page = QString::fromLocal8Bit(argv[i + 1]).toInt();
     }
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,6 +37,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!screenshot.isEmpty()) {
+        if (page > 0 && page < window.PageControl->count() && window.PageControl->isTabVisible(page))
+            window.PageControl->setCurrentIndex(page);
         app.processEvents();
         if (!window.grab().save(screenshot)) {
             messages().error(QStringLiteral("Impossible d'écrire la capture « %1 ».").arg(screenshot));

@@ -5,9 +5,15 @@
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "data/Schema.h"
+#include "data/edit/Navigator.h"
+#include "data/edit/UpdatePage.h"
+#include "fit/PolynomesMenu.h"
+#include "sheet/SheetPage.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QToolButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,6 +29,7 @@ private Q_SLOTS:
     void escapeClosesFromAnyControl();
     void missingDatabaseStopsStartUp();
     void closingWithPendingEditsAsksFirst();
+    void maintainerWorkShowsOnPageZero();
     void screenshotOptionWritesAPictureAndNeverBlocks();
 };
 
@@ -177,6 +184,59 @@ void MainWindowTest::closingWithPendingEditsAsksFirst()
     recorder.clear();
     window.close();
     QVERIFY(recorder.entries.isEmpty());
+}
+
+// A servo created on the update page, with points and generated fits, is found on page 0 with its
+// sheet and its curves once the user comes back to the list (filter 1 lists every servo).
+void MainWindowTest::maintainerWorkShowsOnPageZero()
+{
+    test::LocaleScope french(test::french());
+    test::WorkingFolder folder(true, 10);
+    RecordingMessages recorder;
+    MainWindow window({"kestrova", "M"}, folder.path());
+    window.show();
+    window.FormShow();
+    const int before = window.data().ADOQueryFiltre->recordCount();
+    window.PageControl->setCurrentIndex(1);
+    UpdatePage& update = *window.updatePage;
+    auto press = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
+
+    press(Navigator::Insert);
+    Dataset& servos = *window.data().ADOQueryFiltre;
+    servos.setText("Servo", "Banc Z-9");
+    servos.setText("Fabriquant", QString::fromUtf8("Aérotek"));
+    servos.setText("V1", "6,0");
+    servos.setText("Couple1", "3 000");
+    press(Navigator::Post);
+    press(Navigator::Edit);
+    Dataset& points = *window.data().ADOTableV1;
+    for (int i = 0; i < 8; ++i) {
+        points.append();
+        points.setValue("Couple", 400.0 * i);
+        points.setValue("Vitesse", 0.12 + 0.00001 * 400 * i);
+        points.setValue("Temps", 0.15 + 0.00001 * 400 * i);
+        points.setValue("Conso", 150 + 0.1 * 400 * i);
+        points.setValue("Fleche", 0.0005 * 400 * i);
+        points.setValue("Test 1", true);
+        points.post();
+    }
+    update.PolynomesMenu1->findChild<QAction*>("GnrerTout1")->trigger();
+    press(Navigator::Post);
+    QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
+
+    window.PageControl->setCurrentIndex(0);
+    QCOMPARE(servos.recordCount(), before + 1);
+    QCOMPARE(servos.text("Servo"), QString("Banc Z-9"));
+    SheetPage& sheet = *window.sheetPage;
+    QVERIFY(sheet.sheet().label("NomServo")->text().contains("Banc Z-9"));
+    QCOMPARE(sheet.sheet().label("Couple5")->text(), QString("3 000"));
+    QVERIFY(sheet.charts().ChartConso->series(0)->count() > 1);
+    QVERIFY(sheet.charts().ChartVitesse->series(0)->count() > 1);
+    QCOMPARE(sheet.charts().ChartConso->series(1)->count(), 0);
+    // The list, moved away and back, shows the stored servo again.
+    servos.first();
+    servos.last();
+    QVERIFY(sheet.sheet().label("NomServo")->text().contains("Banc Z-9"));
 }
 
 void MainWindowTest::screenshotOptionWritesAPictureAndNeverBlocks()
