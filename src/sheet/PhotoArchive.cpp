@@ -42,11 +42,14 @@ PhotoArchive::~PhotoArchive() = default;
 bool PhotoArchive::open(const QString& path)
 {
     m_zip.reset();
+    m_names.clear();
     if (!QFileInfo(path).isFile())
         return false;
     auto zip = std::make_unique<QuaZip>(path);
     if (!zip->open(QuaZip::mdUnzip))
         return false;
+    const QStringList names = zip->getFileNameList();
+    m_names = QSet<QString>(names.begin(), names.end());
     m_zip = std::move(zip);
     return true;
 }
@@ -58,13 +61,13 @@ bool PhotoArchive::isOpen() const
 
 bool PhotoArchive::contains(const QString& entry) const
 {
-    return m_zip && m_zip->setCurrentFile(entry, QuaZip::csSensitive);
+    return m_zip && m_names.contains(entry);
 }
 
 QByteArray PhotoArchive::read(const QString& entry) const
 {
     const QString failure = QStringLiteral("Impossible d'extraire la photo « %1 » de la librairie Photos.zip.").arg(entry);
-    if (!contains(entry))
+    if (!contains(entry) || !m_zip->setCurrentFile(entry, QuaZip::csSensitive))
         throw FileError(failure);
     QuaZipFileInfo64 info;
     if (!m_zip->getCurrentFileInfo(&info) || info.uncompressedSize > quint64(kMaxEntryBytes))

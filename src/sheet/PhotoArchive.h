@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -29,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<QuaZip> m_zip;
+    QSet<QString> m_names;  // entry names, read once when the archive opens
 };
 
 // Decodes a JPEG picture already scaled for a photo area of the given width (Redimensionne_JPEG);
