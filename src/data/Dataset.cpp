@@ -477,12 +477,7 @@ void Dataset::post()
         m_current = int(m_visible.size()) - 1;
         ++m_generation;
     }
-    m_state = State::Browse;
-    m_buffer.clear();
-    m_modified = false;
-    m_changedFields.clear();
-    Q_EMIT stateChanged();
-    Q_EMIT currentChanged();
+    leaveEditing();
 }
 
 void Dataset::cancel()
@@ -494,6 +489,11 @@ void Dataset::cancel()
         m_current = m_beforeInsert;
         ++m_generation;
     }
+    leaveEditing();
+}
+
+void Dataset::leaveEditing()
+{
     m_state = State::Browse;
     m_buffer.clear();
     m_modified = false;

@@ -125,6 +125,7 @@ private:
     void setCurrent(int visibleIndex);
     QVariant convertForField(const FieldDef& def, const QVariant& value) const;
     void ensureEditing(const char* what) const;
+    void leaveEditing();
 
     Database* m_database;
     QString m_sql;
