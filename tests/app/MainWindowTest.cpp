@@ -8,11 +8,15 @@
 #include "data/edit/Navigator.h"
 #include "data/edit/UpdatePage.h"
 #include "fit/PolynomesMenu.h"
+#include "compare/ComparPanel.h"
+#include "compare/ComparisonBasket.h"
+#include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
 #include "TestSupport.h"
 
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QProcess>
 #include <QSignalSpy>
@@ -30,6 +34,7 @@ private Q_SLOTS:
     void missingDatabaseStopsStartUp();
     void closingWithPendingEditsAsksFirst();
     void maintainerWorkShowsOnPageZero();
+    void basketFilledFromTheListIsCompared();
     void screenshotOptionWritesAPictureAndNeverBlocks();
 };
 
@@ -237,6 +242,36 @@ void MainWindowTest::maintainerWorkShowsOnPageZero()
     servos.first();
     servos.last();
     QVERIFY(sheet.sheet().label("NomServo")->text().contains("Banc Z-9"));
+}
+
+// Five servos put in the basket with Enter on the list, then "Comparatif": five curves per chart
+// and the comparison panel over the sheet.
+void MainWindowTest::basketFilledFromTheListIsCompared()
+{
+    test::LocaleScope french(test::french());
+    test::WorkingFolder folder(true, 12);
+    RecordingMessages recorder;
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    window.FormShow();
+    Dataset& servos = *window.data().ADOQueryFiltre;
+    for (int rec = 1; rec <= 5; ++rec) {
+        servos.moveTo(rec);
+        QTest::keyClick(window.JvDBgrdData, Qt::Key_Return);
+    }
+    QCOMPARE(window.Panier->basket().Nb_Panier, 5);
+    QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
+    QVERIFY(window.Panier->panel()->isVisible());
+    QVERIFY(window.sheetPage->ChoixVoltage->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(window.sheetPage->charts().ChartVitesse->series(i)->count() > 1);
+    QCOMPARE(window.sheetPage->charts().ChartVitesse->series(5)->count(), 0);
+    const QString shot = qEnvironmentVariable("KESTROVA_WINDOW_SHOT");
+    if (!shot.isEmpty())
+        window.grab().save(shot);
+    QTest::mouseClick(window.sheetPage->TypeGraphique->item(0), Qt::LeftButton);
+    QVERIFY(!window.Panier->panel()->isVisible());
+    QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
 }
 
 void MainWindowTest::screenshotOptionWritesAPictureAndNeverBlocks()
