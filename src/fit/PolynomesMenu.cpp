@@ -8,6 +8,8 @@ namespace kestrova {
 PolynomesMenu::PolynomesMenu(DataModule& data, QWidget* parent) : QMenu(parent), m_data(data)
 {
     setObjectName(QStringLiteral("PolynomesMenu1"));
+    // The three lines under "Générer Tout" are meant to be seen.
+    setSeparatorsCollapsible(false);
     auto addFit = [this](const FitCommandInfo& info) {
         QAction* action = addAction(info.caption);
         action->setObjectName(info.itemName);

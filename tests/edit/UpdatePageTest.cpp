@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(shown, expected);
         QCOMPARE(menu->defaultAction(), menu->actions().front());
         QVERIFY(menu->defaultAction()->font().bold());
+        QVERIFY(!menu->separatorsCollapsible());  // the three lines under "Générer Tout" show
         for (const char* group : {"GroupV1", "GroupV2", "GroupV3"})
             QCOMPARE(f.find(QLatin1String(group))->contextMenuPolicy(), Qt::CustomContextMenu);
     }
@@ -258,6 +259,40 @@ private slots:
         QTest::keyClick(cell, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(f.list(3).state(), Dataset::State::Insert);
         QVERIFY(grid3->edit(grid3->currentPanel(), 0)->hasFocus());
+    }
+
+    // Without the mouse: Tab reaches the navigator buttons and Space presses them, a new point
+    // takes the typing at once, and the context-menu key opens the groups' menu from an edit.
+    void keyboardOnlyPointAndMenu()
+    {
+        EditFixture f;
+        auto pressByKeyboard = [](Navigator* navigator, Navigator::Button button) {
+            QToolButton* key = navigator->button(button);
+            QVERIFY(key->focusPolicy() & Qt::TabFocus);
+            key->setFocus(Qt::TabFocusReason);
+            QVERIFY(key->hasFocus());
+            QTest::keyClick(key, Qt::Key_Space);
+        };
+        pressByKeyboard(f.update->DBNavigator1, Navigator::Edit);
+        QVERIFY(f.servo().isEditing());
+
+        const int before = f.list(1).recordCount();
+        pressByKeyboard(f.update->DBNavigatorV1, Navigator::Insert);
+        PointGrid* grid = f.update->DBCtrlGridV1;
+        QLineEdit* torque = grid->edit(grid->currentPanel(), 0);
+        QVERIFY(torque->hasFocus());
+        f.keys(torque, "2 222");
+        QTest::keyClick(torque, Qt::Key_Tab);
+        QCOMPARE(f.list(1).text("Couple"), QStringLiteral("2 222"));
+
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(f.find("DBEditConso1"), &menuKey);
+        QTRY_VERIFY(f.update->PolynomesMenu1->isVisible());
+        f.update->PolynomesMenu1->close();
+
+        pressByKeyboard(f.update->DBNavigator1, Navigator::Post);
+        QVERIFY(f.messages.entries.isEmpty());
+        QCOMPARE(f.storedPoints(f.servo().value("Id"), f.servo().number("V1")), before + 1);
     }
 
     void deleteButtonAsksFirst()

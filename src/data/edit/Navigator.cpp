@@ -25,7 +25,8 @@ Navigator::Navigator(Dataset& dataset, QWidget* parent) : QWidget(parent), m_dat
         button->setObjectName(QString::fromLatin1(kNames[b]));
         button->setText(QString::fromUtf8(kGlyphs[b]));
         button->setFixedSize(25, 25);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab and pressed with Space; a mouse click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QToolButton::clicked, this, [this, b] { click(Button(b)); });
         layout->addWidget(button);
         m_buttons[b] = button;

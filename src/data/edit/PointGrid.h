@@ -37,6 +37,9 @@ public:
     // The panel of the current point, -1 when it is not shown.
     int currentPanel() const;
 
+    // Puts the focus on a cell (0..7, edits then check boxes) of the current point, if shown.
+    void focusCurrent(int column);
+
     void commitInput() override;
     void discardInput() override;
 
@@ -57,7 +60,6 @@ private:
     void scrollToCurrent();
     void goToPanel(int panel);
     bool handleKey(QWidget* cell, QKeyEvent* key);
-    void focusCurrent(int column);
     int panelOf(QObject* widget, int* column = nullptr) const;
 
     Dataset& m_list;

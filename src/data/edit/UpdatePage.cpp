@@ -5,6 +5,7 @@
 #include "data/edit/PointGrid.h"
 #include "fit/PolynomesMenu.h"
 
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -319,6 +320,11 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
     italic.setItalic(true);
     hint->setFont(italic);
     m_pointHints[std::size_t(n - 1)] = hint;
+
+    // The context-menu key pressed anywhere in the group opens the group's menu, even from an
+    // edit, whose own menu stays on the right mouse button.
+    for (QWidget* child : group->findChildren<QWidget*>())
+        child->installEventFilter(this);
     return group;
 }
 
@@ -429,6 +435,20 @@ void UpdatePage::pointNavigatorClick(int n, Navigator::Button button)
     // The edit button adds a point at the end: appending settles the row just opened.
     if (button == Navigator::Edit)
         m_data.measurementList(n).append();
+    // The new point is typed at once, also when the button was reached with the keyboard.
+    if (button == Navigator::Edit || button == Navigator::Insert)
+        std::array<PointGrid*, 3>{DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3}[std::size_t(n - 1)]->focusCurrent(0);
+}
+
+bool UpdatePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        auto* widget = static_cast<QWidget*>(watched);
+        PolynomesMenu1->popup(widget->mapToGlobal(QPoint(0, widget->height())));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void UpdatePage::DBgrdDataDblClick(bool updateMode, QTabWidget* pageControl, QWidget* filterCaption)

@@ -65,6 +65,9 @@ public:
     QLabel* EnregV3;
     PolynomesMenu* PolynomesMenu1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildDescription();
     void buildTests();
