@@ -3,21 +3,24 @@ BUILD_DIR ?= build
 DEMO_DIR ?= demo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean screenshot
+BUILD_PATH := $(abspath $(BUILD_DIR))
+DATABASE := $(DEMO_DIR)/Tests Servos v31.mdb
+# A build folder configured earlier keeps its generator; a new one uses Ninja.
+GENERATOR := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-G Ninja)
+
+.PHONY: run test build deps clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-$(DEMO_DIR):
-	$(BUILD_DIR)/kestrova-demo $(DEMO_DIR)
-
+# The demo folder is written again when its database is missing (an interrupted first run).
 run: build
-	@[ -d $(DEMO_DIR) ] || $(BUILD_DIR)/kestrova-demo $(DEMO_DIR)
-	cd $(DEMO_DIR) && ../$(BUILD_DIR)/kestrova $(ARGS)
+	@[ -f "$(DATABASE)" ] || "$(BUILD_PATH)/kestrova-demo" "$(DEMO_DIR)"
+	cd "$(DEMO_DIR)" && "$(BUILD_PATH)/kestrova" $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when some are missing.
 set -eu
-packages=(cmake g++ make ninja-build ccache qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-sqlite libquazip1-qt6-dev qt6-image-formats-plugins libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core)
 missing=()

@@ -9,8 +9,9 @@ namespace kestrova {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("kestrova"));
-    setApplicationDisplayName(kApplicationTitle);
+    // The title goes in the application name: a display name would be appended by Qt to every
+    // window caption ("... mode CONSULTATION — Caractéristiques ..."), and message boxes show it.
+    setApplicationName(kApplicationTitle);
     // The window is laid out to the pixel: a small sans-serif face keeps every text in its place.
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setPixelSize(11);

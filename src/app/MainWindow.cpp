@@ -13,6 +13,7 @@
 #include "compare/ComparisonBasket.h"
 #include "data/edit/UpdatePage.h"
 #include "filters/FilterBar.h"
+#include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
 
 #include <QApplication>
@@ -168,6 +169,7 @@ void MainWindow::FormShow()
     move(1, 1);
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
+    sheetPage->sheet().PageControl1->setCurrentIndex(0);
     // 9. The texts of the About page.
     aboutPage->loadSideTexts(m_folder);
     // 10. The filter file.

@@ -1,5 +1,7 @@
 #include "app/VersionText.h"
 
+#include "common/DateText.h"
+
 #include <QDateTime>
 #include <QOperatingSystemVersion>
 #include <QRegularExpression>
@@ -44,13 +46,6 @@ SystemVersion runningSystemVersion()
 
 namespace {
 
-// The locale's long time format without the time-zone name.
-QString timeFormat(const QLocale& locale)
-{
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    return locale.timeFormat(QLocale::LongFormat).replace(zone, QString()).trimmed();
-}
-
 QDateTime toDateTime(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
@@ -76,10 +71,7 @@ QString dateFieldText(const QVariant& value, const QLocale& locale)
     const QDateTime moment = toDateTime(value);
     if (!moment.isValid())
         return value.toString();
-    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
-    if (moment.time() != QTime(0, 0))
-        text += u' ' + locale.toString(moment.time(), timeFormat(locale));
-    return text;
+    return dateTimeText(moment, locale);
 }
 
 QString versionLine(const QString& numVersion, const QVariant& dateVersion, const QLocale& locale)

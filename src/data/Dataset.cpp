@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "common/DateText.h"
 #include "common/Errors.h"
 #include "common/NumberFormat.h"
 #include "data/Database.h"
@@ -239,13 +240,7 @@ QString Dataset::displayText(const QVariant& value, const FieldDef& def, bool fo
     case FieldKind::Bool: return value.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
     case FieldKind::Currency:
         return forEditing ? formatCurrencyPlain(value.toDouble(), locale) : formatCurrency(value.toDouble(), locale);
-    case FieldKind::DateTime: {
-        const QDateTime moment = value.toDateTime();
-        QString textValue = locale.toString(moment.date(), QLocale::ShortFormat);
-        if (moment.time() != QTime(0, 0))
-            textValue += u' ' + locale.toString(moment.time(), QStringLiteral("HH:mm:ss"));
-        return textValue;
-    }
+    case FieldKind::DateTime: return dateTimeText(value.toDateTime(), locale);
     case FieldKind::Float:
         if (!def.displayFormat.isEmpty())
             return formatPattern(value.toDouble(), def.displayFormat, locale);

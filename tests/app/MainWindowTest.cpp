@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,8 +31,11 @@ class MainWindowTest : public QObject {
 private Q_SLOTS:
     void modeComesFromTheFirstArgumentOnly_data();
     void modeComesFromTheFirstArgumentOnly();
+    void captionsAreNotSuffixedWithTheTitle();
     void listShowsTitlesAndFormattedCells();
     void escapeClosesFromAnyControl();
+    void pageChangeShowsTheStatusOnPageZeroOnly();
+    void handlerErrorIsShownAndWorkGoesOn();
     void missingDatabaseStopsStartUp();
     void closingWithPendingEditsAsksFirst();
     void maintainerWorkShowsOnPageZero();
@@ -67,6 +72,17 @@ void MainWindowTest::modeComesFromTheFirstArgumentOnly()
     QCOMPARE(window.JvDBgrdData->isColumnHidden(18), !update);
     QCOMPARE(window.size(), QSize(1200, 800));
     QCOMPARE(window.PageControl->currentIndex(), 0);
+}
+
+// Message boxes carry the application title; window captions stay exactly as set, which they
+// would not if a display name were set (Qt appends it to every caption).
+void MainWindowTest::captionsAreNotSuffixedWithTheTitle()
+{
+    QCOMPARE(QGuiApplication::applicationDisplayName(), kApplicationTitle);
+    QCoreApplication::setApplicationName("other");
+    const QString followed = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    QCOMPARE(followed, QString("other"));
 }
 
 void MainWindowTest::listShowsTitlesAndFormattedCells()
@@ -127,6 +143,47 @@ void MainWindowTest::escapeClosesFromAnyControl()
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::pageChangeShowsTheStatusOnPageZeroOnly()
+{
+    test::WorkingFolder folder(true, 5);
+    MainWindow window({"kestrova", "M"}, folder.path());
+    window.show();
+    window.FormShow();
+    QVERIFY(window.StaticText1->isVisible());
+    window.DBComboBox1->setCurrentIndex(1);
+    const int listed = window.data().ADOQueryFiltre->recordCount();
+    for (int page : {1, 2, 3}) {
+        window.PageControl->setCurrentIndex(page);
+        QVERIFY2(!window.StaticText1->isVisible(), qPrintable(QString::number(page)));
+        window.PageControl->setCurrentIndex(0);
+        QVERIFY(window.StaticText1->isVisible());
+        // The manufacturer box is left blank without touching the filter.
+        QCOMPARE(window.DBComboBox1->currentIndex(), -1);
+        QCOMPARE(window.data().ADOQueryFiltre->recordCount(), listed);
+    }
+}
+
+// An error escaping any handler is shown by the generic error dialog; the next event runs as usual.
+void MainWindowTest::handlerErrorIsShownAndWorkGoesOn()
+{
+    RecordingMessages recorder;
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        if (++clicks == 1)
+            throw DatabaseError(QStringLiteral("Erreur de la base de données : disque plein."));
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTimer::singleShot(0, [] { throw MathError(QStringLiteral("Matrice singulière.")); });
+    QTest::qWait(20);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(recorder.texts(), QStringList({"Erreur de la base de données : disque plein.", "Matrice singulière."}));
+    QCOMPARE(recorder.entries[0].kind, MessageSink::Kind::Error);
+    QCOMPARE(recorder.entries[1].kind, MessageSink::Kind::Error);
 }
 
 void MainWindowTest::missingDatabaseStopsStartUp()
@@ -286,13 +343,23 @@ void MainWindowTest::screenshotOptionWritesAPictureAndNeverBlocks()
     QImage image(picture);
     QCOMPARE(image.size(), QSize(1200, 800));
 
-    test::WorkingFolder empty(false);
-    program.setWorkingDirectory(empty.path());
-    program.start(KESTROVA_EXE, {"--screenshot", empty.file("capture.png")});
-    QVERIFY(program.waitForFinished(60000));
-    QVERIFY(program.exitCode() != 0);
-    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(kDatabaseFileName));
-    QVERIFY(!QFile::exists(empty.file("capture.png")));
+    // A missing database and a file that is not one: the error's text, no picture, a failure status.
+    for (const bool garbage : {false, true}) {
+        test::WorkingFolder broken(false);
+        if (garbage) {
+            QFile file(broken.file(kDatabaseFileName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        program.setWorkingDirectory(broken.path());
+        program.start(KESTROVA_EXE, {"--screenshot", broken.file("capture.png")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.exitCode() != 0);
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(errors.contains("[erreur]") && errors.contains(kDatabaseFileName), qPrintable(errors));
+        QVERIFY(!QFile::exists(broken.file("capture.png")));
+    }
 }
 
 int main(int argc, char** argv)

@@ -8,16 +8,26 @@
 
 using namespace kestrova;
 
+namespace {
+
+// Opening the folder fails with a database error whose text holds the fragment.
+void expectOpenError(DataModule& data, const QString& folder, DataModule::Mode mode, const QString& fragment)
+{
+    try {
+        data.openAll(folder, mode);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(fragment)) << error.message().toStdString();
+    }
+}
+
+} // namespace
+
 TEST(DataModuleOpen, MissingFileIsReportedAndNeverCreated)
 {
     test::WorkingFolder folder(false);
     DataModule data;
-    try {
-        data.openAll(folder.path(), DataModule::Mode::Update);
-        FAIL() << "no error";
-    } catch (const DatabaseError& error) {
-        EXPECT_TRUE(error.message().contains(kDatabaseFileName)) << error.message().toStdString();
-    }
+    expectOpenError(data, folder.path(), DataModule::Mode::Update, kDatabaseFileName);
     EXPECT_FALSE(QFile::exists(folder.file(kDatabaseFileName)));
 }
 
@@ -34,6 +44,21 @@ TEST(DataModuleOpen, FileThatIsNotADatabaseIsReported)
     EXPECT_EQ(QFile(folder.file(kDatabaseFileName)).size(), 4096);
 }
 
+TEST(DataModuleOpen, FileLockedByAnotherWriterIsReportedInBothModes)
+{
+    test::WorkingFolder folder(true, 3);
+    Database writer;
+    writer.open(folder.file(kDatabaseFileName), false);
+    writer.exec("BEGIN EXCLUSIVE");
+    DataModule data;
+    for (auto mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
+        expectOpenError(data, folder.path(), mode, "locked");
+    }
+    writer.exec("ROLLBACK");
+    data.openAll(folder.path(), DataModule::Mode::Consultation);
+    EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+}
+
 TEST(DataModuleOpen, MissingTableOrColumnIsNamed)
 {
     test::WorkingFolder folder(true, 3);
@@ -43,24 +68,14 @@ TEST(DataModuleOpen, MissingTableOrColumnIsNamed)
         db.exec("ALTER TABLE Donnees_Servos DROP COLUMN \"Flèche\"");
     }
     DataModule data;
-    try {
-        data.openAll(folder.path(), DataModule::Mode::Consultation);
-        FAIL() << "no error";
-    } catch (const DatabaseError& error) {
-        EXPECT_TRUE(error.message().contains(QString::fromUtf8("Flèche"))) << error.message().toStdString();
-    }
+    expectOpenError(data, folder.path(), DataModule::Mode::Consultation, QString::fromUtf8("Flèche"));
     {
         Database db;
         db.open(folder.file(kDatabaseFileName), false);
         db.exec("ALTER TABLE Donnees_Servos ADD COLUMN \"Flèche\" DOUBLE");
         db.exec("DROP TABLE Testeurs");
     }
-    try {
-        data.openAll(folder.path(), DataModule::Mode::Consultation);
-        FAIL() << "no error";
-    } catch (const DatabaseError& error) {
-        EXPECT_TRUE(error.message().contains("Testeurs")) << error.message().toStdString();
-    }
+    expectOpenError(data, folder.path(), DataModule::Mode::Consultation, "Testeurs");
 }
 
 TEST(DataModuleOpen, HookSeesEveryChangeOfTheCurrentServo)
