@@ -19,14 +19,15 @@ namespace {
 constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
 constexpr int kMaxPictureSide = 20000;
 
-// A JPEG stream ends with the EOI marker; writers may pad it with zeros. Without it the
+// A JPEG stream is complete when an end-of-image marker follows its last start-of-scan marker:
+// scan data stuffs every 0xFF byte, so no other FF D9 pair can stand there. Whatever follows the
+// end marker (padding, a camera's trailer) is ignored, as decoders do. Without the marker the
 // decoder would fill the missing part with grey and call the picture good.
-bool endsLikeJpeg(const QByteArray& bytes)
+bool isCompleteJpeg(const QByteArray& bytes)
 {
-    qsizetype end = bytes.size();
-    while (end > 0 && bytes.at(end - 1) == '\0')
-        --end;
-    return end >= 4 && uchar(bytes.at(end - 2)) == 0xFF && uchar(bytes.at(end - 1)) == 0xD9;
+    // Searched from the end, where a good picture's end marker lies.
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("\xFF\xD9", 2));
+    return end >= 0 && bytes.indexOf(QByteArrayView("\xFF\xDA", 2), end + 2) < 0;
 }
 
 } // namespace
@@ -97,7 +98,7 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
                             .arg(name)
                             .arg(size.width())
                             .arg(size.height()));
-    if (!endsLikeJpeg(jpeg))
+    if (!isCompleteJpeg(jpeg))
         throw FileError(QStringLiteral("La photo « %1 » est tronquée.").arg(name));
     const QSize shown = scaledPhotoSize(size, maxWidth);
     // A picture much larger than the area is decoded straight at a reduced scale: same size shown,

@@ -56,6 +56,10 @@ TEST(PhotoDecoding, DecodesAtTheShownSizeWhateverTheSource)
         EXPECT_EQ(image.size(), scaledPhotoSize(size, 250));
         EXPECT_NEAR(qBlue(image.pixel(image.width() / 2, image.height() / 2)), 160, 8);
     }
+    // Bytes after the end marker (zero padding, a camera's trailer) do not spoil the picture.
+    const QByteArray good = encodeJpeg(filledPicture(300, 200));
+    for (const QByteArray& tail : {QByteArray(64, '\0'), QByteArray("\xFF\xD8 trailer of a camera \x01\x02", 24)})
+        EXPECT_EQ(decodePhoto(good + tail, 250, QStringLiteral("a.jpg")).size(), QSize(250, 167));
 }
 
 TEST(PhotoDecoding, DamagedPicturesRaiseAFileError)
@@ -75,6 +79,7 @@ TEST(PhotoDecoding, DamagedPicturesRaiseAFileError)
         {"text", QByteArray("pas une image"), "n'est pas une image JPEG"},
         {"empty", QByteArray(), "n'est pas une image JPEG"},
         {"truncated", good.left(good.size() / 2), "est tronquée"},
+        {"end marker cut off, then padded", good.left(good.size() - 2) + QByteArray(8, '\0'), "est tronquée"},
         {"absurd size", huge, "dimensions invalides (60000 x 60000)"},
     };
     for (const Case& c : cases) {
