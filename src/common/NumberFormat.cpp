@@ -112,6 +112,62 @@ QString joinNumber(const QString& integerText, const QString& fraction, const QL
 
 } // namespace
 
+// A magnitude as a reader sees it: 15 significant digits (0.145, not 0.14499999999999999),
+// worth 0.digits × 10^point.
+struct Decimal {
+    QString digits;
+    int point = 0;
+};
+
+Decimal readable(double magnitude)
+{
+    if (magnitude == 0)
+        return {QStringLiteral("0"), 1};
+    const QString sci = QString::number(magnitude, 'e', 14);  // d.dddddddddddddde±XX
+    const int e = int(sci.indexOf(u'e'));
+    return {sci.left(1) + sci.mid(2, e - 2), sci.mid(e + 1).toInt() + 1};
+}
+
+// Keeps `keep` digits, rounding half away from zero as display formats do; a carry out of the
+// first digit adds a digit in front and moves the point.
+void roundDigits(Decimal& number, int keep)
+{
+    if (keep < 0) {
+        number = {QString(), number.point};
+        return;
+    }
+    const bool up = number.digits.size() > keep && number.digits[keep] >= u'5';
+    if (number.digits.size() < keep)
+        number.digits.append(QString(keep - number.digits.size(), u'0'));
+    number.digits.truncate(keep);
+    if (!up)
+        return;
+    int i = keep - 1;
+    for (; i >= 0 && number.digits[i] == u'9'; --i)
+        number.digits[i] = u'0';
+    if (i >= 0) {
+        number.digits[i] = QChar(number.digits[i].unicode() + 1);
+    } else {
+        number.digits.prepend(u'1');
+        ++number.point;
+    }
+}
+
+// Integer digits and fraction digits of a magnitude rounded to `fraction` decimals.
+std::pair<QString, QString> fixedDigits(double magnitude, int fraction)
+{
+    Decimal number = readable(magnitude);
+    roundDigits(number, number.point + fraction);
+    QString digits = number.digits;
+    int point = number.point;
+    if (point <= 0) {
+        digits.prepend(QString(1 - point, u'0'));
+        point = 1;
+    }
+    digits = digits.leftJustified(point + fraction, u'0');
+    return {digits.left(point), digits.mid(point)};
+}
+
 QString formatPattern(double value, const QString& pattern, const QLocale& locale)
 {
     if (std::isnan(value))
@@ -129,12 +185,10 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
         int exponent = 0;
         QString mantissa = QStringLiteral("0");
         if (magnitude != 0) {
-            exponent = int(std::floor(std::log10(magnitude)));
-            mantissa = QString::number(magnitude / std::pow(10.0, exponent), 'f', parts.maxFraction);
-            if (mantissa.startsWith(QLatin1String("10"))) {  // 9.9996 rounded up to 10.000
-                ++exponent;
-                mantissa = QString::number(magnitude / std::pow(10.0, exponent), 'f', parts.maxFraction);
-            }
+            Decimal number = readable(magnitude);
+            roundDigits(number, 1 + parts.maxFraction);  // a carry (9.9996 -> 10.000) moves the exponent
+            exponent = number.point - 1;
+            mantissa = number.digits.left(1) + u'.' + number.digits.mid(1, parts.maxFraction);
         } else {
             mantissa = QString::number(0.0, 'f', parts.maxFraction);
         }
@@ -149,10 +203,7 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
             integerText = QStringLiteral("0");
         body = joinNumber(integerText, fraction, locale) + u'E' + sign + exponentText;
     } else {
-        const QString fixed = QString::number(magnitude, 'f', parts.maxFraction);
-        const int dot = int(fixed.indexOf(u'.'));
-        QString integerDigits = dot >= 0 ? fixed.left(dot) : fixed;
-        QString fullFraction = dot >= 0 ? fixed.mid(dot + 1) : QString();
+        const auto [integerDigits, fullFraction] = fixedDigits(magnitude, parts.maxFraction);
         isZero = integerDigits.count(u'0') == integerDigits.size() && fullFraction.count(u'0') == fullFraction.size();
         body = joinNumber(layInteger(integerDigits, parts.integerPart),
                           trimFraction(fullFraction, parts.minFraction), locale);

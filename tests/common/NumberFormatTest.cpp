@@ -49,6 +49,17 @@ TEST(FormatPattern, TableOfCasesInBothLocales)
         {9.9996, "0.###E+00", "1E+01", "1E+01"},
         {0.5, "0.##", "0,5", "0.5"},
         {2, "0.##", "2", "2"},
+        // Halves round away from zero on the number as typed, not on its binary neighbour.
+        {0.145, "0.00", "0,15", "0.15"},
+        {0.125, "0.00", "0,13", "0.13"},
+        {-0.145, "0.00", "-0,15", "-0.15"},
+        {2.5, "0", "3", "3"},
+        {998.5, "# ##0", "999", "999"},
+        {0.5, "0", "1", "1"},
+        {0.00145, "0.0", "0,0", "0.0"},
+        {1.0005, "0.###E+00", "1,001E+00", "1.001E+00"},
+        {9.9995e-5, "0.###E+00", "1E-04", "1E-04"},
+        {1e20, "0", "100000000000000000000", "100000000000000000000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatPattern(c.value, c.pattern, french()), QString::fromUtf8(c.french))
