@@ -8,6 +8,9 @@ namespace kestrova {
 
 MeasurementSet readMeasurementList(Dataset& list)
 {
+    // A point still being typed counts: it is saved (or dropped when unchanged) before the rows
+    // are counted, as moving to the first row would do.
+    list.settle();
     MeasurementSet set;
     const int count = list.recordCount();
     for (int rec = 1; rec <= count; ++rec) {
@@ -33,8 +36,11 @@ void runFitCommand(FitCommand command, DataModule& data)
         throw AppError(QStringLiteral("Le servo doit être en cours de modification pour générer ses coefficients."));
 
     std::array<int, 3> rowCounts{};
-    for (int n = 1; n <= 3; ++n)
-        rowCounts[std::size_t(n - 1)] = data.measurementList(n).recordCount();
+    for (int n = 1; n <= 3; ++n) {
+        Dataset& list = data.measurementList(n);
+        list.settle();
+        rowCounts[std::size_t(n - 1)] = list.recordCount();
+    }
     const std::array<bool, 3> walked = listsWalked(command, rowCounts);
 
     // A list the command does not go through keeps its current row; the command does not

@@ -9,13 +9,14 @@ namespace kestrova {
 class DataModule;
 class Dataset;
 
-// The points of one measurement list in list order, read row by row; the list is left on its
-// last row.
+// The points of one measurement list in list order, read row by row, an open row settled first;
+// the list is left on its last row.
 MeasurementSet readMeasurementList(Dataset& list);
 
 // Runs the command on the current servo of ADOQueryFiltre, which must be in the editing or
-// inserting state (AppError otherwise). Only the lists the command goes through are read, and
-// they are left on their last row. Errors of the command pass through unchanged.
+// inserting state (AppError otherwise). Open point rows are settled first; only the lists the
+// command goes through are read, and they are left on their last row. Errors of the command
+// pass through unchanged.
 void runFitCommand(FitCommand command, DataModule& data);
 
 } // namespace kestrova

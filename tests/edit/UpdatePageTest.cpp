@@ -287,8 +287,26 @@ private slots:
 
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(f.find("DBEditConso1"), &menuKey);
-        QTRY_VERIFY(f.update->PolynomesMenu1->isVisible());
-        f.update->PolynomesMenu1->close();
+        PolynomesMenu* menu = f.update->PolynomesMenu1;
+        QTRY_VERIFY(menu->isVisible());
+        // "Générer Tout" chosen with the keys: the new point has no speed, so the command stops
+        // at the positioning time of set 1, after its fits, and the error reaches the user.
+        const double position = f.servo().number("Position1");
+        const double slope = f.servo().number("aCouple1");
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(f.messages.entries.size(), 1);
+        QCOMPARE(f.messages.entries.front().kind, MessageSink::Kind::Error);
+        QVERIFY(f.servo().number("aCouple1") != slope);
+        QCOMPARE(f.servo().number("Position1"), position);
+        f.messages.entries.clear();
+
+        // The menu still works after the failure.
+        QApplication::sendEvent(f.find("DBEditConso1"), &menuKey);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menu->isVisible());
 
         pressByKeyboard(f.update->DBNavigator1, Navigator::Post);
         QVERIFY(f.messages.entries.isEmpty());

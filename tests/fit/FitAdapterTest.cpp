@@ -101,3 +101,21 @@ TEST_F(FitOnDatabase, RefusedOutsideEditing)
     EXPECT_TRUE(field("Neutre").isNull());
     EXPECT_EQ(data.ADOTableV1->recNo(), 1);
 }
+
+// A point typed but not yet saved is part of the fit: the open row is saved before counting.
+TEST_F(FitOnDatabase, APointStillBeingTypedCounts)
+{
+    FitInput input = typicalServo();
+    open(input);
+    data.ADOQueryFiltre->edit();
+    Dataset& list = *data.ADOTableV1;
+    list.append();
+    list.setValue("Couple", 2222.0);
+    list.setValue("Conso", 999.0);
+    input.sets[0].push_back(MeasurementPoint{2222.0, 0, 0, 999.0, 0, 0, false, false});
+
+    runFitCommand(FitCommand::Conso1, data);
+    EXPECT_EQ(list.state(), Dataset::State::Browse);
+    EXPECT_EQ(list.recordCount(), int(input.sets[0].size()));
+    EXPECT_EQ(field("aCouple1").toDouble(), currentFit(input.sets[0], 1).aCouple);
+}
