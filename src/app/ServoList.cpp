@@ -100,6 +100,16 @@ void ServoListView::keyReleaseEvent(QKeyEvent* event)
     QTableView::keyReleaseEvent(event);
 }
 
+void ServoListView::mousePressEvent(QMouseEvent* event)
+{
+    // The right button puts the current servo in the basket: it must not move the current row.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void ServoListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);

@@ -301,7 +301,7 @@ void MainWindowTest::maintainerWorkShowsOnPageZero()
     QVERIFY(sheet.sheet().label("NomServo")->text().contains("Banc Z-9"));
 }
 
-// Five servos put in the basket with Enter on the list, then "Comparatif": five curves per chart
+// Servos put in the basket with Enter and the right button on the list, then "Comparatif": a curve per servo
 // and the comparison panel over the sheet.
 void MainWindowTest::basketFilledFromTheListIsCompared()
 {
@@ -317,12 +317,19 @@ void MainWindowTest::basketFilledFromTheListIsCompared()
         QTest::keyClick(window.JvDBgrdData, Qt::Key_Return);
     }
     QCOMPARE(window.Panier->basket().Nb_Panier, 5);
+    // The right button adds the current servo, whatever row is under the mouse.
+    servos.moveTo(6);
+    const QRect otherRow = window.JvDBgrdData->visualRect(window.JvDBgrdData->model()->index(0, 1));
+    QTest::mouseClick(window.JvDBgrdData->viewport(), Qt::RightButton, {}, otherRow.center());
+    QCOMPARE(servos.recNo(), 6);
+    QCOMPARE(window.Panier->basket().Nb_Panier, 6);
+    QCOMPARE(qlonglong(window.Panier->basket().Ids_Panier[5]), servos.value("Id").toLongLong());
     QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
     QVERIFY(window.Panier->panel()->isVisible());
     QVERIFY(window.sheetPage->ChoixVoltage->isEnabled());
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         QVERIFY(window.sheetPage->charts().ChartVitesse->series(i)->count() > 1);
-    QCOMPARE(window.sheetPage->charts().ChartVitesse->series(5)->count(), 0);
+    QCOMPARE(window.sheetPage->charts().ChartVitesse->series(6)->count(), 0);
     const QString shot = qEnvironmentVariable("KESTROVA_WINDOW_SHOT");
     if (!shot.isEmpty())
         window.grab().save(shot);
