@@ -40,6 +40,7 @@ struct Profile {
     double speedAt6;    // sec/60° unloaded at 6.0 V
     double idleMa;
     double price;
+    double currentSlope = 0;  // mA per g.cm at 6.0 V
 };
 
 class Random {
@@ -79,6 +80,7 @@ Profile makeProfile(Random& random, Category category)
              random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
         break;
     }
+    p.currentSlope = random.uniform(100, 250) / p.torqueAt6;
     return p;
 }
 
@@ -93,7 +95,6 @@ QList<Point> measure(Random& random, const Profile& p, double volts, double& max
     const double factor = volts / 6.0;
     maxTorque = std::round(p.torqueAt6 * factor * random.uniform(0.95, 1.03) / 10) * 10;
     const double speed0 = p.speedAt6 / factor;
-    const double slope = random.uniform(0.10, 0.25) / p.torqueAt6 * 1000;  // mA per g.cm, scaled
     const int count = random.integer(8, 15);
     QList<Point> points;
     for (int i = 0; i < count; ++i) {
@@ -105,7 +106,7 @@ QList<Point> measure(Random& random, const Profile& p, double volts, double& max
         point.couple = couple;
         point.vitesse = random.round(vitesse, 3);
         point.temps = random.round(vitesse * random.uniform(1.05, 1.6), 3);
-        point.conso = std::round(p.idleMa + couple * slope * factor * random.uniform(0.96, 1.04));
+        point.conso = std::round(p.idleMa + couple * p.currentSlope * factor * random.uniform(0.96, 1.04));
         point.neutre = random.round(random.uniform(0.1, 1.2) * (0.5 + load), 1);
         point.fleche = random.round(0.2 + 3.5 * load * load * random.uniform(0.9, 1.1) + 0.8 * load, 1);
         point.test1 = random.chance(0.95 - 0.3 * load);
