@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -79,11 +81,5 @@ BENCHMARK(AfficheChartCompar)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    page();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestrova::bench::runBenchmarks(argc, argv, [] { page(); });
 }
