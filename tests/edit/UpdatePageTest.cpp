@@ -275,6 +275,8 @@ private slots:
         };
         pressByKeyboard(f.update->DBNavigator1, Navigator::Edit);
         QVERIFY(f.servo().isEditing());
+        // Whatever the demo servo, the point typed below lies within the limit of set 1.
+        f.servo().setValue("Couple1", 50000.0);
 
         const int before = f.list(1).recordCount();
         pressByKeyboard(f.update->DBNavigatorV1, Navigator::Insert);
