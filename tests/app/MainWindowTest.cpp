@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/LinkLabel.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
 #include "app/ServoList.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void pageChangeShowsTheStatusOnPageZeroOnly();
     void handlerErrorIsShownAndWorkGoesOn();
     void missingDatabaseStopsStartUp();
+    void emptyVersionTableIsReportedAndStartUpGoesOn();
     void closingWithPendingEditsAsksFirst();
     void maintainerWorkShowsOnPageZero();
     void basketFilledFromTheListIsCompared();
@@ -197,6 +199,27 @@ void MainWindowTest::missingDatabaseStopsStartUp()
     } catch (const DatabaseError& error) {
         QVERIFY(error.message().contains(kDatabaseFileName));
     }
+}
+
+void MainWindowTest::emptyVersionTableIsReportedAndStartUpGoesOn()
+{
+    test::WorkingFolder folder(true, 4);
+    {
+        Database db;
+        db.open(folder.file(kDatabaseFileName), false);
+        db.exec("DELETE FROM Version");
+    }
+    RecordingMessages recorder;
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    window.FormShow();
+    QCOMPARE(recorder.entries.size(), 1);
+    QCOMPARE(recorder.entries[0].kind, MessageSink::Kind::Error);
+    QVERIFY(recorder.entries[0].text.contains("Version"));
+    QVERIFY(window.MAJversion->text().isEmpty());
+    // The steps after the version line ran: filter 1 applied and the list on its first row.
+    QVERIFY(window.StaticText1->text().contains(QString::fromUtf8("servos trouvés")));
+    QCOMPARE(window.data().ADOQueryFiltre->recNo(), 1);
 }
 
 void MainWindowTest::closingWithPendingEditsAsksFirst()
