@@ -81,7 +81,6 @@ public:
     // --- filter ------------------------------------------------------------------------------------
     void setFilter(Predicate predicate);  // moves to the first row
     void clearFilter();
-    bool isFiltered() const { return bool(m_filter); }
 
     // --- editing ----------------------------------------------------------------------------------
     State state() const { return m_state; }
