@@ -1,6 +1,6 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD_DIR ?= build
-DEMO_DIR ?= demo
+DEMO_DIR ?= demo-folder
 JOBS ?= $(shell nproc)
 
 BUILD_PATH := $(abspath $(BUILD_DIR))

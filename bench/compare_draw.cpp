@@ -1,6 +1,6 @@
 // The comparative drawing of a full basket of ten demo servos: the ten reads and the computed
 // drawing alone, then Affiche_ChartCompar with the charts, legend and panel of page 0.
-#include "DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 #include "compare/ComparDrawing.h"
 #include "compare/ComparisonBasket.h"
 #include "data/DataModule.h"

@@ -1,6 +1,6 @@
 // Applying a filter to a list of 10 000 servos: compiling the text and filtering the snapshot,
 // then the whole application from the filter controls.
-#include "DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 #include "data/DataModule.h"
 #include "filters/CriteriaFilter.h"
 #include "filters/FilterBar.h"

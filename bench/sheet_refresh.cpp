@@ -1,8 +1,8 @@
 // One refresh of page 0 for a servo with a 1600 x 1200 photo (the photo read and decoded at its
 // shown size, the sheet written, the three charts drawn), its parts alone, and the refresh with
 // the page painted.
-#include "DemoGenerator.h"
-#include "DemoPictures.h"
+#include "demo/DemoGenerator.h"
+#include "demo/DemoPictures.h"
 #include "data/DataModule.h"
 #include "sheet/SheetPage.h"
 

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Messages.h"
-#include "DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -16,6 +16,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setPixelSize(11);
     setFont(face);
+    setDefaultMessageSink(&m_boxes);
+}
+
+Application::~Application()
+{
+    setDefaultMessageSink(nullptr);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

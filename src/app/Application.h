@@ -2,6 +2,8 @@
 // generic error dialog; the event stops there and the program goes on.
 #pragma once
 
+#include "app/MessageBoxes.h"
+
 #include <QApplication>
 
 namespace kestrova {
@@ -12,7 +14,11 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
+    ~Application() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    MessageBoxes m_boxes;
 };
 
 } // namespace kestrova

@@ -1,55 +1,12 @@
 #include "common/Messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <cstdio>
 
 namespace kestrova {
 namespace {
 
-class BoxMessages : public MessageSink {
-public:
-    void information(const QString& text) override
-    {
-        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
-    }
-    void plain(const QString& text) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
-    }
-    void error(const QString& text) override
-    {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
-    }
-    bool confirm(const QString& text) override
-    {
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-            == QMessageBox::Ok;
-    }
-    Answer question(const QString& text) override
-    {
-        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-        auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-        auto cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == yes)
-            return Answer::Yes;
-        if (box.clickedButton() == no)
-            return Answer::No;
-        return Answer::Cancel;
-    }
-};
-
-BoxMessages boxMessages;
 MessageSink* current = nullptr;
+MessageSink* fallback = nullptr;
 
 void writeLine(const char* kind, const QString& text)
 {
@@ -61,7 +18,15 @@ void writeLine(const char* kind, const QString& text)
 
 MessageSink& messages()
 {
-    return current ? *current : boxMessages;
+    static StderrMessages quiet;
+    if (current)
+        return *current;
+    return fallback ? *fallback : quiet;
+}
+
+void setDefaultMessageSink(MessageSink* sink)
+{
+    fallback = sink;
 }
 
 void setMessageSink(MessageSink* sink)

@@ -1,5 +1,5 @@
 // The one seam through which every message reaches the user: message boxes in the program,
-// standard error in screenshot mode, a recorder in tests.
+// standard error in screenshot mode and without a window, a recorder in tests.
 #pragma once
 
 #include <QList>
@@ -25,10 +25,13 @@ public:
     virtual Answer question(const QString& text) = 0;
 };
 
-// The sink in force; message boxes unless another was installed.
+// The sink in force: the one installed, else the default one (the program's message boxes),
+// else standard error.
 MessageSink& messages();
-// Installs a sink (not owned); nullptr goes back to message boxes.
+// Installs a sink (not owned); nullptr goes back to the default one.
 void setMessageSink(MessageSink* sink);
+// Sets the default sink (not owned): the application object installs its message boxes.
+void setDefaultMessageSink(MessageSink* sink);
 
 // Writes every message to standard error and never blocks; confirmations are refused.
 class StderrMessages : public MessageSink {

@@ -110,7 +110,6 @@ QString joinNumber(const QString& integerText, const QString& fraction, const QL
     return integerText + locale.decimalPoint() + fraction;
 }
 
-} // namespace
 
 // A magnitude as a reader sees it: 15 significant digits (0.145, not 0.14499999999999999),
 // worth 0.digits × 10^point.
@@ -167,6 +166,8 @@ std::pair<QString, QString> fixedDigits(double magnitude, int fraction)
     digits = digits.leftJustified(point + fraction, u'0');
     return {digits.left(point), digits.mid(point)};
 }
+
+} // namespace
 
 QString formatPattern(double value, const QString& pattern, const QLocale& locale)
 {

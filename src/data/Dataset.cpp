@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Errors.h"
 #include "common/NumberFormat.h"
+#include "common/TypedText.h"
 #include "data/Database.h"
 
 #include <QDateTime>
@@ -394,23 +395,20 @@ void Dataset::setText(const QString& fieldName, const QString& typed)
         QDateTime moment = locale.toDateTime(trimmed, QLocale::ShortFormat);
         if (!moment.isValid()) {
             const QDate date = locale.toDate(trimmed, QLocale::ShortFormat);
-            const QDate dayFirst = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
-            const QDate iso = QDate::fromString(trimmed, Qt::ISODate);
-            const QDate found = date.isValid() ? date : (dayFirst.isValid() ? dayFirst : iso);
-            if (found.isValid())
-                moment = QDateTime(found, QTime(0, 0));
+            if (date.isValid())
+                moment = QDateTime(date, QTime(0, 0));
+            else if (const auto written = parseDateText(trimmed))
+                moment = *written;
         }
         if (!moment.isValid())
             throw AppError(QStringLiteral("« %1 » n'est pas une date valide.").arg(typed));
         return setValue(fieldName, moment);
     }
     case FieldKind::Bool: {
-        const QString lower = trimmed.toLower();
-        const bool on = lower == "1" || lower == "-1" || lower == "vrai" || lower == "true" || lower == "oui";
-        const bool off = lower == "0" || lower == "faux" || lower == "false" || lower == "non";
-        if (!on && !off)
+        const std::optional<bool> on = parseYesNo(trimmed);
+        if (!on)
             throw AppError(QStringLiteral("« %1 » n'est ni vrai ni faux.").arg(typed));
-        return setValue(fieldName, on);
+        return setValue(fieldName, *on);
     }
     case FieldKind::AutoInc:
         throw AppError(QStringLiteral("Le champ %1 est attribué par la base de données.").arg(fieldName));

@@ -1,5 +1,7 @@
 #include "filters/CriteriaFilter.h"
 
+#include "common/TypedText.h"
+
 #include <QDateTime>
 #include <cmath>
 #include <memory>
@@ -214,35 +216,6 @@ std::optional<double> toNumber(QStringView text)
     return value;
 }
 
-std::optional<bool> toFlag(const QString& text)
-{
-    static const QStringList yes{"true", "vrai", "oui", "yes", "1", "-1"};
-    static const QStringList no{"false", "faux", "non", "no", "0"};
-    const QString word = text.trimmed();
-    if (yes.contains(word, Qt::CaseInsensitive))
-        return true;
-    if (no.contains(word, Qt::CaseInsensitive))
-        return false;
-    return std::nullopt;
-}
-
-std::optional<QDateTime> toDate(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    for (const char* format : {"yyyy-M-d", "d/M/yyyy"}) {
-        const QDate date = QDate::fromString(trimmed, QLatin1String(format));
-        if (date.isValid())
-            return QDateTime(date, QTime(0, 0));
-    }
-    for (const char* format : {"yyyy-M-d h:m", "yyyy-M-d h:m:s", "yyyy-M-dTh:m:s", "d/M/yyyy h:m",
-                               "d/M/yyyy h:m:s"}) {
-        const QDateTime date = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (date.isValid())
-            return date;
-    }
-    return std::nullopt;
-}
-
 // --- parser -----------------------------------------------------------------------------------
 
 struct Value {
@@ -414,7 +387,7 @@ private:
         case FieldKind::Bool: {
             if (value.kind == Value::Kind::Date || (op != Op::Equal && op != Op::NotEqual))
                 throw Rejected{};
-            const std::optional<bool> flag = toFlag(value.text);
+            const std::optional<bool> flag = parseYesNo(value.text);
             if (!flag)
                 throw Rejected{};
             return std::make_unique<BoolCondition>(column, op == Op::Equal ? *flag : !*flag);
@@ -423,7 +396,7 @@ private:
             if (op == Op::Like
                 || (value.kind != Value::Kind::Date && value.kind != Value::Kind::Quoted))
                 throw Rejected{};
-            const std::optional<QDateTime> date = toDate(value.text);
+            const std::optional<QDateTime> date = parseDateText(value.text);
             if (!date)
                 throw Rejected{};
             return std::make_unique<DateCondition>(column, op, *date);

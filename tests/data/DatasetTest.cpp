@@ -201,6 +201,24 @@ TEST_F(DatasetTest, TypedTextsOfTheWrongKindAreRefused)
     servos.cancel();
 }
 
+TEST_F(DatasetTest, YesNoFieldsTakeTheSameWordsAsFilters)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    servos.edit();
+    const struct {
+        const char* typed;
+        bool stored;
+    } cases[] = {{"oui", true}, {"Non", false}, {"yes", true}, {"NO", false}, {"vrai", true},
+                 {"faux", false}, {"true", true}, {"false", false}, {"1", true}, {"-1", true}, {"0", false}};
+    for (const auto& c : cases) {
+        servos.setText("Voir", c.typed);
+        EXPECT_EQ(servos.value("Voir").toBool(), c.stored) << c.typed;
+    }
+    EXPECT_THROW(servos.setText("Voir", "peut-être"), AppError);
+    servos.cancel();
+}
+
 TEST_F(DatasetTest, DisplayTextsFollowTheFormats)
 {
     test::LocaleScope french(test::french());

@@ -2,7 +2,7 @@
 #include "sheet/PhotoArchive.h"
 #include "sheet/PhotoScaling.h"
 
-#include "DemoPictures.h"
+#include "demo/DemoPictures.h"
 #include "TestPictures.h"
 #include "common/Errors.h"
 

@@ -2,7 +2,7 @@
 // sheet texts, charts, fixed scales, cursor readout and legend switches.
 #include "sheet/SheetPage.h"
 
-#include "DemoPictures.h"
+#include "demo/DemoPictures.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
 #include "common/Errors.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 
 #include <QDir>
 

@@ -1,0 +1,312 @@
+#include "demo/DemoGenerator.h"
+
+#include "demo/DemoPictures.h"
+#include "demo/UserGuide.h"
+#include "common/Errors.h"
+#include "common/SideText.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "fit/FitCommands.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <random>
+
+namespace kestrova {
+namespace {
+
+struct Maker {
+    const char* name;
+    const char* prefix;
+};
+
+const Maker kMakers[] = {
+    {"Aérotek", "AT"}, {"Brisa", "BR"},     {"Kordal", "KD"},   {"Miravolt", "MV"},
+    {"Servonix", "SX"}, {"Tarnac", "TN"},   {"Volantis", "VL"}, {"Zéphyrin", "ZP"},
+};
+const char* const kGears[] = {"Nylon", "Karbonite", "Métal", "Titane", "Métal/Nylon"};
+const char* const kControls[] = {"Analogique", "Numérique", "Numérique HS"};
+const int kBearings[] = {0, 1, 2};
+const char* const kTesters[] = {"Banc A", "Banc B", "Atelier du club"};
+
+enum class Category { Micro, Mini, Standard, HighTorque };
+
+struct Profile {
+    Category category;
+    double weight, height, width, thickness;
+    double torqueAt6;   // g.cm at 6.0 V
+    double speedAt6;    // sec/60° unloaded at 6.0 V
+    double idleMa;
+    double price;
+    double currentSlope = 0;  // mA per g.cm at 6.0 V
+};
+
+class Random {
+public:
+    explicit Random(unsigned seed) : m_engine(seed) {}
+    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
+    int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    double round(double value, int decimals)
+    {
+        const double scale = std::pow(10.0, decimals);
+        return std::round(value * scale) / scale;
+    }
+
+private:
+    std::mt19937 m_engine;
+};
+
+Profile makeProfile(Random& random, Category category)
+{
+    Profile p{category, 0, 0, 0, 0, 0, 0, 0, 0};
+    switch (category) {
+    case Category::Micro:
+        p = {category, random.uniform(6, 14), random.uniform(20, 26), random.uniform(22, 24), random.uniform(10, 12),
+             random.uniform(1200, 2800), random.uniform(0.07, 0.12), random.uniform(5, 12), random.uniform(9, 25)};
+        break;
+    case Category::Mini:
+        p = {category, random.uniform(20, 32), random.uniform(28, 32), random.uniform(29, 31), random.uniform(13, 15),
+             random.uniform(3000, 5500), random.uniform(0.08, 0.13), random.uniform(8, 15), random.uniform(20, 45)};
+        break;
+    case Category::Standard:
+        p = {category, random.uniform(40, 60), random.uniform(36, 40), random.uniform(40, 41), random.uniform(19, 20.5),
+             random.uniform(6000, 13000), random.uniform(0.10, 0.20), random.uniform(8, 18), random.uniform(25, 90)};
+        break;
+    case Category::HighTorque:
+        p = {category, random.uniform(60, 80), random.uniform(37, 41), random.uniform(40, 41), random.uniform(20, 21),
+             random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
+        break;
+    }
+    p.currentSlope = random.uniform(100, 250) / p.torqueAt6;
+    return p;
+}
+
+struct Point {
+    double couple, vitesse, temps, conso, neutre, fleche;
+    bool test1, test2;
+};
+
+// One measurement set: the servo is loaded in steps up to its stall torque at that voltage.
+QList<Point> measure(Random& random, const Profile& p, double volts, double& maxTorque)
+{
+    const double factor = volts / 6.0;
+    maxTorque = std::round(p.torqueAt6 * factor * random.uniform(0.95, 1.03) / 10) * 10;
+    const double speed0 = p.speedAt6 / factor;
+    const int count = random.integer(8, 15);
+    QList<Point> points;
+    for (int i = 0; i < count; ++i) {
+        const double x = double(i) / (count - 1);
+        const double couple = std::round(maxTorque * x / 10) * 10;
+        const double load = couple / maxTorque;
+        const double vitesse = speed0 * (1 + 0.35 * load + 0.25 * load * load * load) * random.uniform(0.985, 1.015);
+        Point point;
+        point.couple = couple;
+        point.vitesse = random.round(vitesse, 3);
+        point.temps = random.round(vitesse * random.uniform(1.05, 1.6), 3);
+        point.conso = std::round(p.idleMa + couple * p.currentSlope * factor * random.uniform(0.96, 1.04));
+        point.neutre = random.round(random.uniform(0.1, 1.2) * (0.5 + load), 1);
+        point.fleche = random.round(0.2 + 3.5 * load * load * random.uniform(0.9, 1.1) + 0.8 * load, 1);
+        point.test1 = random.chance(0.95 - 0.3 * load);
+        point.test2 = random.chance(0.99 - 0.15 * load);
+        points.append(point);
+    }
+    return points;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw FileError(QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(path));
+}
+
+QByteArray windowsText(const QStringList& lines)
+{
+    return encodeWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void writeLookups(Database& db)
+{
+    for (const Maker& maker : kMakers)
+        db.exec("INSERT INTO Fabriquants (Fabriquant) VALUES (?)", {QString::fromUtf8(maker.name)});
+    for (const char* gear : kGears)
+        db.exec("INSERT INTO Pignons (Pignons) VALUES (?)", {QString::fromUtf8(gear)});
+    for (const char* control : kControls)
+        db.exec("INSERT INTO Commande (Commande) VALUES (?)", {QString::fromUtf8(control)});
+    for (int bearings : kBearings)
+        db.exec("INSERT INTO Roulements (Roulements) VALUES (?)", {bearings});
+    for (const char* tester : kTesters)
+        db.exec("INSERT INTO Testeurs (Testeur) VALUES (?)", {QString::fromUtf8(tester)});
+    db.exec("INSERT INTO Version (NumVersion, DateVersion) VALUES (?, ?)",
+            {QStringLiteral("3.1.4"), QStringLiteral("2026-11-28T00:00:00")});
+}
+
+QString gearsFor(Random& random, Category category)
+{
+    switch (category) {
+    case Category::Micro: return QString::fromUtf8(kGears[random.integer(0, 1)]);
+    case Category::Mini: return QString::fromUtf8(kGears[random.integer(0, 4)]);
+    case Category::Standard: return QString::fromUtf8(kGears[random.integer(1, 4)]);
+    case Category::HighTorque: return QString::fromUtf8(kGears[random.integer(2, 3)]);
+    }
+    return {};
+}
+
+} // namespace
+
+void writeDemoFolder(const QString& folder, const DemoOptions& options)
+{
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw FileError(QStringLiteral("Impossible de créer le dossier « %1 ».").arg(folder));
+    const QString databasePath = dir.filePath(kDatabaseFileName);
+    QFile::remove(databasePath);
+    Random random(options.seed);
+    PhotoArchiveWriter photos;
+
+    Database db;
+    db.create(databasePath);
+    createSchema(db);
+    db.transaction([&] {
+        writeLookups(db);
+        const QStringList servoColumns = {
+            "Servo", "Fabriquant", "Commande", "Pignons", "Rlts", "HV", "Plat", "Prix", "Poids", "Hauteur", "Largeur",
+            "Epaisseur", "Donnees_constructeur", "Commentaires_testeur", "Photos", "Date", "Testeur", "Version",
+            QStringLiteral("Flèche"), "Maintient", "V1", "Couple1", "Vitesse1", "Conso1", "ConsoMax1", "V2", "Couple2",
+            "Vitesse2", "Conso2", "ConsoMax2", "V3", "Couple3", "Vitesse3", "Conso3", "ConsoMax3", "Voir",
+            "Commercialise", "BoitierMetal"};
+        QStringList quoted, marks;
+        for (const QString& column : servoColumns) {
+            quoted.append(Database::quote(column));
+            marks.append(QStringLiteral("?"));
+        }
+        const QString insertServo =
+            QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)").arg(quoted.join(", "), marks.join(", "));
+        const QString insertPoint = QStringLiteral(
+            "INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, \"Test 1\", \"Test 2\") "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+        for (int i = 0; i < options.servos; ++i) {
+            const Maker& maker = kMakers[random.integer(0, int(std::size(kMakers)) - 1)];
+            const auto category = static_cast<Category>(random.integer(0, 3));
+            const Profile profile = makeProfile(random, category);
+            const bool hv = random.chance(category == Category::HighTorque ? 0.6 : 0.25);
+            const bool metalCase = category == Category::HighTorque ? random.chance(0.7) : random.chance(0.15);
+            const QString control = QString::fromUtf8(kControls[random.integer(0, 2)]);
+            const QString name = QStringLiteral("%1-%2%3")
+                                     .arg(QString::fromLatin1(maker.prefix))
+                                     .arg(int(profile.torqueAt6 / 10) + i % 7)
+                                     .arg(hv ? QStringLiteral("HV") : (metalCase ? QStringLiteral("MG") : QString()));
+            const QString photo = QStringLiteral("s%1").arg(i + 1, 4, 10, QChar(u'0'));
+            const double volts[3] = {hv ? 6.0 : 4.8, hv ? 7.4 : 6.0, hv ? 8.4 : 7.4};
+            double torque[3];
+            QList<Point> sets[3];
+            for (int n = 0; n < 3; ++n)
+                sets[n] = measure(random, profile, volts[n], torque[n]);
+            const bool hasThird = options.pointsForAll || random.chance(0.8);
+            const QVariant none;
+            const double fleche = sets[1].last().fleche;
+            QVariantList values = {
+                name, QString::fromUtf8(maker.name), control, gearsFor(random, category), kBearings[random.integer(0, 2)],
+                hv, random.chance(0.3), std::round(profile.price), random.round(profile.weight, 1),
+                random.round(profile.height, 1), random.round(profile.width, 1), random.round(profile.thickness, 1),
+                QStringLiteral("Couple annoncé : %1 kg.cm sous 6 V ; vitesse annoncée : %2 s/60°.")
+                    .arg(profile.torqueAt6 / 1000, 0, 'f', 1)
+                    .arg(profile.speedAt6, 0, 'f', 2),
+                QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
+                    .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
+                photo, QDate(2024, 1, 15).addDays(i * 3).startOfDay().toString(Qt::ISODate),
+                QString::fromUtf8(kTesters[i % 3]), QStringLiteral("1.%1").arg(i % 10), fleche,
+                std::round(torque[1] * 0.9 / 10) * 10};
+            for (int n = 0; n < 3; ++n) {
+                const bool present = n < 2 || hasThird;
+                values << (present ? QVariant(volts[n]) : none) << (present ? QVariant(torque[n]) : none)
+                       << (present ? QVariant(sets[n].last().vitesse) : none)
+                       << (present ? QVariant(sets[n].last().conso) : none)
+                       << (present ? QVariant(std::round(sets[n].last().conso * 1.15)) : none);
+            }
+            values << (i % 9 != 4) << (i % 11 != 3) << metalCase;
+            const qlonglong id = db.exec(insertServo, values).lastInsertId().toLongLong();
+            FitInput fitInput;
+            for (int n = 0; n < 3; ++n) {
+                if (n == 2 && !hasThird)
+                    continue;
+                fitInput.limitTorque[n] = torque[n];
+                for (const Point& point : sets[n]) {
+                    db.exec(insertPoint, {id, volts[n], point.couple, point.vitesse, point.temps, point.conso,
+                                          point.neutre, point.fleche, point.test1, point.test2});
+                    fitInput.sets[n].push_back({point.couple, point.vitesse, point.temps, point.conso, point.neutre,
+                                                point.fleche, point.test1, point.test2});
+                }
+            }
+            // Coefficients and derived figures come from the program's own "Générer Tout".
+            QStringList assignments;
+            QVariantList fitted;
+            for (const auto& [field, value] : generateAllFields(fitInput)) {
+                assignments.append(Database::quote(field) + QStringLiteral(" = ?"));
+                fitted.append(value);
+            }
+            fitted.append(id);
+            db.exec(QStringLiteral("UPDATE Donnees_Servos SET %1 WHERE Id = ?").arg(assignments.join(", ")), fitted);
+            if (options.photos) {
+                photos.add(photo + QStringLiteral(".jpg"), drawServoPicture(name, metalCase, i));
+                if (i % 4 != 2)
+                    photos.add(photo + QStringLiteral("g.jpg"), drawGearsPicture(metalCase, i));
+            }
+        }
+    });
+    db.close();
+
+    if (options.photos)
+        photos.write(dir.filePath(QStringLiteral("Photos.zip")));
+    writeFile(dir.filePath(QStringLiteral("Filtres.txt")), windowsText(demoFilterLines()));
+    writeFile(dir.filePath(QStringLiteral("Kestrova.txt")), windowsText(demoProjectText()));
+    writeFile(dir.filePath(QStringLiteral("Contributeurs.txt")), windowsText(demoContributorsText()));
+    writeUserGuide(dir.filePath(QStringLiteral("kestrova.doc")));
+}
+
+QStringList demoFilterLines()
+{
+    // name ; manufacturer ; Servo ; Prix ; Poids ; Largeur ; Hauteur ; Epaisseur ; Couple1 ; Couple2 ;
+    // Couple3 ; Test1 ; Test2 ; Plat ; BoitierMetal ; Pignons ; Rlts ; Commande ; HV ; Commercialise
+    return {
+        QStringLiteral("Tous les servos;;;;;;;;;;;;;;;;;;;"),
+        QStringLiteral("Micro servos;;;;<=15;;;;;;;;;;;;;;;"),
+        QStringLiteral("Standards;;;;>=35;;;;<15000;;;;;;;;;;;"),
+        QStringLiteral("Gros couple;;;;;;;;;>=15000;;;;;;;;;;"),
+        QStringLiteral("Haute tension;;;;;;;;;;;;;;;;;;true;"),
+        QStringLiteral("Boîtier métal;;;;;;;;;;;;;;true;;;;;"),
+        QStringLiteral("Rapides;;;;;;;;;;;;;;;;;Numérique HS;;"),
+        QStringLiteral("Pignons métal;;;;;;;;;;;;;;;Métal;;;;"),
+    };
+}
+
+QStringList demoProjectText()
+{
+    return {
+        QStringLiteral("Kestrova est né au club, d'une question simple : quel servo choisir pour ce modèle ?"),
+        QStringLiteral("Les fiches des fabricants ne suffisaient pas : nous avons construit un banc de mesure,"),
+        QStringLiteral("défini un protocole et mesuré chaque servo à plusieurs tensions, sous charge croissante."),
+        QString(),
+        QStringLiteral("Chaque servo est mesuré à trois tensions ; à chaque palier de couple, on relève la vitesse,"),
+        QStringLiteral("le temps de positionnement, le courant, l'erreur de neutre et la flèche."),
+        QStringLiteral("Les courbes affichées sont des polynômes ajustés par moindres carrés sur ces points."),
+        QString(),
+        QStringLiteral("Version 3 : comparaison de dix servos, filtres nommés, calculateur de couple de gouverne."),
+    };
+}
+
+QStringList demoContributorsText()
+{
+    return {
+        QStringLiteral("Conception du banc de mesure électronique : l'équipe « banc »."),
+        QStringLiteral("Protocole de test et mesures : les testeurs du club."),
+        QStringLiteral("Photographies des servos et des pignons : l'atelier photo."),
+        QStringLiteral("Relecture des fiches et des commentaires : les modélistes volontaires."),
+    };
+}
+
+} // namespace kestrova

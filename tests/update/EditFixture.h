@@ -1,0 +1,89 @@
+// The update page on a plain widget over a copy of the demo database opened for update, with
+// helpers that drive its controls the way a user does.
+#pragma once
+
+#include "TestSupport.h"
+#include "common/Messages.h"
+#include "data/DataModule.h"
+#include "update/Navigator.h"
+#include "update/PointGrid.h"
+#include "update/UpdatePage.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace kestrova::test {
+
+struct EditFixture {
+    explicit EditFixture(const std::function<void(Database&)>& prepare = {})
+    {
+        page.resize(1200, 770);
+        update = new UpdatePage(&page, data);
+        update->showBrowsingButtons();
+        if (prepare) {
+            Database db;
+            db.create(folder.file(QStringLiteral("Tests Servos v31.mdb")));
+            prepare(db);
+        }
+        data.openAll(folder.path(), DataModule::Mode::Update);
+        update->writeLabel1();
+        page.show();
+        QApplication::setActiveWindow(&page);
+    }
+
+    Dataset& servo() { return *data.ADOQueryFiltre; }
+    Dataset& list(int n) { return data.measurementList(n); }
+    template <typename T = QWidget>
+    T* find(const QString& name) { return page.findChild<T*>(name); }
+
+    // Clicks a navigator button with the mouse: errors reach the generic error dialog.
+    static void press(Navigator* navigator, Navigator::Button button)
+    {
+        QTest::mouseClick(navigator->button(button), Qt::LeftButton);
+    }
+    // Types characters one key at a time (accents included).
+    static void keys(QWidget* widget, const QString& text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(widget, &press);
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+    // Types a text over the content of an edit and confirms it with Enter.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        keys(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void typeField(const QString& name, const QString& text) { type(find<QLineEdit>(name), text); }
+    // Types one point into the grid panel of the current point.
+    static void typePoint(PointGrid* grid, const QStringList& values)
+    {
+        const int panel = grid->currentPanel();
+        QVERIFY(panel >= 0);
+        for (int c = 0; c < values.size(); ++c)
+            type(grid->edit(panel, c), values[c]);
+    }
+    int storedPoints(const QVariant& id, double voltage)
+    {
+        QSqlQuery q = data.connection().exec(
+            QStringLiteral("SELECT COUNT(*) FROM Donnees_Mesures WHERE Id = ? AND V1 = ?"), {id, voltage});
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    LocaleScope locale{french()};
+    WorkingFolder folder;
+    RecordingMessages messages;
+    DataModule data;
+    QWidget page;
+    UpdatePage* update = nullptr;
+};
+
+} // namespace kestrova::test
