@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
+#include "app/ActionBar.h"
 #include "app/Application.h"
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
@@ -115,6 +116,9 @@ void MainWindow::buildPages()
     Panier = new ComparisonBasket(FichesServos, m_data, *sheetPage, [this] { MEFAffichage(); });
     connect(JvDBgrdData, &ServoListView::enterReleased, Panier, &ComparisonBasket::DBgrdDataKeyUp);
     connect(JvDBgrdData, &ServoListView::rightButtonReleased, Panier, &ComparisonBasket::DBgrdDataMouseUp);
+
+    BarreActions = new ActionBar(FichesServos);
+    BarreActions->setGeometry(0, 741, 1188, 32);
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);

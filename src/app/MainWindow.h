@@ -14,6 +14,7 @@
 namespace kestrova {
 
 class AboutPage;
+class ActionBar;
 class LinkLabel;
 class ComparisonBasket;
 class FilterBar;
@@ -52,6 +53,7 @@ public:
     ServoListView* JvDBgrdData;
     QLabel* StaticText3;
     LinkLabel* MAJversion;
+    ActionBar* BarreActions;
     ToolsPage* toolsPage;
     AboutPage* aboutPage;
     UpdatePage* updatePage;
