@@ -9,7 +9,7 @@
 #include "torque/ToolsPage.h"
 #include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
-#include "app/ServoList.h"
+#include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "update/UpdatePage.h"

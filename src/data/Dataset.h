@@ -1,6 +1,17 @@
 // A client-side snapshot of a query: rows of QVariant, field access by name, 1-based record
 // numbers over the rows the filter predicate keeps, and the browse/edit/insert states with
 // post/cancel/append/delete written through bound statements in a transaction.
+//
+// States. A dataset is Inactive until opened, then Browse. edit() opens the current row (Edit)
+// and append() a new one (Insert); setValue/setText change only the in-memory row until post()
+// writes it (UPDATE or INSERT, one transaction) and returns to Browse, or cancel() restores the
+// row as read. Moving, filtering or appending first settles an open row (settle()): post() when
+// something was typed, cancel() otherwise, so nothing typed is lost by a move.
+//
+// Detail rows. A detail dataset (the points of one set) follows its master through a DetailLink:
+// before the master moves, posts or deletes (aboutToMove), the detail's open row is settled;
+// after the master moves, the detail runs its query again with the master's key values (Id;V1
+// ...) as parameters. A new detail row takes those key values from the new-row hook.
 #pragma once
 
 #include "data/Field.h"

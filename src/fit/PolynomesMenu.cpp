@@ -1,7 +1,7 @@
 #include "fit/PolynomesMenu.h"
 
 #include "fit/FitAdapter.h"
-#include "fit/Verif.h"
+#include "fit/VerifWindow.h"
 
 namespace kestrova {
 
@@ -55,7 +55,7 @@ void PolynomesMenu::runCheck(VerifCommand command)
     const VerifPlot plot = readVerifPlot(command, m_data);
     if (!m_verif) {
         QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-        m_verif = new TVerif(owner);
+        m_verif = new VerifWindow(owner);
     }
     m_verif->showPlot(plot);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fit/FitCommands.h"
-#include "fit/Verif.h"
+#include "fit/VerifWindow.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -26,12 +26,12 @@ public:
     void runCheck(VerifCommand command);
 
     // The verification window, null until the first check.
-    TVerif* verificationWindow() const { return m_verif; }
+    VerifWindow* verificationWindow() const { return m_verif; }
 
 private:
     DataModule& m_data;
     std::function<void()> m_beforeCommand;
-    QPointer<TVerif> m_verif;
+    QPointer<VerifWindow> m_verif;
 };
 
 } // namespace kestrova

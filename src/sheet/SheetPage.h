@@ -3,7 +3,7 @@
 // for the current servo of the list.
 #pragma once
 
-#include "sheet/Charts.h"
+#include "sheet/ChartSet.h"
 #include "sheet/PhotoArchive.h"
 #include "sheet/ServoSheet.h"
 

@@ -2,7 +2,7 @@
 #include "app/LinkLabel.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
-#include "app/ServoList.h"
+#include "app/ServoListView.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "data/Schema.h"

@@ -3,7 +3,7 @@
 #include "compare/ComparisonBasket.h"
 
 #include "TestSupport.h"
-#include "app/ServoList.h"
+#include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparPanel.h"
 #include "data/DataModule.h"

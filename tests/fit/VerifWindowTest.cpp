@@ -32,7 +32,7 @@ private slots:
         QVERIFY(!menu.verificationWindow());
 
         check(menu, "VrifeirconsoV21");
-        TVerif* verif = menu.verificationWindow();
+        VerifWindow* verif = menu.verificationWindow();
         QVERIFY(verif && verif->isVisible());
         QCOMPARE(verif->windowTitle(), QStringLiteral("Vérification des données saisies"));
         QCOMPARE(verif->size(), QSize(640, 480));

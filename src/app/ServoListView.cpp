@@ -1,4 +1,4 @@
-#include "app/ServoList.h"
+#include "app/ServoListView.h"
 
 #include "data/Dataset.h"
 

@@ -1,5 +1,6 @@
-// The verification window `TVerif`: one chart, `ChartVerif`, with the measured points of a set
-// as red diamonds and the fitted values as a blue line, refilled by each check command.
+// The verification window (the form `TVerif`, objectName "Verif"): one chart, `ChartVerif`, with
+// the measured points of a set as red diamonds and the fitted values as a blue line, refilled by
+// each check command.
 #pragma once
 
 #include "fit/VerifPlot.h"
@@ -14,10 +15,10 @@ class QValueAxis;
 
 namespace kestrova {
 
-class TVerif : public QWidget {
+class VerifWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TVerif(QWidget* parent = nullptr);
+    explicit VerifWindow(QWidget* parent = nullptr);
 
     // Replaces the content, places the window at (10, 10) and shows it without blocking,
     // in front of the other windows.

@@ -1,5 +1,5 @@
 // Page 0's charts: placement, close-up drawing, cursor switching and readout, legend switches.
-#include "sheet/Charts.h"
+#include "sheet/ChartSet.h"
 
 #include "sheet/CursorTool.h"
 #include "sheet/Readout.h"

@@ -1,4 +1,4 @@
-#include "fit/Verif.h"
+#include "fit/VerifWindow.h"
 
 #include <QChart>
 #include <QChartView>
@@ -9,7 +9,7 @@
 
 namespace kestrova {
 
-TVerif::TVerif(QWidget* parent) : QWidget(parent, Qt::Window)
+VerifWindow::VerifWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Verif"));
     setWindowTitle(QStringLiteral("Vérification des données saisies"));
@@ -66,7 +66,7 @@ TVerif::TVerif(QWidget* parent) : QWidget(parent, Qt::Window)
     ChartVerif->setGeometry(4, 4, 631, 446);
 }
 
-void TVerif::showPlot(const VerifPlot& plot)
+void VerifWindow::showPlot(const VerifPlot& plot)
 {
     // Each series takes its points in one piece: one redraw per command.
     Series2->replace(plot.measured);
