@@ -5,17 +5,47 @@
 #include "data/Dataset.h"
 
 #include <cmath>
+#include <functional>
 
 namespace kestrova {
 namespace {
 
-double finiteNumber(const Dataset& data, const char* field)
+// A field's value in the row being read; null when the dataset has no such field.
+using FieldValue = std::function<QVariant(const QString&)>;
+
+double finiteNumber(const FieldValue& value, const char* field)
 {
-    const QString name = QString::fromUtf8(field);
-    if (!data.hasField(name))
+    const QVariant v = value(QString::fromUtf8(field));
+    if (v.isNull())
         return 0;
-    const double value = data.number(name);
-    return std::isfinite(value) ? value : 0;
+    const double number = v.toDouble();
+    return std::isfinite(number) ? number : 0;
+}
+
+ServoFigures readFigures(const FieldValue& value)
+{
+    ServoFigures figures;
+    static const char* const fields[3][10] = {
+        {"V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1"},
+        {"V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2"},
+        {"V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3"},
+    };
+    for (int n = 0; n < 3; ++n) {
+        SetFigures& set = figures.sets[n];
+        const auto field = [&](int k) { return finiteNumber(value, fields[n][k]); };
+        set.V = field(0);
+        set.Couple = field(1);
+        set.Vitesse = field(2);
+        set.Conso = field(3);
+        set.speed = {field(4), field(5), field(6), field(7)};
+        set.current = {field(8), field(9), 0, 0};
+        set.fitted = true;
+        for (int k = 4; k < 10; ++k)
+            set.fitted = set.fitted && !value(QString::fromUtf8(fields[n][k])).isNull();
+    }
+    figures.Fleche = finiteNumber(value, "Flèche");
+    figures.deflection = {finiteNumber(value, "cFleche1"), finiteNumber(value, "bFleche1"), finiteNumber(value, "aFleche1"), 0};
+    return figures;
 }
 
 } // namespace
@@ -55,25 +85,19 @@ Coefficients toCoefficients(const Polynomial& curve)
 
 ServoFigures ServoFigures::read(const Dataset& servo)
 {
-    ServoFigures figures;
+    ServoFigures figures = readFigures([&](const QString& name) { return servo.value(name); });
     figures.Servo = servo.editText(QStringLiteral("Servo"));
-    static const char* const fields[3][10] = {
-        {"V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1"},
-        {"V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2"},
-        {"V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3"},
-    };
-    for (int n = 0; n < 3; ++n) {
-        SetFigures& set = figures.sets[n];
-        const auto field = [&](int k) { return finiteNumber(servo, fields[n][k]); };
-        set.V = field(0);
-        set.Couple = field(1);
-        set.Vitesse = field(2);
-        set.Conso = field(3);
-        set.speed = {field(4), field(5), field(6), field(7)};
-        set.current = {field(8), field(9), 0, 0};
-    }
-    figures.Fleche = finiteNumber(servo, "Flèche");
-    figures.deflection = {finiteNumber(servo, "cFleche1"), finiteNumber(servo, "bFleche1"), finiteNumber(servo, "aFleche1"), 0};
+    return figures;
+}
+
+ServoFigures ServoFigures::read(const Dataset& servos, const QVariantList& row)
+{
+    ServoFigures figures = readFigures([&](const QString& name) {
+        const int index = servos.fieldIndex(name);
+        return index >= 0 && index < row.size() ? row[index] : QVariant();
+    });
+    figures.Servo = Dataset::displayText(row.value(servos.fieldIndex(QStringLiteral("Servo"))),
+                                         servos.fieldDef(QStringLiteral("Servo")), true);
     return figures;
 }
 

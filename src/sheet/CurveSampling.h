@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 #include <array>
 
 namespace kestrova {
@@ -36,6 +37,7 @@ struct SetFigures {
     double Conso = 0;
     Polynomial speed{};    // (dVitesse, cVitesse, bVitesse, aVitesse)
     Polynomial current{};  // (bCouple, aCouple, 0, 0)
+    bool fitted = false;   // none of the six speed and current coefficients is null
 };
 
 struct ServoFigures {
@@ -46,6 +48,8 @@ struct ServoFigures {
 
     // Reads the current row of a servo dataset (servo list or comparison query).
     static ServoFigures read(const Dataset& servo);
+    // Reads one snapshot row of a servo dataset, without moving its current row.
+    static ServoFigures read(const Dataset& servos, const QVariantList& row);
 };
 
 // Legend title of a measurement set: the servo's name and " - %1.0f v" with the set's voltage.
