@@ -80,9 +80,10 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
 
     ListeServosAdaptes = named(new QTableView(group), "ListeServosAdaptes");
     ListeServosAdaptes->setModel(m_model);
-    ListeServosAdaptes->setSortingEnabled(true);
+    // The advisor's ranking, fastest under the load first, is the speed column's ascending order.
+    ListeServosAdaptes->horizontalHeader()->setSortIndicator(SuitableServosModel::Speed, Qt::AscendingOrder);
     ListeServosAdaptes->horizontalHeader()->setSortIndicatorShown(true);
-    ListeServosAdaptes->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ListeServosAdaptes->setSortingEnabled(true);
     ListeServosAdaptes->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListeServosAdaptes->setSelectionMode(QAbstractItemView::SingleSelection);
     ListeServosAdaptes->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,7 +92,7 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     ListeServosAdaptes->verticalHeader()->setDefaultSectionSize(18);
     ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
     ListeServosAdaptes->setToolTip(QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
-    const int widths[] = {110, 150, 75, 120, 110, 90, 115, 75};
+    const int widths[] = {100, 130, 75, 125, 125, 95, 130, 75};
     for (int column = 0; column < int(std::size(widths)); ++column)
         ListeServosAdaptes->setColumnWidth(column, widths[column]);
     ListeServosAdaptes->installEventFilter(this);
