@@ -106,9 +106,12 @@ private slots:
         deflection->setValue(60);
         QVERIFY(text(advisor, "Couple4Braquage") != QStringLiteral("906"));
 
-        // Closing and opening again by the shortcut shows the same window.
-        advisor->close();
+        // Escape closes the advisor only; the shortcut shows the same window again.
+        advisor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(advisor));
+        QTest::keyClick(advisor->ListeServosAdaptes, Qt::Key_Escape);
         QVERIFY(!advisor->isVisible());
+        QVERIFY(window.isVisible());
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
