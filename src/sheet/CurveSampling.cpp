@@ -10,41 +10,43 @@
 namespace kestrova {
 namespace {
 
-// A field's value in the row being read; null when the dataset has no such field.
-using FieldValue = std::function<QVariant(const QString&)>;
+// The fields the figures are read from: ten per measurement set, then the deflection fit.
+constexpr int kSetFields = 10;
+const char* const kFigureFields[] = {
+    "V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1",
+    "V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2",
+    "V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3",
+    "Flèche", "cFleche1", "bFleche1", "aFleche1",
+};
+constexpr int kFigureFieldCount = int(std::size(kFigureFields));
+constexpr int kDeflectionFields = 3 * kSetFields;
 
-double finiteNumber(const FieldValue& value, const char* field)
-{
-    const QVariant v = value(QString::fromUtf8(field));
-    if (v.isNull())
-        return 0;
-    const double number = v.toDouble();
-    return std::isfinite(number) ? number : 0;
-}
+// The value of kFigureFields[k] in the row being read; null when the dataset has no such field.
+using FieldValue = std::function<QVariant(int)>;
 
 ServoFigures readFigures(const FieldValue& value)
 {
-    ServoFigures figures;
-    static const char* const fields[3][10] = {
-        {"V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1"},
-        {"V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2"},
-        {"V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3"},
+    const auto number = [&](int k) {
+        const QVariant v = value(k);
+        const double read = v.isNull() ? 0 : v.toDouble();
+        return std::isfinite(read) ? read : 0;
     };
+    ServoFigures figures;
     for (int n = 0; n < 3; ++n) {
         SetFigures& set = figures.sets[n];
-        const auto field = [&](int k) { return finiteNumber(value, fields[n][k]); };
-        set.V = field(0);
-        set.Couple = field(1);
-        set.Vitesse = field(2);
-        set.Conso = field(3);
-        set.speed = {field(4), field(5), field(6), field(7)};
-        set.current = {field(8), field(9), 0, 0};
+        const int base = n * kSetFields;
+        set.V = number(base);
+        set.Couple = number(base + 1);
+        set.Vitesse = number(base + 2);
+        set.Conso = number(base + 3);
+        set.speed = {number(base + 4), number(base + 5), number(base + 6), number(base + 7)};
+        set.current = {number(base + 8), number(base + 9), 0, 0};
         set.fitted = true;
-        for (int k = 4; k < 10; ++k)
-            set.fitted = set.fitted && !value(QString::fromUtf8(fields[n][k])).isNull();
+        for (int k = 4; k < kSetFields; ++k)
+            set.fitted = set.fitted && !value(base + k).isNull();
     }
-    figures.Fleche = finiteNumber(value, "Flèche");
-    figures.deflection = {finiteNumber(value, "cFleche1"), finiteNumber(value, "bFleche1"), finiteNumber(value, "aFleche1"), 0};
+    figures.Fleche = number(kDeflectionFields);
+    figures.deflection = {number(kDeflectionFields + 1), number(kDeflectionFields + 2), number(kDeflectionFields + 3), 0};
     return figures;
 }
 
@@ -85,19 +87,22 @@ Coefficients toCoefficients(const Polynomial& curve)
 
 ServoFigures ServoFigures::read(const Dataset& servo)
 {
-    ServoFigures figures = readFigures([&](const QString& name) { return servo.value(name); });
+    ServoFigures figures = readFigures([&](int k) { return servo.value(QString::fromUtf8(kFigureFields[k])); });
     figures.Servo = servo.editText(QStringLiteral("Servo"));
     return figures;
 }
 
-ServoFigures ServoFigures::read(const Dataset& servos, const QVariantList& row)
+ServoFiguresReader::ServoFiguresReader(const Dataset& servos)
+    : m_servoField(servos.fieldIndex(QStringLiteral("Servo"))), m_servoDef(servos.fieldDef(QStringLiteral("Servo")))
 {
-    ServoFigures figures = readFigures([&](const QString& name) {
-        const int index = servos.fieldIndex(name);
-        return index >= 0 && index < row.size() ? row[index] : QVariant();
-    });
-    figures.Servo = Dataset::displayText(row.value(servos.fieldIndex(QStringLiteral("Servo"))),
-                                         servos.fieldDef(QStringLiteral("Servo")), true);
+    for (int k = 0; k < kFigureFieldCount; ++k)
+        m_fields.append(servos.fieldIndex(QString::fromUtf8(kFigureFields[k])));
+}
+
+ServoFigures ServoFiguresReader::read(const QVariantList& row) const
+{
+    ServoFigures figures = readFigures([&](int k) { return row.value(m_fields[k]); });
+    figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
     return figures;
 }
 

@@ -2,6 +2,7 @@
 // its curves are drawn from.
 #pragma once
 
+#include "data/Field.h"
 #include "sheet/CurveTables.h"
 
 #include <QList>
@@ -48,8 +49,19 @@ struct ServoFigures {
 
     // Reads the current row of a servo dataset (servo list or comparison query).
     static ServoFigures read(const Dataset& servo);
-    // Reads one snapshot row of a servo dataset, without moving its current row.
-    static ServoFigures read(const Dataset& servos, const QVariantList& row);
+};
+
+// Reads snapshot rows of one servo dataset without moving its current row, the field positions
+// looked up once.
+class ServoFiguresReader {
+public:
+    explicit ServoFiguresReader(const Dataset& servos);
+    ServoFigures read(const QVariantList& row) const;
+
+private:
+    QList<int> m_fields;
+    int m_servoField;
+    FieldDef m_servoDef;
 };
 
 // Legend title of a measurement set: the servo's name and " - %1.0f v" with the set's voltage.

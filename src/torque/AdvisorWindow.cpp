@@ -127,14 +127,16 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     connect(VitesseCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
     connect(MargeSecurite, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
     connect(TensionChoisie, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
-    // A new filter, a re-read or a saved edit changes what the list holds.
+    // A new filter, a re-read or a saved edit changes what the list holds; a hidden window
+    // catches up when it is opened again.
     connect(&m_servos, &Dataset::currentChanged, this, [this] {
-        if (m_servos.generation() != m_cacheGeneration)
+        if (isVisible() && m_servos.generation() != m_cacheGeneration)
             recompute();
     });
     connect(&m_servos, &Dataset::stateChanged, this, [this] {
         m_cacheGeneration = -1;
-        recompute();
+        if (isVisible())
+            recompute();
     });
     calculator->Calcul();
 }

@@ -54,6 +54,7 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
     const FieldDef weightDef = servos.fieldDef(QStringLiteral("Poids"));
     const FieldDef priceDef = servos.fieldDef(QStringLiteral("Prix"));
 
+    const ServoFiguresReader figures(servos);
     QList<AdvisorServo> list;
     const int count = servos.isOpen() ? servos.recordCount() : 0;
     list.reserve(count);
@@ -62,7 +63,7 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
         AdvisorServo servo;
         servo.id = row.value(id).toLongLong();
         servo.Fabriquant = row.value(maker).toString();
-        servo.figures = ServoFigures::read(servos, row);
+        servo.figures = figures.read(row);
         servo.weightG = finiteValue(row.value(weight));
         servo.price = finiteValue(row.value(price));
         servo.weightText = Dataset::displayText(row.value(weight), weightDef);
