@@ -6,6 +6,7 @@
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
 #include "app/VersionText.h"
+#include "torque/AdvisorLauncher.h"
 #include "torque/ToolsPage.h"
 #include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
@@ -119,6 +120,9 @@ void MainWindow::buildPages()
 
     BarreActions = new ActionBar(FichesServos);
     BarreActions->setGeometry(0, 741, 1188, 32);
+    advisor = new AdvisorLauncher(this, *m_data.ADOQueryFiltre,
+                                  [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
+    BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);
@@ -141,6 +145,7 @@ void MainWindow::buildPages()
             [this] { updatePage->DBgrdDataDblClick(isUpdateMode(), PageControl, StaticText1); });
     toolsPage = new ToolsPage;
     fill(TabSheet4, toolsPage);
+    toolsPage->addBelowCalculator(advisor->toolsButton(toolsPage));
     aboutPage = new AboutPage;
     fill(AProposDe, aboutPage);
 }

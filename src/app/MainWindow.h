@@ -14,6 +14,7 @@
 namespace kestrova {
 
 class AboutPage;
+class AdvisorLauncher;
 class ActionBar;
 class LinkLabel;
 class ComparisonBasket;
@@ -60,6 +61,7 @@ public:
     SheetPage* sheetPage;
     ComparisonBasket* Panier;
     FilterBar* filters;
+    AdvisorLauncher* advisor;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

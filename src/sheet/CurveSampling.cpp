@@ -5,17 +5,49 @@
 #include "data/Dataset.h"
 
 #include <cmath>
+#include <functional>
 
 namespace kestrova {
 namespace {
 
-double finiteNumber(const Dataset& data, const char* field)
+// The fields the figures are read from: ten per measurement set, then the deflection fit.
+constexpr int kSetFields = 10;
+const char* const kFigureFields[] = {
+    "V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1",
+    "V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2",
+    "V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3",
+    "Flèche", "cFleche1", "bFleche1", "aFleche1",
+};
+constexpr int kFigureFieldCount = int(std::size(kFigureFields));
+constexpr int kDeflectionFields = 3 * kSetFields;
+
+// The value of kFigureFields[k] in the row being read; null when the dataset has no such field.
+using FieldValue = std::function<QVariant(int)>;
+
+ServoFigures readFigures(const FieldValue& value)
 {
-    const QString name = QString::fromUtf8(field);
-    if (!data.hasField(name))
-        return 0;
-    const double value = data.number(name);
-    return std::isfinite(value) ? value : 0;
+    const auto number = [&](int k) {
+        const QVariant v = value(k);
+        const double read = v.isNull() ? 0 : v.toDouble();
+        return std::isfinite(read) ? read : 0;
+    };
+    ServoFigures figures;
+    for (int n = 0; n < 3; ++n) {
+        SetFigures& set = figures.sets[n];
+        const int base = n * kSetFields;
+        set.V = number(base);
+        set.Couple = number(base + 1);
+        set.Vitesse = number(base + 2);
+        set.Conso = number(base + 3);
+        set.speed = {number(base + 4), number(base + 5), number(base + 6), number(base + 7)};
+        set.current = {number(base + 8), number(base + 9), 0, 0};
+        set.fitted = true;
+        for (int k = 4; k < kSetFields; ++k)
+            set.fitted = set.fitted && !value(base + k).isNull();
+    }
+    figures.Fleche = number(kDeflectionFields);
+    figures.deflection = {number(kDeflectionFields + 1), number(kDeflectionFields + 2), number(kDeflectionFields + 3), 0};
+    return figures;
 }
 
 } // namespace
@@ -55,25 +87,22 @@ Coefficients toCoefficients(const Polynomial& curve)
 
 ServoFigures ServoFigures::read(const Dataset& servo)
 {
-    ServoFigures figures;
+    ServoFigures figures = readFigures([&](int k) { return servo.value(QString::fromUtf8(kFigureFields[k])); });
     figures.Servo = servo.editText(QStringLiteral("Servo"));
-    static const char* const fields[3][10] = {
-        {"V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1"},
-        {"V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2"},
-        {"V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3"},
-    };
-    for (int n = 0; n < 3; ++n) {
-        SetFigures& set = figures.sets[n];
-        const auto field = [&](int k) { return finiteNumber(servo, fields[n][k]); };
-        set.V = field(0);
-        set.Couple = field(1);
-        set.Vitesse = field(2);
-        set.Conso = field(3);
-        set.speed = {field(4), field(5), field(6), field(7)};
-        set.current = {field(8), field(9), 0, 0};
-    }
-    figures.Fleche = finiteNumber(servo, "Flèche");
-    figures.deflection = {finiteNumber(servo, "cFleche1"), finiteNumber(servo, "bFleche1"), finiteNumber(servo, "aFleche1"), 0};
+    return figures;
+}
+
+ServoFiguresReader::ServoFiguresReader(const Dataset& servos)
+    : m_servoField(servos.fieldIndex(QStringLiteral("Servo"))), m_servoDef(servos.fieldDef(QStringLiteral("Servo")))
+{
+    for (int k = 0; k < kFigureFieldCount; ++k)
+        m_fields.append(servos.fieldIndex(QString::fromUtf8(kFigureFields[k])));
+}
+
+ServoFigures ServoFiguresReader::read(const QVariantList& row) const
+{
+    ServoFigures figures = readFigures([&](int k) { return row.value(m_fields[k]); });
+    figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
     return figures;
 }
 

@@ -2,11 +2,13 @@
 // its curves are drawn from.
 #pragma once
 
+#include "data/Field.h"
 #include "sheet/CurveTables.h"
 
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
 #include <array>
 
 namespace kestrova {
@@ -36,6 +38,7 @@ struct SetFigures {
     double Conso = 0;
     Polynomial speed{};    // (dVitesse, cVitesse, bVitesse, aVitesse)
     Polynomial current{};  // (bCouple, aCouple, 0, 0)
+    bool fitted = false;   // none of the six speed and current coefficients is null
 };
 
 struct ServoFigures {
@@ -46,6 +49,19 @@ struct ServoFigures {
 
     // Reads the current row of a servo dataset (servo list or comparison query).
     static ServoFigures read(const Dataset& servo);
+};
+
+// Reads snapshot rows of one servo dataset without moving its current row, the field positions
+// looked up once.
+class ServoFiguresReader {
+public:
+    explicit ServoFiguresReader(const Dataset& servos);
+    ServoFigures read(const QVariantList& row) const;
+
+private:
+    QList<int> m_fields;
+    int m_servoField;
+    FieldDef m_servoDef;
 };
 
 // Legend title of a measurement set: the servo's name and " - %1.0f v" with the set's voltage.

@@ -1,7 +1,6 @@
 #include "torque/ToolsPage.h"
 
 #include "torque/CalculatorSpinBox.h"
-#include "torque/TorqueCalculator.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -92,6 +91,7 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
     addInput(ProfondeurGouverne, "ProfondeurGouverne", QStringLiteral("Profondeur de la gouverne (%corde)"), 10, 55, 1, 20);
     addInput(GuignolServo, "GuignolServo", QStringLiteral("Longueur du guignol au servo"), 5, 50, 1, 20);
     addInput(GuignolGouverne, "GuignolGouverne", QStringLiteral("Longueur du guignol à la gouverne"), 5, 150, 1, 20);
+    addInput(BraquageGouverne, "BraquageGouverne", QStringLiteral("Braquage de la gouverne (degrés)"), 5, 60, 1, 20);
 
     TypeModele = entryList(QStringLiteral("TypeModele"), modelTypeEntries(), group);
     TypeModele->setCurrentIndex(2);
@@ -119,9 +119,11 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
 
     results->addWidget(new QLabel(QStringLiteral("Couple au servo TZ (gr.cm)"), group), 1, 0);
     results->addWidget(new QLabel(QStringLiteral("Couple au servo RKV (gr.cm)"), group), 2, 0);
+    results->addWidget(new QLabel(QStringLiteral("Couple au servo braquage (gr.cm)"), group), 3, 0);
     QLabel** speeds[] = {&Vit1, &Vit2, &Vit3, &Vit4};
     QLineEdit** tz[] = {&Couple1TZ, &Couple2TZ, &Couple3TZ, &Couple4TZ};
     QLineEdit** rkv[] = {&Couple1RKV, &Couple2RKV, &Couple3RKV, &Couple4RKV};
+    QLineEdit** deflection[] = {&Couple1Braquage, &Couple2Braquage, &Couple3Braquage, &Couple4Braquage};
     for (int i = 0; i < 4; ++i) {
         auto* speed = new QLabel(group);
         speed->setObjectName(QStringLiteral("Vit%1").arg(i + 1));
@@ -132,13 +134,15 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
         *speeds[i] = speed;
         *tz[i] = resultBox(QStringLiteral("Couple%1TZ").arg(i + 1), true, group);
         *rkv[i] = resultBox(QStringLiteral("Couple%1RKV").arg(i + 1), true, group);
+        *deflection[i] = resultBox(QStringLiteral("Couple%1Braquage").arg(i + 1), true, group);
         results->addWidget(speed, 0, i + 1);
         results->addWidget(*tz[i], 1, i + 1);
         results->addWidget(*rkv[i], 2, i + 1);
+        results->addWidget(*deflection[i], 3, i + 1);
     }
     results->setColumnStretch(5, 1);
 
-    for (CalculatorSpinBox* input : {Charge, CordeAile, LongueurGouverne, ProfondeurGouverne, GuignolServo, GuignolGouverne})
+    for (CalculatorSpinBox* input : spinBoxes())
         connect(input, &CalculatorSpinBox::editTextChanged, this, &ToolsPage::Calcul);
     connect(TypeModele, &QComboBox::currentTextChanged, this, &ToolsPage::Calcul);
     connect(Utilisation, &QComboBox::currentTextChanged, this, &ToolsPage::Calcul);
@@ -149,7 +153,12 @@ void ToolsPage::setCommentText(const QString& text)
     Comments->setText(text);
 }
 
-void ToolsPage::Calcul()
+void ToolsPage::addBelowCalculator(QWidget* control)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, control, 0, Qt::AlignLeft);
+}
+
+TorqueInputs ToolsPage::inputs() const
 {
     TorqueInputs inputs;
     inputs.wingLoadingGPerDm2 = spinBoxValue(Charge->text(), Charge->minimum());
@@ -158,11 +167,25 @@ void ToolsPage::Calcul()
     inputs.surfaceDepthPercent = spinBoxValue(ProfondeurGouverne->text(), ProfondeurGouverne->minimum());
     inputs.servoHornMm = spinBoxValue(GuignolServo->text(), GuignolServo->minimum());
     inputs.surfaceHornMm = spinBoxValue(GuignolGouverne->text(), GuignolGouverne->minimum());
+    inputs.surfaceDeflectionDeg = spinBoxValue(BraquageGouverne->text(), BraquageGouverne->minimum());
     // An edited text that matches no entry exactly selects none.
     inputs.modelIndex = int(modelTypeEntries().indexOf(TypeModele->currentText()));
     inputs.useIndex = int(surfaceUseEntries().indexOf(Utilisation->currentText()));
+    return inputs;
+}
 
-    const TorqueTexts texts = torqueTexts(computeTorques(inputs), QLocale());
+void ToolsPage::copyInputsFrom(const ToolsPage& other)
+{
+    for (std::size_t i = 0; i < spinBoxes().size(); ++i)
+        spinBoxes()[i]->setValue(other.spinBoxes()[i]->value());
+    TypeModele->setEditText(other.TypeModele->currentText());
+    Utilisation->setEditText(other.Utilisation->currentText());
+    Calcul();
+}
+
+void ToolsPage::Calcul()
+{
+    const TorqueTexts texts = torqueTexts(computeTorques(inputs()), QLocale());
     for (int i = 0; i < 4; ++i)
         speedLabels()[i]->setText(texts.speeds[i]);
     CmGouverneRKV->setText(texts.coefficientRkv);
@@ -171,6 +194,9 @@ void ToolsPage::Calcul()
         rkvBoxes()[i]->setText(texts.torquesRkv[i]);
     for (int i = 0; i < 4; ++i)
         tzBoxes()[i]->setText(texts.torquesTz[i]);
+    for (int i = 0; i < 4; ++i)
+        deflectionBoxes()[i]->setText(texts.torquesDeflection[i]);
+    emit calculated();
 }
 
 } // namespace kestrova

@@ -1,6 +1,8 @@
 // The "Outils" page: the control-surface torque calculator, recomputed on every change of an input.
 #pragma once
 
+#include "torque/TorqueCalculator.h"
+
 #include <QWidget>
 #include <array>
 
@@ -19,9 +21,19 @@ public:
 
     // The word-wrapped comment at the top right of the calculator.
     void setCommentText(const QString& text);
+    // Places a control under the calculator, at the left.
+    void addBelowCalculator(QWidget* control);
+    // The inputs as the calculation reads them.
+    TorqueInputs inputs() const;
+    // Takes the inputs of another calculator (its spin box values and list texts), then recomputes.
+    void copyInputsFrom(const ToolsPage& other);
 
 public slots:
     void Calcul();
+
+signals:
+    // After every calculation.
+    void calculated();
 
 private:
     CalculatorSpinBox* Charge;
@@ -30,6 +42,7 @@ private:
     CalculatorSpinBox* ProfondeurGouverne;
     CalculatorSpinBox* GuignolServo;
     CalculatorSpinBox* GuignolGouverne;
+    CalculatorSpinBox* BraquageGouverne;
     QComboBox* TypeModele;
     QComboBox* Utilisation;
     QLabel* Comments;
@@ -38,10 +51,19 @@ private:
     QLineEdit* CmGouverneTZ;
     QLineEdit *Couple1TZ, *Couple2TZ, *Couple3TZ, *Couple4TZ;
     QLineEdit *Couple1RKV, *Couple2RKV, *Couple3RKV, *Couple4RKV;
+    QLineEdit *Couple1Braquage, *Couple2Braquage, *Couple3Braquage, *Couple4Braquage;
 
     std::array<QLabel*, 4> speedLabels() const { return {Vit1, Vit2, Vit3, Vit4}; }
     std::array<QLineEdit*, 4> tzBoxes() const { return {Couple1TZ, Couple2TZ, Couple3TZ, Couple4TZ}; }
     std::array<QLineEdit*, 4> rkvBoxes() const { return {Couple1RKV, Couple2RKV, Couple3RKV, Couple4RKV}; }
+    std::array<QLineEdit*, 4> deflectionBoxes() const
+    {
+        return {Couple1Braquage, Couple2Braquage, Couple3Braquage, Couple4Braquage};
+    }
+    std::array<CalculatorSpinBox*, 7> spinBoxes() const
+    {
+        return {Charge, CordeAile, LongueurGouverne, ProfondeurGouverne, GuignolServo, GuignolGouverne, BraquageGouverne};
+    }
 };
 
 } // namespace kestrova

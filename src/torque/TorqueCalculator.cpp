@@ -96,8 +96,37 @@ std::optional<float> torqueScale(const TorqueInputs& in, Real coefficient)
     return finiteFloat(in.servoHornMm * hingeMoment / in.surfaceHornMm);
 }
 
+// The rule of thumb from the surface's deflection S1, at V = 1 m/s, in gf.cm:
+// T [oz.in] = 8.5e-6 * C^2 * V^2 * L * sin S1 * tan S1 / tan S2, with the surface chord C and its
+// length L in cm and V in mph. With equal pushrod travel at both horns tan S1 / tan S2 is the
+// horn ratio GuignolServo / GuignolGouverne, which takes its place (and is not applied twice).
+std::optional<Real> deflectionTorqueScale(const TorqueInputs& in)
+{
+    if (in.surfaceHornMm == 0)
+        return std::nullopt;
+    constexpr Real kMphPerMetrePerSecond = 1 / Real(0.44704);
+    constexpr Real kGcmPerOzIn = Real(72.008);
+    constexpr Real kPi = Real(3.141592653589793238462643383279503L);
+    const Real surfaceChordCm = Real(in.wingChordMm) * in.surfaceDepthPercent / 1000;
+    const Real surfaceLengthCm = Real(in.surfaceLengthMm) / 10;
+    const Real ratio = Real(in.servoHornMm) / in.surfaceHornMm;
+    const Real ozIn = Real(8.5e-6) * surfaceChordCm * surfaceChordCm * kMphPerMetrePerSecond * kMphPerMetrePerSecond
+                      * surfaceLengthCm * std::sin(in.surfaceDeflectionDeg * kPi / 180) * ratio;
+    const Real scale = ozIn * kGcmPerOzIn;
+    if (!std::isfinite(scale))
+        return std::nullopt;
+    return scale;
+}
+
+std::optional<Real> widened(std::optional<float> value)
+{
+    if (!value)
+        return std::nullopt;
+    return Real(*value);
+}
+
 std::array<std::optional<Real>, 4> torques(const std::array<std::optional<Real>, 4>& speeds,
-                                           std::optional<float> scale)
+                                           std::optional<Real> scale)
 {
     std::array<std::optional<Real>, 4> out;
     for (std::size_t i = 0; i < speeds.size(); ++i) {
@@ -132,8 +161,9 @@ TorqueResults computeTorques(const TorqueInputs& in)
     results.coefficientTz = depth * depth * use / 6;
 
     if (results.coefficientRkv)
-        results.torquesRkv = torques(results.speeds, torqueScale(in, *results.coefficientRkv));
-    results.torquesTz = torques(results.speeds, torqueScale(in, shownCoefficient(results.coefficientTz)));
+        results.torquesRkv = torques(results.speeds, widened(torqueScale(in, *results.coefficientRkv)));
+    results.torquesTz = torques(results.speeds, widened(torqueScale(in, shownCoefficient(results.coefficientTz))));
+    results.torquesDeflection = torques(results.speeds, deflectionTorqueScale(in));
     return results;
 }
 
@@ -163,14 +193,18 @@ TorqueTexts torqueTexts(const TorqueResults& results, const QLocale& locale)
     static const QString speedPatterns[4] = {
         QStringLiteral("Vmin: %2.0f m/sec"), QStringLiteral("V1:   %2.0f m/sec"),
         QStringLiteral("V2:   %2.0f m/sec"), QStringLiteral("Vmax: %2.0f m/sec")};
+    const auto shownTorque = [&locale](const std::optional<Real>& torque) {
+        return torque ? torqueText(*torque, locale) : impossibleText();
+    };
     TorqueTexts texts;
     for (std::size_t i = 0; i < 4; ++i) {
         const QString& pattern = speedPatterns[i];
         texts.speeds[i] = results.speeds[i]
             ? formatPrintf(pattern, {double(*results.speeds[i])}, locale)
             : pattern.left(pattern.indexOf(u'%')) + impossibleText();
-        texts.torquesTz[i] = results.torquesTz[i] ? torqueText(*results.torquesTz[i], locale) : impossibleText();
-        texts.torquesRkv[i] = results.torquesRkv[i] ? torqueText(*results.torquesRkv[i], locale) : impossibleText();
+        texts.torquesTz[i] = shownTorque(results.torquesTz[i]);
+        texts.torquesRkv[i] = shownTorque(results.torquesRkv[i]);
+        texts.torquesDeflection[i] = shownTorque(results.torquesDeflection[i]);
     }
     texts.coefficientRkv = results.coefficientRkv ? coefficientText(*results.coefficientRkv, locale) : impossibleText();
     texts.coefficientTz = coefficientText(results.coefficientTz, locale);

@@ -1,5 +1,6 @@
-// Control-surface torque estimate: flight speeds, hinge-moment coefficients (RKV and TZ methods)
-// and servo torques in gram-force centimetres, computed from plain inputs and turned into texts.
+// Control-surface torque estimate: flight speeds, hinge-moment coefficients (RKV and TZ methods),
+// servo torques in gram-force centimetres by those two methods and from the surface's deflection,
+// computed from plain inputs and turned into texts.
 #pragma once
 
 #include <QLocale>
@@ -36,6 +37,7 @@ struct TorqueInputs {
     int surfaceHornMm = 20;         // GuignolGouverne
     int modelIndex = 2;             // TypeModele: "Planeur loisir"
     int useIndex = -1;              // Utilisation: no entry selected
+    int surfaceDeflectionDeg = 20;  // BraquageGouverne
 };
 
 // Each value is absent when the inputs make it impossible to compute (square root of a
@@ -48,6 +50,7 @@ struct TorqueResults {
     // Torques at Vmin, V1, V2, Vmax, in gf.cm.
     std::array<std::optional<long double>, 4> torquesTz;
     std::array<std::optional<long double>, 4> torquesRkv;
+    std::array<std::optional<long double>, 4> torquesDeflection;
 };
 
 TorqueResults computeTorques(const TorqueInputs& inputs);
@@ -59,6 +62,7 @@ struct TorqueTexts {
     QString coefficientTz;          // CmGouverneTZ
     std::array<QString, 4> torquesTz;
     std::array<QString, 4> torquesRkv;
+    std::array<QString, 4> torquesDeflection;  // Couple1Braquage..Couple4Braquage
 };
 
 // The text shown in place of a value that cannot be computed.

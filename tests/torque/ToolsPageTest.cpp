@@ -41,7 +41,8 @@ private slots:
             int start, minimum, maximum, step;
         } inputs[] = {{"Charge", 45, 10, 200, 5},           {"CordeAile", 150, 10, 1000, 10},
                       {"LongueurGouverne", 800, 10, 6000, 10}, {"ProfondeurGouverne", 20, 10, 55, 1},
-                      {"GuignolServo", 20, 5, 50, 1},         {"GuignolGouverne", 20, 5, 150, 1}};
+                      {"GuignolServo", 20, 5, 50, 1},         {"GuignolGouverne", 20, 5, 150, 1},
+                      {"BraquageGouverne", 20, 5, 60, 1}};
         for (const Input& input : inputs) {
             QSpinBox* box = spin(&page, input.name);
             QVERIFY2(box, input.name);
@@ -58,7 +59,7 @@ private slots:
         QCOMPARE(use->count(), 3);
 
         for (const char* name : {"Vit1", "Vit4", "CmGouverneTZ", "CmGouverneRKV", "Couple1TZ", "Couple4TZ",
-                                 "Couple1RKV", "Couple4RKV", "Comments"})
+                                 "Couple1RKV", "Couple4RKV", "Couple1Braquage", "Couple4Braquage", "Comments"})
             QVERIFY2(text(&page, name).isEmpty(), name);
 
         page.setCommentText(calculatorComment());
@@ -96,6 +97,14 @@ private slots:
         QCOMPARE(text(&page, "CmGouverneRKV"), coefficient);
         QCOMPARE(text(&page, "Couple4TZ"), QStringLiteral("905"));
         QCOMPARE(text(&page, "Couple3RKV"), QStringLiteral("921"));
+        QCOMPARE(text(&page, "Couple4RKV"), largest);
+        QCOMPARE(text(&page, "Couple1Braquage"), QStringLiteral("49"));
+        QCOMPARE(text(&page, "Couple4Braquage"), QStringLiteral("906"));
+
+        // The surface's deflection changes only its own row.
+        spin(&page, "BraquageGouverne")->setValue(30);
+        QCOMPARE(text(&page, "Couple4Braquage"), QStringLiteral("1") + locale.groupSeparator() + QStringLiteral("324"));
+        QCOMPARE(text(&page, "Couple4TZ"), QStringLiteral("905"));
         QCOMPARE(text(&page, "Couple4RKV"), largest);
     }
 

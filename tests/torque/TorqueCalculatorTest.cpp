@@ -1,9 +1,12 @@
-// Torque calculator: the worked examples, list and spin box fallbacks, impossible inputs, large torques.
+// Torque calculator: the worked examples, the estimate from the surface's deflection, list and spin
+// box fallbacks, impossible inputs, large torques.
 #include "torque/TorqueCalculator.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kestrova;
 
@@ -63,6 +66,81 @@ TEST(TorqueCalculator, IndoorBiplaneOnStabiliser)
                  {"62", "111", "173", "249"}});
 }
 
+namespace {
+
+// The published rule of thumb, written out here on its own: T [oz.in] = 8.5e-6 C^2 V^2 L sin S1
+// tan S1 / tan S2 with C and L in cm and V in mph, where tan S1 / tan S2 is the horn ratio.
+double publishedOzIn(double speedMetresPerSecond, const TorqueInputs& in)
+{
+    const double mph = speedMetresPerSecond * 3600 / 1609.344;
+    const double chordCm = in.wingChordMm / 10.0 * in.surfaceDepthPercent / 100.0;
+    const double lengthCm = in.surfaceLengthMm / 10.0;
+    const double deflection = in.surfaceDeflectionDeg * std::acos(-1.0) / 180;
+    return 8.5e-6 * chordCm * chordCm * mph * mph * lengthCm * std::sin(deflection) * in.servoHornMm / in.surfaceHornMm;
+}
+
+double ozInToGcm(double ozIn) { return ozIn * 72.008; }
+
+} // namespace
+
+TEST(TorqueCalculator, DeflectionEstimateMatchesThePublishedExample)
+{
+    // Start values: surface chord 20 % of 150 mm = 3.0 cm, L = 80 cm, 20 degrees, horns 20 / 20.
+    const TorqueInputs start;
+    const TorqueResults results = computeTorques(start);
+    EXPECT_NEAR(double(*results.speeds[3]), 34.66, 0.005);
+    EXPECT_NEAR(double(*results.speeds[0]), 8.09, 0.01);
+    EXPECT_NEAR(publishedOzIn(34.66, start), 12.58, 0.005);
+    EXPECT_NEAR(double(*results.torquesDeflection[3]) / 72.008, 12.58, 0.005);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(double(*results.torquesDeflection[i]), ozInToGcm(publishedOzIn(double(*results.speeds[i]), start)),
+                    1e-4 * double(*results.torquesDeflection[i])) << i;
+
+    const TorqueTexts texts = torqueTexts(results, test::french());
+    EXPECT_EQ(texts.torquesDeflection[3], QStringLiteral("906"));
+    EXPECT_EQ(texts.torquesDeflection[0], QStringLiteral("49"));
+    // The specified rows are unchanged by the new estimate.
+    EXPECT_EQ(texts.torquesTz[3], QStringLiteral("905"));
+    EXPECT_EQ(texts.torquesRkv[0], QStringLiteral("91"));
+
+    // A servo horn half the surface horn halves the torque: the ratio is applied once.
+    TorqueInputs halved;
+    halved.servoHornMm = 10;
+    const TorqueTexts half = torqueTexts(computeTorques(halved), test::french());
+    EXPECT_EQ(half.torquesDeflection[3], QStringLiteral("453"));
+    EXPECT_EQ(half.torquesDeflection[0], QStringLiteral("25"));
+}
+
+TEST(TorqueCalculator, DeflectionEstimateOnOtherModels)
+{
+    struct Case {
+        const char* model;
+        TorqueInputs inputs;
+        std::array<QString, 4> expected;
+    } cases[] = {
+        // Indoor biplane, 200 mm chord, 25 % surface of 500 mm at 45 degrees, horns 15 / 30.
+        {"Indoor / Biplan", {45, 200, 500, 25, 15, 30, 0, -1, 45}, {"122", "217", "339", "488"}},
+        // Heavy glider, 100 g/dm2, 300 mm chord, 30 % surface of 1500 mm at 12 degrees, horns 25 / 25.
+        {"Grande plume ", {100, 300, 1500, 30, 25, 25, 3, -1, 12}, {"953", "5,760", "14,621", "27,537"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(modelTypeEntries()[c.inputs.modelIndex], QString::fromUtf8(c.model));
+        const LiftCoefficients lift = liftCoefficients(c.inputs.modelIndex);
+        const double load = c.inputs.wingLoadingGPerDm2 * 19.62 / 1.225 / 10;
+        const double vmin = std::sqrt(load / lift.atMinimumSpeed);
+        const double vmax = std::sqrt(load / lift.atMaximumSpeed);
+        const double speeds[4] = {vmin, vmin + (vmax - vmin) / 3, vmin + (vmax - vmin) * 2 / 3, vmax};
+
+        const TorqueResults results = computeTorques(c.inputs);
+        const TorqueTexts texts = torqueTexts(results, test::english());
+        for (int i = 0; i < 4; ++i) {
+            const double expected = ozInToGcm(publishedOzIn(speeds[i], c.inputs));
+            EXPECT_NEAR(double(*results.torquesDeflection[i]), expected, 1e-5 * expected) << c.model << i;
+            EXPECT_EQ(texts.torquesDeflection[i], c.expected[i]) << c.model << i;
+        }
+    }
+}
+
 TEST(TorqueCalculator, ListFactorsByPositionWithFallbackForNoEntry)
 {
     const QStringList models = modelTypeEntries();
@@ -114,6 +192,7 @@ TEST(TorqueCalculator, ImpossibleInputsShowImpossibleNeverNan)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(zeroHorn.torquesTz[i], impossible);
         EXPECT_EQ(zeroHorn.torquesRkv[i], impossible);
+        EXPECT_EQ(zeroHorn.torquesDeflection[i], impossible);
     }
 
     // A depth of 0 or less: the logarithm fails, so the RKV coefficient and torques.
@@ -130,6 +209,7 @@ TEST(TorqueCalculator, ImpossibleInputsShowImpossibleNeverNan)
     EXPECT_EQ(negative.speeds[0], QStringLiteral("Vmin: impossible"));
     EXPECT_EQ(negative.speeds[2], QStringLiteral("V2:   impossible"));
     EXPECT_EQ(negative.torquesTz[1], impossible);
+    EXPECT_EQ(negative.torquesDeflection[3], impossible);
     EXPECT_EQ(negative.coefficientTz, QStringLiteral("0,0067"));
 
     // Typed inputs so large that the 32-bit TZ torque scale overflows.
@@ -139,6 +219,15 @@ TEST(TorqueCalculator, ImpossibleInputsShowImpossibleNeverNan)
     EXPECT_EQ(overflow.coefficientTz, QStringLiteral("6,666667E+13"));
     for (const QString& text : overflow.torquesTz)
         EXPECT_EQ(text, impossible);
+    // Never a "nan" or "inf" text, whatever the row.
+    for (const TorqueTexts& all : {zeroHorn, negative, overflow}) {
+        for (const auto* row : {&all.torquesTz, &all.torquesRkv, &all.torquesDeflection}) {
+            for (const QString& text : *row) {
+                EXPECT_FALSE(text.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(TorqueCalculator, LargeTorquesSwitchToScientificNotation)

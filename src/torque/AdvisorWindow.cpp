@@ -1,0 +1,210 @@
+#include "torque/AdvisorWindow.h"
+
+#include "data/Dataset.h"
+#include "torque/ServoAdvisor.h"
+#include "torque/SuitableServosModel.h"
+#include "torque/ToolsPage.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kestrova {
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QDoubleSpinBox* decimalBox(const char* name, double minimum, double maximum, double start, QWidget* parent)
+{
+    auto* box = named(new QDoubleSpinBox(parent), name);
+    box->setDecimals(1);
+    box->setRange(minimum, maximum);
+    box->setSingleStep(0.1);
+    box->setValue(start);
+    return box;
+}
+
+} // namespace
+
+AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const QString&)> addToBasket, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_servos(servos), m_addToBasket(std::move(addToBasket)),
+      m_model(new SuitableServosModel(this))
+{
+    setObjectName(QStringLiteral("ServosAdaptes"));
+    setWindowTitle(QStringLiteral("Servos adaptés"));
+
+    calculator = named(new ToolsPage(this), "calculateur");
+    calculator->setCommentText(calculatorComment());
+
+    auto* group = new QGroupBox(QStringLiteral("Servos adaptés"), this);
+    group->setFixedWidth(996);
+    MethodeCouple = named(new QComboBox(group), "MethodeCouple");
+    MethodeCouple->addItems(torqueMethodEntries());
+    MethodeCouple->setCurrentIndex(int(TorqueMethod::Deflection));
+    VitesseCouple = named(new QComboBox(group), "VitesseCouple");
+    VitesseCouple->addItems(flightSpeedEntries());
+    VitesseCouple->setCurrentIndex(3);
+    MargeSecurite = decimalBox("MargeSecurite", 1.0, 3.0, 1.5, group);
+    TensionChoisie = decimalBox("TensionChoisie", 3.0, 12.0, 6.0, group);
+    CoupleRequis = named(new QLabel(group), "CoupleRequis");
+    QFont bold = CoupleRequis->font();
+    bold.setBold(true);
+    CoupleRequis->setFont(bold);
+
+    auto* choices = new QHBoxLayout;
+    auto addChoice = [&](const QString& caption, QWidget* control) {
+        auto* label = new QLabel(caption, group);
+        label->setBuddy(control);
+        choices->addWidget(label);
+        choices->addWidget(control);
+        choices->addSpacing(10);
+    };
+    addChoice(QStringLiteral("Couple"), MethodeCouple);
+    addChoice(QStringLiteral("à"), VitesseCouple);
+    addChoice(QStringLiteral("Marge de sécurité"), MargeSecurite);
+    addChoice(QStringLiteral("Tension (v)"), TensionChoisie);
+    choices->addStretch();
+    choices->addWidget(CoupleRequis);
+
+    ListeServosAdaptes = named(new QTableView(group), "ListeServosAdaptes");
+    ListeServosAdaptes->setModel(m_model);
+    // The advisor's ranking, fastest under the load first, is the speed column's ascending order.
+    ListeServosAdaptes->horizontalHeader()->setSortIndicator(SuitableServosModel::Speed, Qt::AscendingOrder);
+    ListeServosAdaptes->horizontalHeader()->setSortIndicatorShown(true);
+    ListeServosAdaptes->setSortingEnabled(true);
+    ListeServosAdaptes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListeServosAdaptes->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListeServosAdaptes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListeServosAdaptes->setWordWrap(false);
+    ListeServosAdaptes->verticalHeader()->hide();
+    ListeServosAdaptes->verticalHeader()->setDefaultSectionSize(18);
+    ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
+    ListeServosAdaptes->setToolTip(QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
+    const int widths[] = {100, 130, 75, 125, 125, 95, 130, 75};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        ListeServosAdaptes->setColumnWidth(column, widths[column]);
+    ListeServosAdaptes->installEventFilter(this);
+    connect(ListeServosAdaptes, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { makeCurrent(index.row()); });
+
+    BilanServos = named(new QLabel(group), "BilanServos");
+    auto* hint = new QLabel(QStringLiteral("Double-clic : servo courant de la liste.   Entrée : ajouter au panier de comparaison."), group);
+
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(choices);
+    groupLayout->addWidget(ListeServosAdaptes, 1);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(BilanServos);
+    footer->addStretch();
+    footer->addWidget(hint);
+    groupLayout->addLayout(footer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 5);
+    layout->setSpacing(0);
+    layout->addWidget(calculator, 0);
+    auto* lower = new QHBoxLayout;
+    lower->setContentsMargins(5, 0, 5, 0);
+    lower->addWidget(group);
+    lower->addStretch();
+    layout->addLayout(lower, 1);
+    resize(1010, 780);
+
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    connect(calculator, &ToolsPage::calculated, this, &AdvisorWindow::recompute);
+    connect(MethodeCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
+    connect(VitesseCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
+    connect(MargeSecurite, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
+    connect(TensionChoisie, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
+    // A new filter, a re-read or a saved edit changes what the list holds; a hidden window
+    // catches up when it is opened again.
+    connect(&m_servos, &Dataset::currentChanged, this, [this] {
+        if (isVisible() && m_servos.generation() != m_cacheGeneration)
+            recompute();
+    });
+    connect(&m_servos, &Dataset::stateChanged, this, [this] {
+        m_cacheGeneration = -1;
+        if (isVisible())
+            recompute();
+    });
+    calculator->Calcul();
+}
+
+AdvisorWindow::~AdvisorWindow() = default;
+
+const QList<AdvisorServo>& AdvisorWindow::listServos()
+{
+    if (m_cacheGeneration != m_servos.generation()) {
+        m_cache = readAdvisorServos(m_servos);
+        m_cacheGeneration = m_servos.generation();
+    }
+    return m_cache;
+}
+
+void AdvisorWindow::recompute()
+{
+    const std::optional<long double> torque = chosenTorque(computeTorques(calculator->inputs()),
+                                                           TorqueMethod(MethodeCouple->currentIndex()),
+                                                           VitesseCouple->currentIndex());
+    if (!torque) {
+        CoupleRequis->setText(requiredTorqueText(std::nullopt));
+        m_model->setServos({});
+        BilanServos->clear();
+        return;
+    }
+    const QList<AdvisorServo>& servos = listServos();
+    const AdvisorResult result = suitableServos(servos, double(*torque), MargeSecurite->value(), TensionChoisie->value());
+    CoupleRequis->setText(requiredTorqueText(result.requiredGcm));
+    m_model->setServos(result.servos);
+    BilanServos->setText(advisorSummary(result, int(servos.size())));
+}
+
+void AdvisorWindow::makeCurrent(int row)
+{
+    // The servo list does not move away from a record being edited; neither does this.
+    if (row < 0 || row >= m_model->rowCount() || m_servos.isEditing())
+        return;
+    const qint64 id = m_model->servo(row).id;
+    const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
+    for (int rec = 1; rec <= m_servos.recordCount(); ++rec) {
+        if (m_servos.rowAt(rec).value(idField).toLongLong() == id) {
+            m_servos.moveTo(rec);
+            return;
+        }
+    }
+}
+
+void AdvisorWindow::addToBasket(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const SuitableServo& servo = m_model->servo(row);
+    m_addToBasket(servo.id, servo.Servo);
+}
+
+bool AdvisorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListeServosAdaptes && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // As in the servo list: the key's release adds, whatever the modifiers.
+            if (event->type() == QEvent::KeyRelease)
+                addToBasket(ListeServosAdaptes->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kestrova

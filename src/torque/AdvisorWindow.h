@@ -1,0 +1,60 @@
+// The window "Servos adaptés": the torque calculator above, and below it the servos of the list
+// that deliver the torque it gives, with their speed and current under that load.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QTableView;
+
+namespace kestrova {
+
+class Dataset;
+class SuitableServosModel;
+class ToolsPage;
+struct AdvisorServo;
+
+class AdvisorWindow : public QWidget {
+    Q_OBJECT
+public:
+    // servos: the servo list (its visible rows, in its order); addToBasket puts a servo (Id,
+    // name) into the comparison basket.
+    AdvisorWindow(Dataset& servos, std::function<void(qint64, const QString&)> addToBasket, QWidget* parent = nullptr);
+    ~AdvisorWindow() override;
+
+    ToolsPage* calculator;
+    QComboBox* MethodeCouple;
+    QComboBox* VitesseCouple;
+    QDoubleSpinBox* MargeSecurite;
+    QDoubleSpinBox* TensionChoisie;
+    QLabel* CoupleRequis;
+    QLabel* BilanServos;
+    QTableView* ListeServosAdaptes;
+
+    const SuitableServosModel& model() const { return *m_model; }
+
+public slots:
+    // Computes the list again from the calculator, the choices and the servo list.
+    void recompute();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Double-click: the servo becomes the current row of the servo list.
+    void makeCurrent(int row);
+    // Enter: the servo goes into the comparison basket.
+    void addToBasket(int row);
+    const QList<AdvisorServo>& listServos();
+
+    Dataset& m_servos;
+    std::function<void(qint64, const QString&)> m_addToBasket;
+    SuitableServosModel* m_model;
+    QList<AdvisorServo> m_cache;
+    int m_cacheGeneration = -1;
+};
+
+} // namespace kestrova

@@ -1,0 +1,75 @@
+// The servo advisor ("Servos adaptés"): which servos of the list deliver the torque a control
+// surface needs, and how fast and at what current they turn under that load, from their fitted
+// curves at the measurement set nearest a chosen voltage.
+#pragma once
+
+#include "sheet/CurveSampling.h"
+#include "torque/TorqueCalculator.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kestrova {
+
+class Dataset;
+
+// The calculator's torque rows, in the order the advisor offers them.
+enum class TorqueMethod { Tz, Rkv, Deflection };
+QStringList torqueMethodEntries();  // "TZ", "RKV", "Braquage"
+QStringList flightSpeedEntries();   // "Vmin", "V1", "V2", "Vmax"
+
+// The calculator's torque by a method at speed index 0 (Vmin) to 3 (Vmax); absent when impossible.
+std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMethod method, int speedIndex);
+
+// One servo of the list as the advisor reads it.
+struct AdvisorServo {
+    qint64 id = 0;
+    QString Fabriquant;
+    ServoFigures figures;                // Servo name, sets, fitted curves
+    std::optional<double> weightG;       // Poids
+    std::optional<double> price;         // Prix
+    QString weightText;                  // as the sheet shows them
+    QString priceText;
+};
+
+// The rows the servo list shows, in its order, read without moving its current row.
+QList<AdvisorServo> readAdvisorServos(const Dataset& servos);
+
+// Index (0..2) of the set whose voltage is nearest volts, among the sets with a positive
+// voltage; on a tie the lower voltage, the safer side. -1 when no set has a voltage.
+int nearestSet(const ServoFigures& figures, double volts);
+
+// A servo that delivers the required torque, with its figures under that load.
+struct SuitableServo {
+    qint64 id = 0;
+    QString Fabriquant;
+    QString Servo;
+    double volts = 0;            // voltage of the set used
+    double maxTorqueGcm = 0;     // Couple n of that set
+    double speedSecPer60 = 0;    // speed cubic at the required torque
+    double currentMa = 0;        // current line at the required torque
+    double loadPercent = 0;      // required torque / Couple n
+    std::optional<double> weightG;
+    std::optional<double> price;
+    QString weightText;
+    QString priceText;
+};
+
+struct AdvisorResult {
+    double requiredGcm = 0;       // the torque times the margin
+    QList<SuitableServo> servos;  // fastest under the load first
+    int withoutCurves = 0;        // left out: no set with a voltage, Couple n null or 0, or null coefficients
+    int tooWeak = 0;              // with curves, but Couple n below the required torque
+};
+
+// The servos that deliver torqueGcm x margin at the set nearest volts: that torque must not exceed
+// the set's Couple n. The torque's sign (the direction of the hinge moment) does not matter.
+AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts);
+
+// "Couple requis : 1 359 gr.cm", or "Couple requis : impossible" when the torque cannot be computed.
+QString requiredTorqueText(std::optional<double> requiredGcm, const QLocale& locale = QLocale());
+// What the list holds: suitable servos out of the list's servos, and those left out for lack of curves.
+QString advisorSummary(const AdvisorResult& result, int listCount, const QLocale& locale = QLocale());
+
+} // namespace kestrova
