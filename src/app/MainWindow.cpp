@@ -12,6 +12,7 @@
 #include "app/ServoList.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
+#include "export/DataOutActions.h"
 #include "update/UpdatePage.h"
 #include "filters/FilterBar.h"
 #include "sheet/ServoSheet.h"
@@ -119,6 +120,7 @@ void MainWindow::buildPages()
 
     BarreActions = new ActionBar(FichesServos);
     BarreActions->setGeometry(0, 741, 1188, 32);
+    dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);

@@ -17,6 +17,7 @@ class AboutPage;
 class ActionBar;
 class LinkLabel;
 class ComparisonBasket;
+class DataOutActions;
 class FilterBar;
 class ServoListView;
 class SheetPage;
@@ -60,6 +61,7 @@ public:
     SheetPage* sheetPage;
     ComparisonBasket* Panier;
     FilterBar* filters;
+    DataOutActions* dataOut;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
