@@ -132,6 +132,7 @@ void saveChartPicture(const PerformanceChart& chart, const LegendPanel& legend, 
             svg.setSize(size);
             svg.setViewBox(QRect(QPoint(0, 0), size));
             svg.setTitle(chart.title());
+            svg.setResolution(96);  // viewers show it at the size it has on screen
             QPainter painter;
             if (!painter.begin(&svg))
                 return false;
