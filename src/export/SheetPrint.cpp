@@ -21,7 +21,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTabWidget>
+#include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kestrova {
 namespace {
@@ -207,12 +209,16 @@ QPrintPreviewDialog* SheetPrint::openPreview(QWidget* parent)
         if (!path.isEmpty())
             writePdf(withSuffix(path, QStringLiteral(".pdf")));
     });
+    // First in the tool bar, so that a narrow window never hides it behind the overflow arrow.
     if (auto* tools = dialog->findChild<QToolBar*>()) {
-        tools->addSeparator();
-        tools->addAction(savePdf);
-    } else {
-        dialog->addAction(savePdf);
+        QAction* first = tools->actions().value(0);
+        tools->insertAction(first, savePdf);
+        tools->insertSeparator(first);
+        if (auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(savePdf)))
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
+    const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1200, 800);
+    dialog->resize(std::min(900, screen.width()), std::min(1000, screen.height()));
     dialog->open();
     return dialog;
 }

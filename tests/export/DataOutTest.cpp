@@ -372,6 +372,8 @@ void DataOutTest::printedSheetSavedAsPdf()
     ChosenFile chosen(w.folder.file("fiche"));
     savePdf->trigger();
     QVERIFY(chosen.suggestedNames.value(0).startsWith(QStringLiteral("Fiche ") + w.cell(4, "Fabriquant")));
+    if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
+        preview->grab().save(keep + "/apercu.png");
     preview->close();
     QTRY_VERIFY(!w.window.findChild<QPrintPreviewDialog*>("ApercuFiche"));
 
