@@ -7,6 +7,8 @@
 #include "sheet/SeriesColours.h"
 
 #include <QChartView>
+#include <QCoreApplication>
+#include <QLineSeries>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -60,6 +62,53 @@ QList<QPointF> entryPlaces(const QList<LegendEntry>& entries, double width, int&
     lines = entries.isEmpty() ? 0 : line + 1;
     return places;
 }
+
+// Qt's SVG output ignores clipping, so curves running past the end of the torque axis (with
+// "Ech. fixes") are cut at the axis end for the picture, and put back afterwards.
+class CurvesCutAtAxisEnd {
+public:
+    explicit CurvesCutAtAxisEnd(const PerformanceChart& chart) : m_chart(chart)
+    {
+        const double end = chart.bottomMax();
+        for (int i = 0; i < kSeriesCount; ++i) {
+            const QList<QPointF> points = chart.series(i)->points();
+            if (points.isEmpty() || points.last().x() <= end)
+                continue;
+            m_saved.append({i, points});
+            chart.series(i)->replace(cutAt(points, end));
+        }
+        settle();
+    }
+    ~CurvesCutAtAxisEnd()
+    {
+        for (const auto& [i, points] : m_saved)
+            m_chart.series(i)->replace(points);
+        settle();
+    }
+
+private:
+    static QList<QPointF> cutAt(const QList<QPointF>& points, double end)
+    {
+        QList<QPointF> kept;
+        for (qsizetype k = 0; k < points.size() && points[k].x() <= end; ++k)
+            kept.append(points[k]);
+        const qsizetype next = kept.size();
+        if (next > 0 && next < points.size() && kept.last().x() < end) {
+            const QPointF a = kept.last(), b = points[next];
+            kept.append(QPointF(end, a.y() + (b.y() - a.y()) * (end - a.x()) / (b.x() - a.x())));
+        }
+        return kept;
+    }
+    // The chart lays its curves out on the next turn of the event loop.
+    void settle()
+    {
+        if (!m_saved.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    const PerformanceChart& m_chart;
+    QList<QPair<int, QList<QPointF>>> m_saved;
+};
 
 } // namespace
 
@@ -126,6 +175,7 @@ void saveChartPicture(const PerformanceChart& chart, const LegendPanel& legend, 
     const QString file = pictureFileName(path);
     const QSize size = chartPictureSize(chart, legend);
     if (pictureFormat(file) == PictureFormat::Svg) {
+        const CurvesCutAtAxisEnd cut(chart);
         writeFileAtomically(file, [&](QIODevice& device) {
             QSvgGenerator svg;
             svg.setOutputDevice(&device);

@@ -29,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -78,6 +79,7 @@ struct Window {
 // Stroke colour and coordinate count of every path-like element of an SVG, and its texts.
 struct SvgContent {
     QList<QPair<QString, int>> strokes;  // (stroke colour, numbers in the path data)
+    QList<QPair<QString, double>> rightmost;  // (stroke colour, largest x of a polyline)
     QStringList texts;
     bool valid = false;
 
@@ -110,6 +112,10 @@ SvgContent readSvg(const QByteArray& bytes)
             if (name == "path" || name == "polyline" || name == "line") {
                 const QString data = attributes.value(name == "path" ? "d" : "points").toString();
                 content.strokes.append({stroke, int(data.count(number))});
+                double right = 0;
+                for (const QString& point : data.split(u' ', Qt::SkipEmptyParts))
+                    right = std::max(right, point.section(u',', 0, 0).toDouble());
+                content.rightmost.append({stroke, right});
             } else if (name == "text") {
                 content.texts.append(xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified());
                 strokeStack.removeLast();
@@ -327,6 +333,27 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     QVERIFY(png.height() > 2 * charts.ChartConso->view()->height());
     if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
         png.save(keep + "/conso.png");
+
+    // "Ech. fixes" short of the curves: the SVG, which cannot clip, stops them at the axis end.
+    QCOMPARE(charts.ChartVitesse->series(0)->points().last().x() > 1000, true);
+    w.window.sheetPage->CoupleMax->setValue(1000);
+    w.window.sheetPage->EchellesFixes->click();
+    QCoreApplication::processEvents();
+    const QList<QPointF> before = charts.ChartVitesse->series(0)->points();
+    Q_EMIT speed->customContextMenuRequested(QPoint(20, 20));
+    chosen.path = w.folder.file("fixe.svg");
+    save->trigger();
+    menu->hide();
+    const SvgContent fixed = readSvg(readFile(w.folder.file("fixe.svg")));
+    const double plotWidth = charts.ChartVitesse->chart()->plotArea().width();
+    double right = 0;
+    for (const auto& [stroke, x] : fixed.rightmost)
+        if (stroke == "#ff0000" && x > 20)  // the legend's short line sits at the left
+            right = std::max(right, x);
+    QVERIFY2(right > plotWidth - 1 && right < plotWidth + 1, qPrintable(QString::number(right)));
+    QCOMPARE(charts.ChartVitesse->series(0)->points(), before);  // the chart itself is untouched
+    if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
+        QFile::copy(w.folder.file("fixe.svg"), keep + "/fixe.svg");
     QVERIFY2(w.messages.entries.isEmpty(), qPrintable(w.messages.texts().join('\n')));
 }
 
