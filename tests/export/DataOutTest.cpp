@@ -15,6 +15,7 @@
 #include "fit/PolynomesMenu.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
+#include "sheet/SheetTexts.h"
 #include "update/Navigator.h"
 #include "update/UpdatePage.h"
 
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void unwritableFolderIsToldInFrench();
     void printedSheetSavedAsPdf();
     void measurementPointsExportFromTheUpdateMenu();
+    void sheetPrintedFromTheUpdatePageIsTheCurrentServos();
     void commandLineWritesTheListWithoutAWindow();
 };
 
@@ -457,6 +459,29 @@ void DataOutTest::measurementPointsExportFromTheUpdateMenu()
         }
     }
     QVERIFY(chosen.suggestedNames.value(0).startsWith(QStringLiteral("Mesures ")));
+}
+
+void DataOutTest::sheetPrintedFromTheUpdatePageIsTheCurrentServos()
+{
+    Window w(true, 6);
+    w.window.PageControl->setCurrentIndex(1);
+    w.window.updatePage->DBNavigator1->button(Navigator::Next)->click();
+    w.window.updatePage->DBNavigator1->button(Navigator::Next)->click();
+    QCOMPARE(w.servos().recNo(), 3);
+    w.action("ImprimerFiche")->trigger();
+    auto* preview = w.window.findChild<QPrintPreviewDialog*>("ApercuFiche");
+    QVERIFY(preview);
+    ChosenFile chosen(w.folder.file("fiche.pdf"));
+    preview->findChild<QAction*>("EnregistrerPDF")->trigger();
+    preview->close();
+    const QString text = pdfText(w.folder.file("fiche.pdf")).simplified();
+    QVERIFY2(text.contains(w.cell(3, "Fabriquant") + " - " + w.cell(3, "Servo")), qPrintable(text));
+    QVERIFY(!text.contains(w.cell(1, "Servo") + " - 5 v"));
+    // The sheet's own texts too, though page 0 was not shown since the move.
+    const QString geometry = geometrieText(w.servos()).simplified();
+    w.servos().moveTo(1);
+    QVERIFY(geometrieText(w.servos()).simplified() != geometry);
+    QVERIFY2(text.contains(geometry), qPrintable(geometry));
 }
 
 void DataOutTest::commandLineWritesTheListWithoutAWindow()
