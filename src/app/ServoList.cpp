@@ -85,11 +85,16 @@ QString ServoListView::selectionText() const
     std::sort(records.begin(), records.end());
     if (records.isEmpty() && m_servos.recNo() > 0)
         records.append(m_servos.recNo());
+    return tabSeparatedText(servoListTable(m_servos, shownColumns(), records));
+}
+
+QList<GridColumn> ServoListView::shownColumns() const
+{
     QList<GridColumn> columns;
     for (int c = 0; c < m_model.columns().size(); ++c)
         if (!isColumnHidden(c))
             columns.append(m_model.columns()[c]);
-    return tabSeparatedText(servoListTable(m_servos, columns, records));
+    return columns;
 }
 
 void ServoListView::keyReleaseEvent(QKeyEvent* event)

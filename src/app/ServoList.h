@@ -18,6 +18,8 @@ public:
     // The selected rows (the current one when none is selected) as tab-separated text with a
     // header line: what Ctrl+C puts on the clipboard.
     QString selectionText() const;
+    // The columns the list shows now ("Commercialisé" only in update mode), in order.
+    QList<GridColumn> shownColumns() const;
 
 Q_SIGNALS:
     void entered();                // gained the focus

@@ -2,8 +2,8 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
-#include "common/Messages.h"
 #include "app/ProgramMode.h"
+#include "common/Messages.h"
 #include "export/CommandLineExport.h"
 
 #include <QCoreApplication>

@@ -43,7 +43,7 @@ QFont legendFont()
     return font;
 }
 
-// Top-left corners of the entries, wrapped within width; the last element is the line count.
+// Top-left corners of the entries, wrapped within width; lines receives the number of lines.
 QList<QPointF> entryPlaces(const QList<LegendEntry>& entries, double width, int& lines)
 {
     const QFontMetricsF metrics(legendFont());

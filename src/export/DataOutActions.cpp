@@ -120,12 +120,8 @@ void DataOutActions::exportList()
                                                     QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    QList<GridColumn> columns;
-    const QList<GridColumn>& all = m_host.list->listModel().columns();
-    for (int c = 0; c < all.size(); ++c)
-        if (!m_host.list->isColumnHidden(c))
-            columns.append(all[c]);
-    writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(servoListTable(*m_host.data->ADOQueryFiltre, columns)));
+    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.list->shownColumns());
+    writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(table));
 }
 
 void DataOutActions::exportComparison()
