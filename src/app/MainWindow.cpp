@@ -13,6 +13,7 @@
 #include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
+#include "export/DataOutActions.h"
 #include "update/UpdatePage.h"
 #include "filters/FilterBar.h"
 #include "sheet/ServoSheet.h"
@@ -123,6 +124,7 @@ void MainWindow::buildPages()
     advisor = new AdvisorLauncher(this, *m_data.ADOQueryFiltre,
                                   [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
+    dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);

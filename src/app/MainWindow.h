@@ -18,6 +18,7 @@ class AdvisorLauncher;
 class ActionBar;
 class LinkLabel;
 class ComparisonBasket;
+class DataOutActions;
 class FilterBar;
 class ServoListView;
 class SheetPage;
@@ -62,6 +63,7 @@ public:
     ComparisonBasket* Panier;
     FilterBar* filters;
     AdvisorLauncher* advisor;
+    DataOutActions* dataOut;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,37 +1,15 @@
 #include "app/ServoListView.h"
 
 #include "data/Dataset.h"
+#include "export/CsvWriter.h"
+#include "export/TableExports.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace kestrova {
-
-QList<GridColumn> servoListColumns()
-{
-    return {
-        {"Fabriquant", "Fabricant", 90},
-        {"Servo", {}, 130},
-        {"Prix", {}, 45},
-        {"Poids", {}, 35},
-        {"Largeur", "Larg.", 35},
-        {"Hauteur", "Haut.", 35},
-        {"Epaisseur", "Epais.", 35},
-        {"Couple1", "Cple sous 5v", 64},
-        {"Couple2", "Cple sous 6v", 64},
-        {"Couple3", "Cple sous 8v", 64},
-        {"Test1", QStringLiteral("Test 1°"), 42, Qt::AlignCenter},
-        {"Test2", QStringLiteral("Test 2°"), 42},
-        {"Plat", {}, 64},
-        {"BoitierMetal", QStringLiteral("Boitier métal"), 64},
-        {"Pignons", {}, 120},
-        {"Rlts", {}, 25},
-        {"Commande", {}, 65},
-        {"HV", {}, 35},
-        {"Commercialise", QStringLiteral("Commercialisé"), 72},
-        {"Voir", {}, 35},
-    };
-}
 
 ServoListView::ServoListView(Dataset& servos, QWidget* parent)
     : QTableView(parent), m_servos(servos), m_model(servos, servoListColumns())
@@ -39,7 +17,7 @@ ServoListView::ServoListView(Dataset& servos, QWidget* parent)
     setObjectName(QStringLiteral("JvDBgrdData"));
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setShowGrid(true);
@@ -68,8 +46,11 @@ void ServoListView::showDatasetRow(int row)
         return;
     m_syncing = true;
     const int column = std::max(currentIndex().column(), 0);
-    selectionModel()->setCurrentIndex(m_model.index(row, column),
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // A move the grid made itself (Shift/Ctrl with the arrows or the mouse) keeps its selection;
+    // a move from elsewhere selects the new current row alone.
+    if (currentIndex().row() != row)
+        selectionModel()->setCurrentIndex(m_model.index(row, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(m_model.index(row, column));
     verticalHeader()->viewport()->update();
     m_syncing = false;
@@ -83,11 +64,37 @@ void ServoListView::focusInEvent(QFocusEvent* event)
 
 void ServoListView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        QGuiApplication::clipboard()->setText(selectionText());
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QString ServoListView::selectionText() const
+{
+    QList<int> records;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (index.row() < m_servos.recordCount())
+            records.append(index.row() + 1);
+    std::sort(records.begin(), records.end());
+    if (records.isEmpty() && m_servos.recNo() > 0)
+        records.append(m_servos.recNo());
+    return tabSeparatedText(servoListTable(m_servos, shownColumns(), records));
+}
+
+QList<GridColumn> ServoListView::shownColumns() const
+{
+    QList<GridColumn> columns;
+    for (int c = 0; c < m_model.columns().size(); ++c)
+        if (!isColumnHidden(c))
+            columns.append(m_model.columns()[c]);
+    return columns;
 }
 
 void ServoListView::keyReleaseEvent(QKeyEvent* event)

@@ -2,7 +2,7 @@
 // current row in step with the servo list dataset.
 #pragma once
 
-#include "data/DatasetTableModel.h"
+#include "app/ServoListColumns.h"
 
 #include <QTableView>
 
@@ -10,14 +10,16 @@ namespace kestrova {
 
 class Dataset;
 
-// The columns of the servo list, in order.
-QList<GridColumn> servoListColumns();
-
 class ServoListView : public QTableView {
     Q_OBJECT
 public:
     ServoListView(Dataset& servos, QWidget* parent);
     DatasetTableModel& listModel() { return m_model; }
+    // The selected rows (the current one when none is selected) as tab-separated text with a
+    // header line: what Ctrl+C puts on the clipboard.
+    QString selectionText() const;
+    // The columns the list shows now ("Commercialisé" only in update mode), in order.
+    QList<GridColumn> shownColumns() const;
 
 Q_SIGNALS:
     void entered();                // gained the focus

@@ -1,16 +1,45 @@
-// Program entry: kestrova [M] [--screenshot FILE.png [--page N]]
+// Program entry: kestrova [M] [--screenshot FILE.png [--page N]] | kestrova [M] --export-csv FILE [--filtre N]
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
+#include "app/ProgramMode.h"
 #include "common/Messages.h"
+#include "export/CommandLineExport.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QTimer>
 
 using namespace kestrova;
 
+namespace {
+
+int exportCsv(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    StderrMessages errors;
+    setMessageSink(&errors);
+    try {
+        const QStringList arguments = app.arguments();
+        exportServoListCsv(QDir::currentPath(), isUpdateMode(arguments), *parseCsvExportRequest(arguments));
+    } catch (const std::exception& error) {
+        messages().error(errorText(error));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // The list for a script: no window, not even a display.
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--export-csv"))
+            return exportCsv(argc, argv);
+    }
+
     // The screenshot option never needs a display.
     QString screenshot;
     int page = 0;

@@ -47,7 +47,10 @@ void ComparisonBasket::attachMenu(QWidget* widget)
 {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](const QPoint& pos) { PanierMenu->popup(widget->mapToGlobal(pos)); });
+            [this, widget](const QPoint& pos) {
+                m_menuSource = widget;
+                PanierMenu->popup(widget->mapToGlobal(pos));
+            });
 }
 
 void ComparisonBasket::AddToPanier(qint64 id, const QString& servo)

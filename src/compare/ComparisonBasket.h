@@ -5,6 +5,7 @@
 #include "compare/Basket.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -33,6 +34,8 @@ public:
     void AddToPanier(qint64 id, const QString& servo);
 
     ComparPanel* panel() const { return m_panel; }
+    // The control PanierMenu was last opened from (a chart, the legend or the options group).
+    QWidget* menuSource() const { return m_menuSource; }
     QMenu* PanierMenu;
     // Items 1..10 (Supprimer11 .. Supprimer101), the separator N6 and Supprimertout1.
     std::array<QAction*, kBasketSize> items{};
@@ -66,6 +69,7 @@ private:
     SheetPage& m_sheet;
     std::function<void()> m_refresh;
     ComparPanel* m_panel;
+    QPointer<QWidget> m_menuSource;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "fit/FitAdapter.h"
 #include "fit/VerifWindow.h"
+#include "export/PointsExportCommand.h"
 
 namespace kestrova {
 
@@ -32,6 +33,20 @@ PolynomesMenu::PolynomesMenu(DataModule& data, QWidget* parent) : QMenu(parent),
     addSeparator();
     for (qsizetype i = 1; i < fits.size(); ++i)
         addFit(fits[i]);
+    addSeparator();
+    addDataOutItems();
+}
+
+void PolynomesMenu::addDataOutItems()
+{
+    ExportMesuresCSV = addAction(QStringLiteral("Exporter les mesures (CSV)…"));
+    ExportMesuresCSV->setObjectName(QStringLiteral("ExportMesuresCSV"));
+    ExportMesuresCSV->setToolTip(QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
+    connect(ExportMesuresCSV, &QAction::triggered, this, [this] {
+        if (m_beforeCommand)
+            m_beforeCommand();
+        exportMeasurementPoints(m_data, parentWidget());
+    });
 }
 
 PolynomesMenu::~PolynomesMenu()

@@ -25,10 +25,15 @@ public:
     void runFit(FitCommand command);
     void runCheck(VerifCommand command);
 
+    // After the generating commands, behind a separator: taking the points out.
+    QAction* ExportMesuresCSV = nullptr;
+
     // The verification window, null until the first check.
     VerifWindow* verificationWindow() const { return m_verif; }
 
 private:
+    void addDataOutItems();
+
     DataModule& m_data;
     std::function<void()> m_beforeCommand;
     QPointer<VerifWindow> m_verif;

@@ -110,7 +110,9 @@ private slots:
             "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1", "Générer vitesse V2",
             "Générer vitesse V3", "Générer moy Test 1° & 2°", "Générer tps de positionnement V1",
             "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche"};
-        QCOMPARE(shown, expected);
+        // The menu's own items come first; further groups follow behind a separator.
+        QCOMPARE(shown.mid(0, expected.size()), expected);
+        QCOMPARE(shown.value(expected.size()), QStringLiteral("-"));
         QCOMPARE(menu->defaultAction(), menu->actions().front());
         QVERIFY(menu->defaultAction()->font().bold());
         QVERIFY(!menu->separatorsCollapsible());  // the three lines under "Générer Tout" show

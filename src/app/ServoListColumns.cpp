@@ -1,0 +1,31 @@
+#include "app/ServoListColumns.h"
+
+namespace kestrova {
+
+QList<GridColumn> servoListColumns()
+{
+    return {
+        {"Fabriquant", "Fabricant", 90},
+        {"Servo", {}, 130},
+        {"Prix", {}, 45},
+        {"Poids", {}, 35},
+        {"Largeur", "Larg.", 35},
+        {"Hauteur", "Haut.", 35},
+        {"Epaisseur", "Epais.", 35},
+        {"Couple1", "Cple sous 5v", 64},
+        {"Couple2", "Cple sous 6v", 64},
+        {"Couple3", "Cple sous 8v", 64},
+        {"Test1", QStringLiteral("Test 1°"), 42, Qt::AlignCenter},
+        {"Test2", QStringLiteral("Test 2°"), 42},
+        {"Plat", {}, 64},
+        {"BoitierMetal", QStringLiteral("Boitier métal"), 64},
+        {"Pignons", {}, 120},
+        {"Rlts", {}, 25},
+        {"Commande", {}, 65},
+        {"HV", {}, 35},
+        {"Commercialise", QStringLiteral("Commercialisé"), 72},
+        {"Voir", {}, 35},
+    };
+}
+
+} // namespace kestrova

@@ -1,0 +1,27 @@
+// kestrova [M] --export-csv FILE [--filtre N]: the servo list of the mode after filter N of
+// "Filtres.txt" (1 by default), written as CSV without any window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kestrova {
+
+struct CsvExportRequest {
+    QString file;
+    int filter = 1;
+    bool filterGiven = false;
+};
+
+// The request the arguments hold (program name first), nothing without --export-csv; throws
+// AppError with a French text when the option lacks its file or the filter is not a number.
+std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& arguments);
+
+// Opens the database of the folder for the mode, applies the filter as the window would and
+// writes the list's rows in order with the columns the mode's list shows. Throws AppError with a
+// French text when the database, the filter or the file fails; an unknown or refused filter is
+// an error, never a silently unfiltered list.
+void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportRequest& request);
+
+} // namespace kestrova
