@@ -32,17 +32,6 @@ QString unitOf(FitKind kind)
     return {};
 }
 
-QString valueText(FitKind kind, double value)
-{
-    const char* pattern = kind == FitKind::Current ? "0.0" : (kind == FitKind::Speed ? "0.0000" : "0.00");
-    return formatPattern(value, QString::fromLatin1(pattern));
-}
-
-QString torqueText(double torque)
-{
-    return formatPattern(torque, QStringLiteral("# ##0"));
-}
-
 // Residuals this small are rounding, not a fault of the fit.
 bool beyondRounding(double residual, double measured)
 {
@@ -61,14 +50,14 @@ FitPoints setPoints(const MeasurementSet& set, int n, double MeasurementPoint::*
 
 } // namespace
 
-Polynomial currentCurve(const ServoNumber& servo, int n)
+FittedCurve currentCurve(const ServoNumber& servo, int n)
 {
     const double a = servo(numbered("aCouple", n));
     const double b = servo(numbered("bCouple", n));
     return [a, b](double torque) { return a * torque + b; };
 }
 
-Polynomial speedCurve(const ServoNumber& servo, int n)
+FittedCurve speedCurve(const ServoNumber& servo, int n)
 {
     const double a = servo(numbered("aVitesse", n));
     const double b = servo(numbered("bVitesse", n));
@@ -77,7 +66,7 @@ Polynomial speedCurve(const ServoNumber& servo, int n)
     return [a, b, c, d](double torque) { return ((a * torque + b) * torque + c) * torque + d; };
 }
 
-Polynomial deflectionCurve(const ServoNumber& servo)
+FittedCurve deflectionCurve(const ServoNumber& servo)
 {
     const double a = servo(QStringLiteral("aFleche1"));
     const double b = servo(QStringLiteral("bFleche1"));
@@ -85,7 +74,7 @@ Polynomial deflectionCurve(const ServoNumber& servo)
     return [a, b, c](double torque) { return (a * torque + b) * torque + c; };
 }
 
-FitQuality fitQuality(FitKind kind, const FitPoints& fitPoints, const Polynomial& fitted, double drawnTo)
+FitQuality fitQuality(FitKind kind, const FitPoints& fitPoints, const FittedCurve& fitted, double drawnTo)
 {
     const QList<QPointF>& points = fitPoints.points;
     FitQuality quality;
@@ -124,12 +113,12 @@ FitQuality fitQuality(FitKind kind, const FitPoints& fitPoints, const Polynomial
                                     .arg(quality.terms)
                                     .arg(2 * quality.terms));
     if (drawnTo > largestTorque)
-        quality.warnings.append(QStringLiteral("Courbe tracée jusqu'à %1 g·cm, au-delà du plus grand couple mesuré (%2 g·cm).")
+        quality.warnings.append(QStringLiteral("Courbe tracée jusqu'à %1, au-delà du plus grand couple mesuré (%2).")
                                     .arg(torqueText(drawnTo), torqueText(largestTorque)));
     return quality;
 }
 
-QList<int> outlierPoints(const QList<QPointF>& points, const Polynomial& fitted, double rms)
+QList<int> outlierPoints(const QList<QPointF>& points, const FittedCurve& fitted, double rms)
 {
     QList<int> outliers;
     for (int i = 0; i < points.size(); ++i) {
@@ -177,6 +166,17 @@ ServoFitQuality servoFitQuality(const std::array<MeasurementSet, 3>& sets, const
     return result;
 }
 
+QString valueText(FitKind kind, double value)
+{
+    const char* pattern = kind == FitKind::Current ? "0.0" : (kind == FitKind::Speed ? "0.0000" : "0.00");
+    return formatPattern(value, QString::fromLatin1(pattern)) + u' ' + unitOf(kind);
+}
+
+QString torqueText(double torque)
+{
+    return formatPattern(torque, QStringLiteral("# ##0")) + QStringLiteral(" g·cm");
+}
+
 QString rSquaredText(const FitQuality& quality)
 {
     if (quality.points == 0)
@@ -189,18 +189,43 @@ QString qualityText(const FitQuality& quality)
 {
     if (quality.points == 0)
         return QStringLiteral("Aucun point mesuré.");
-    const QString unit = unitOf(quality.kind);
-    QString text = QStringLiteral("%1 sur %2 points ; écart quadratique moyen %3 %4 ; plus grand écart %5 %4 au point "
-                                  "n° %6 du jeu %9 (%7 g·cm, mesuré %8 %4).")
+    QString text = QStringLiteral("%1 sur %2 points ; écart quadratique moyen %3 ; plus grand écart %4 au point n° %5 "
+                                  "du jeu %6 (%7, mesuré %8).")
                        .arg(rSquaredText(quality))
                        .arg(quality.points)
-                       .arg(valueText(quality.kind, quality.rms), unit, valueText(quality.kind, quality.largestResidual))
+                       .arg(valueText(quality.kind, quality.rms), valueText(quality.kind, quality.largestResidual))
                        .arg(quality.largestOrigin.row)
-                       .arg(torqueText(quality.largestPoint.x()), valueText(quality.kind, quality.largestPoint.y()))
-                       .arg(quality.largestOrigin.set);
+                       .arg(quality.largestOrigin.set)
+                       .arg(torqueText(quality.largestPoint.x()), valueText(quality.kind, quality.largestPoint.y()));
     for (const QString& warning : quality.warnings)
         text += u'\n' + warning;
     return text;
+}
+
+QList<std::pair<QString, FitQuality>> setFits(const ServoFitQuality& quality, int n)
+{
+    const std::size_t i = std::size_t(n - 1);
+    QList<std::pair<QString, FitQuality>> fits = {{QStringLiteral("conso"), quality.current[i]},
+                                                  {QStringLiteral("vitesse"), quality.speed[i]}};
+    if (n == 1)
+        fits.append({QStringLiteral("flèche"), quality.deflection});
+    return fits;
+}
+
+QString setQualitySummary(const ServoFitQuality& quality, int n)
+{
+    QStringList parts;
+    for (const auto& [name, fit] : setFits(quality, n))
+        parts.append(name + u' ' + rSquaredText(fit) + (fit.warnings.isEmpty() ? QString() : QStringLiteral(" ⚠")));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString setQualityDetails(const ServoFitQuality& quality, int n)
+{
+    QStringList parts;
+    for (const auto& [name, fit] : setFits(quality, n))
+        parts.append(QStringLiteral("Courbe de %1 : %2").arg(name, qualityText(fit)));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace kestrova

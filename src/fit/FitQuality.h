@@ -17,12 +17,12 @@ namespace kestrova {
 // A servo field of the current record by name ("Couple1", "aVitesse2", "Flèche"); empty reads 0.
 using ServoNumber = std::function<double(const QString& field)>;
 // A fitted curve: value at a torque in g·cm.
-using Polynomial = std::function<double(double torque)>;
+using FittedCurve = std::function<double(double torque)>;
 
 // The stored curves: current line and speed cubic of set n (1..3), the one deflection parabola.
-Polynomial currentCurve(const ServoNumber& servo, int n);
-Polynomial speedCurve(const ServoNumber& servo, int n);
-Polynomial deflectionCurve(const ServoNumber& servo);
+FittedCurve currentCurve(const ServoNumber& servo, int n);
+FittedCurve speedCurve(const ServoNumber& servo, int n);
+FittedCurve deflectionCurve(const ServoNumber& servo);
 
 enum class FitKind { Current, Speed, Deflection };
 
@@ -53,10 +53,10 @@ struct FitQuality {
 
 // The figures of a curve against its points (torque, measured value); drawnTo is the torque the
 // charts draw the curve up to.
-FitQuality fitQuality(FitKind kind, const FitPoints& points, const Polynomial& fitted, double drawnTo);
+FitQuality fitQuality(FitKind kind, const FitPoints& points, const FittedCurve& fitted, double drawnTo);
 
 // Indices of the points whose residual exceeds three times the RMS residual.
-QList<int> outlierPoints(const QList<QPointF>& points, const Polynomial& fitted, double rms);
+QList<int> outlierPoints(const QList<QPointF>& points, const FittedCurve& fitted, double rms);
 
 FitPoints currentPoints(const std::array<MeasurementSet, 3>& sets, int n);
 FitPoints speedPoints(const std::array<MeasurementSet, 3>& sets, int n);
@@ -71,9 +71,22 @@ struct ServoFitQuality {
 // Curves of sets 1..3 are drawn up to Couple1..Couple3, the deflection up to Couple1.
 ServoFitQuality servoFitQuality(const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo);
 
+// A measured value or residual with its unit ("2,1 mA", "0,0012 s/60°", "0,35 °").
+QString valueText(FitKind kind, double value);
+// A torque as the page shows it: "2 500 g·cm".
+QString torqueText(double torque);
+
 // "R² 0,9987", "R² —" when every value is equal, "aucun point" without points.
 QString rSquaredText(const FitQuality& quality);
 // Every figure in one paragraph, in the curve's units, then the warnings.
 QString qualityText(const FitQuality& quality);
+
+// The fits of set n (1..3) as the update page lists them: its current line and speed cubic, and
+// for set 1 the deflection parabola.
+QList<std::pair<QString, FitQuality>> setFits(const ServoFitQuality& quality, int n);
+// "conso R² 0,9998 · vitesse R² 0,9987 ⚠": a fit with warnings is marked.
+QString setQualitySummary(const ServoFitQuality& quality, int n);
+// Every figure of those fits, a paragraph each under the fit's name.
+QString setQualityDetails(const ServoFitQuality& quality, int n);
 
 } // namespace kestrova

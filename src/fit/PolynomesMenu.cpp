@@ -48,6 +48,20 @@ void PolynomesMenu::runFit(FitCommand command)
     runFitCommand(command, m_data);
 }
 
+QAction* PolynomesMenu::addPointItem(const QString& caption, const QString& name, std::function<void(int set)> run)
+{
+    if (!m_pointGroup)
+        m_pointGroup = addSeparator();
+    QAction* action = addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (m_beforeCommand)
+            m_beforeCommand();
+        run(m_targetSet);
+    });
+    return action;
+}
+
 void PolynomesMenu::runCheck(VerifCommand command)
 {
     if (m_beforeCommand)
@@ -56,6 +70,10 @@ void PolynomesMenu::runCheck(VerifCommand command)
     if (!m_verif) {
         QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         m_verif = new TVerif(owner);
+        connect(m_verif, &TVerif::pointClicked, this, [this](int set, int row) {
+            if (m_pointClicked)
+                m_pointClicked(set, row);
+        });
     }
     m_verif->showPlot(plot);
 }

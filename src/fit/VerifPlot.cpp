@@ -40,7 +40,7 @@ VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& s
                     const QString& voltage)
 {
     VerifPlot plot;
-    Polynomial curve;
+    FittedCurve curve;
     if (command == VerifCommand::Fleche) {
         curve = deflectionCurve(servo);
         const double couple2 = servo(QStringLiteral("Couple2"));
@@ -108,6 +108,22 @@ VerifAxes verifAxes(const VerifPlot& plot)
     widen(axes.torqueMin, axes.torqueMax, grownTorque, 0.0, plot.torqueMax);
     widen(axes.valueMin, axes.valueMax, grownValue, 0.0, plot.valueMax);
     return axes;
+}
+
+QString verifQualityText(const VerifPlot& plot)
+{
+    QString text = qualityText(plot.quality);
+    if (plot.outliers.isEmpty())
+        return text + QStringLiteral("\nAucun point à plus de 3 fois l'écart quadratique moyen de la courbe.");
+    QStringList points;
+    const FitKind kind = plot.quality.kind;
+    for (const int i : plot.outliers)
+        points.append(QStringLiteral("n° %1 du jeu %2 (%3, %4)")
+                          .arg(plot.origins[i].row)
+                          .arg(plot.origins[i].set)
+                          .arg(torqueText(plot.measured[i].x()), valueText(kind, plot.measured[i].y())));
+    return text + QStringLiteral("\nPoints à plus de 3 fois l'écart quadratique moyen de la courbe : ")
+        + points.join(QStringLiteral(" ; ")) + u'.';
 }
 
 VerifPlot readVerifPlot(VerifCommand command, DataModule& data)

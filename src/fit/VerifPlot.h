@@ -49,6 +49,9 @@ struct VerifAxes {
 };
 VerifAxes verifAxes(const VerifPlot& plot);
 
+// What the window writes under the chart: the curve's quality, then the points far from it.
+QString verifQualityText(const VerifPlot& plot);
+
 // voltage: the set's voltage as shown in its titles ("6,0"); unused for the deflection, whose
 // quality takes set 3 into account as the fit does.
 VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo,

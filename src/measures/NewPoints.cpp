@@ -1,9 +1,9 @@
 #include "measures/NewPoints.h"
 
 #include "common/NumberFormat.h"
+#include "common/SideText.h"
 #include "common/TypedText.h"
 
-#include <QRegularExpression>
 
 namespace kestrova {
 namespace {
@@ -13,16 +13,6 @@ constexpr int kMaxPoints = 45;
 int pooledDeflectionPoints(const std::array<int, 3>& counts)
 {
     return counts[0] + std::max(counts[1] - 1, 0) + std::max(counts[2] - 1, 0);
-}
-
-QStringList textLines(const QString& text)
-{
-    static const QRegularExpression ends(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(ends);
-    // A text ending with a line end has no further line.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 QChar fieldSeparator(const QStringList& lines)
@@ -108,7 +98,7 @@ QString pointLimitProblem(const std::array<int, 3>& counts, int set, int added)
 
 QList<TextRow> delimitedRows(const QString& text)
 {
-    const QStringList lines = textLines(text);
+    const QStringList lines = splitLines(text);
     const QChar separator = fieldSeparator(lines);
     QList<TextRow> rows;
     for (int i = 0; i < lines.size(); ++i) {

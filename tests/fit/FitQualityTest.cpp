@@ -110,7 +110,8 @@ TEST(FitQuality, DeflectionPoolsTheSetsAsTheFitDoes)
 
 TEST(VerifPlotQuality, AnOutlierBeyondTheLimitsGrowsTheAxesAndIsFlagged)
 {
-    // Twelve points of set 1 on the stored line; the eleventh typed as 6 000 g·cm instead of 600.
+    test::LocaleScope locale(test::french());
+    // Twelve points of set 1 on the stored line; the eleventh typed as 6 000 g·cm instead of 2 000.
     MeasurementSet set = benchSet(12, 200, 0);
     set[10].Couple = 6000;
     Servo servo{{{"aCouple1", 0.8}, {"bCouple1", 200}, {"Couple1", 2200}, {"Conso1", 2000}}};
@@ -118,6 +119,9 @@ TEST(VerifPlotQuality, AnOutlierBeyondTheLimitsGrowsTheAxesAndIsFlagged)
     EXPECT_EQ(plot.outliers, QList<int>{10});
     EXPECT_EQ(plot.origins[10].row, 11);
     EXPECT_EQ(plot.quality.largestOrigin.row, 11);
+    EXPECT_TRUE(verifQualityText(plot).endsWith(
+        "\nPoints à plus de 3 fois l'écart quadratique moyen de la courbe : n° 11 du jeu 1 (6 000 g·cm, 1800,0 mA)."))
+        << verifQualityText(plot).toStdString();
 
     const VerifAxes axes = verifAxes(plot);
     EXPECT_EQ(axes.torqueMin, 0);

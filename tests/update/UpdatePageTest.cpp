@@ -109,7 +109,8 @@ private slots:
             "Vérifier vitesse V2", "Vérifier conso V3", "Vérifier vitesse V3", "Vérifier flèche", "-",
             "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1", "Générer vitesse V2",
             "Générer vitesse V3", "Générer moy Test 1° & 2°", "Générer tps de positionnement V1",
-            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche"};
+            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche", "-",
+            "Coller des mesures", "Importer des mesures…"};
         QCOMPARE(shown, expected);
         QCOMPARE(menu->defaultAction(), menu->actions().front());
         QVERIFY(menu->defaultAction()->font().bold());
