@@ -54,7 +54,7 @@ TVerif::TVerif(QWidget* parent) : QWidget(parent, Qt::Window)
     axisBottom = new QValueAxis;
     axisLeft = new QValueAxis;
     for (QValueAxis* axis : {axisBottom, axisLeft}) {
-        axis->setLabelFormat(QStringLiteral("%g"));
+        axis->setLabelFormat(QStringLiteral("%.6g"));  // with the locale's decimal separator
         axis->setTickCount(6);
     }
     chart->addAxis(axisBottom, Qt::AlignBottom);

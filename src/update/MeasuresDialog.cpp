@@ -78,6 +78,7 @@ MeasuresDialog::MeasuresDialog(const QString& title, const QString& name, int se
     Boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Boutons->setObjectName(QStringLiteral("Boutons"));
     Boutons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ajouter les points"));
+    Boutons->button(QDialogButtonBox::Ok)->setDefault(true);
     Boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
     connect(Boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -38,13 +38,6 @@ QList<QStringList> pointsOf(const SetPlan& set)
     return points;
 }
 
-void saveShot(QWidget* widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("KESTROVA_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget->grab().save(dir + u'/' + name);
-}
-
 } // namespace
 
 class MaintainerSessionTest : public QObject {
@@ -56,7 +49,7 @@ private slots:
         EditFixture f;
         const QList<SetPlan> sets = {{1, "4,8", 0.14, 180}, {2, "6,0", 0.12, 210}, {3, "7,4", 0.10, 240}};
 
-        saveShot(&f.page, "update-page-browsing.png");
+        f.saveShot(&f.page, "update-page-browsing.png");
         f.press(f.update->DBNavigator1, Navigator::Insert);
         f.typeField("DBEditServo", "Session S-12");
         auto* maker = f.find<QComboBox>("DBLookupFabriquant");
@@ -99,7 +92,7 @@ private slots:
         QCOMPARE(qRound(f.servo().number("Position1")), 20);
         QCOMPARE(f.find<QLineEdit>("DBEditbCouple1")->text(), f.servo().text("bCouple1"));
         QVERIFY(!f.find<QLineEdit>("DBEditbCouple1")->text().isEmpty());
-        saveShot(&f.page, "update-page.png");
+        f.saveShot(&f.page, "update-page.png");
 
         menu->findChild<QAction*>("VrifierconsoV11")->trigger();
         auto* verif = menu->verificationWindow();
@@ -108,7 +101,7 @@ private slots:
         QCOMPARE(verif->Series2->count(), 9);
         QCOMPARE(verif->Series1->count(), 9);
         QCOMPARE(qRound(verif->Series1->at(8).y()), 180 + 1600);
-        saveShot(verif, "verification.png");
+        f.saveShot(verif, "verification.png");
 
         f.press(f.update->DBNavigator1, Navigator::Post);
         QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
