@@ -4,6 +4,7 @@
 #include "fit/FitAdapter.h"
 #include "fit/FitQuality.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 namespace kestrova {
@@ -20,6 +21,7 @@ FitQualityBar::FitQualityBar(QWidget* parent, DataModule& data, const std::array
         line->setGeometry(lefts[std::size_t(n - 1)], top, width, 20);
         lines[std::size_t(n - 1)] = line;
     }
+    lines[0]->installEventFilter(this);
     Dataset& servo = *data.ADOQueryFiltre;
     connect(&servo, &Dataset::currentChanged, this, &FitQualityBar::refresh);
     connect(&servo, &Dataset::fieldChanged, this, &FitQualityBar::refresh);
@@ -32,6 +34,22 @@ FitQualityBar::FitQualityBar(QWidget* parent, DataModule& data, const std::array
 
 void FitQualityBar::refresh()
 {
+    // The servo list of page 0 moves often while this page is hidden.
+    m_stale = true;
+    if (lines[0]->isVisible())
+        write();
+}
+
+bool FitQualityBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lines[0] && event->type() == QEvent::Show && m_stale)
+        write();
+    return QObject::eventFilter(watched, event);
+}
+
+void FitQualityBar::write()
+{
+    m_stale = false;
     Dataset& servo = *m_data.ADOQueryFiltre;
     std::array<MeasurementSet, 3> sets;
     for (int n = 1; n <= 3; ++n)

@@ -20,12 +20,19 @@ public:
     // lefts: the x of each measurement group in parent; width their width.
     FitQualityBar(QWidget* parent, DataModule& data, const std::array<int, 3>& lefts, int top, int width);
 
+    // Computes the figures again; while the page is hidden, only once it shows.
     void refresh();
 
     std::array<QLineEdit*, 3> lines{};
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void write();
+
     DataModule& m_data;
+    bool m_stale = true;
 };
 
 } // namespace kestrova

@@ -89,9 +89,11 @@ UpdatePage::UpdatePage(QWidget* page, DataModule& data)
     addMeasuresItems(*PolynomesMenu1, data, page);
     const std::array<PointGrid*, 3> grids = {DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3};
     for (int n = 1; n <= 3; ++n) {
-        grids[std::size_t(n - 1)]->setPasteHandler([this, n] {
+        PointGrid* grid = grids[std::size_t(n - 1)];
+        grid->setPasteHandler([this, n, grid] {
             commitPendingInput();
             pasteMeasures(m_page, m_data, n, QGuiApplication::clipboard()->text());
+            grid->focusCurrent(0);
         });
     }
     // A point clicked in the verification window becomes the current point of its grid.
