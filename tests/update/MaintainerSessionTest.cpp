@@ -44,6 +44,18 @@ QList<QStringList> pointsOf(const SetPlan& set)
     return points;
 }
 
+// The voltage and the figures at the limit of each set, typed into the servo record.
+void typeSetFigures(EditFixture& f, const QList<SetPlan>& sets)
+{
+    for (const SetPlan& set : sets) {
+        const QString n = QString::number(set.n);
+        f.typeField("DBEditV" + n, set.voltage);
+        f.typeField("DBEditCouple" + n, "2 000");
+        f.typeField("DBEditVitesse" + n, "0,2");
+        f.typeField("DBEditConso" + n, "1 800");
+    }
+}
+
 // Presses a navigator button the way the keyboard does: Tab focus, then the space bar.
 void pressByKeyboard(Navigator* navigator, Navigator::Button button)
 {
@@ -85,13 +97,7 @@ private slots:
         Q_EMIT maker->activated(1);
         f.typeField("DBEditPoids", "41,5");
         f.typeField("DBEditFleche", "2,5");
-        for (const SetPlan& set : sets) {
-            const QString n = QString::number(set.n);
-            f.typeField("DBEditV" + n, set.voltage);
-            f.typeField("DBEditCouple" + n, "2 000");
-            f.typeField("DBEditVitesse" + n, "0,2");
-            f.typeField("DBEditConso" + n, "1 800");
-        }
+        typeSetFigures(f, sets);
         f.press(f.update->DBNavigator1, Navigator::Post);
         QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
         const QVariant id = f.servo().value("Id");
@@ -174,13 +180,7 @@ void MaintainerSessionTest::keyboardSessionWithPastedSets()
     const QList<SetPlan> sets = {{1, "4,8", 0.14, 180}, {2, "6,0", 0.12, 210}, {3, "7,4", 0.10, 240}};
     pressByKeyboard(f.update->DBNavigator1, Navigator::Insert);
     f.typeField("DBEditServo", "Banc K-7");
-    for (const SetPlan& set : sets) {
-        const QString n = QString::number(set.n);
-        f.typeField("DBEditV" + n, set.voltage);
-        f.typeField("DBEditCouple" + n, "2 000");
-        f.typeField("DBEditVitesse" + n, "0,2");
-        f.typeField("DBEditConso" + n, "1 800");
-    }
+    typeSetFigures(f, sets);
     pressByKeyboard(f.update->DBNavigator1, Navigator::Post);
     pressByKeyboard(f.update->DBNavigator1, Navigator::Edit);
     QVERIFY(f.servo().isEditing());
