@@ -61,8 +61,12 @@ void FitQualityBar::write()
         line->setText(QStringLiteral("Qualité : ") + summary);
         line->setCursorPosition(0);
         line->setToolTip(setQualityDetails(quality, n));
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Text, summary.contains(QStringLiteral("⚠")) ? QColor(190, 90, 0) : QColor(Qt::black));
+        // A flagged curve shows in orange; disabled, the line greys like the rest of the page.
+        QPalette palette = line->parentWidget()->palette();
+        if (summary.contains(QStringLiteral("⚠"))) {
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                palette.setColor(group, QPalette::Text, QColor(190, 90, 0));
+        }
         line->setPalette(palette);
     }
 }

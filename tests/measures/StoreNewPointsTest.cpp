@@ -1,6 +1,7 @@
 // New points stored in the database: in order, in the set's voltage, all or nothing.
 #include "common/Errors.h"
 #include "data/DataModule.h"
+#include "data/PointRows.h"
 #include "measures/PastedPoints.h"
 #include "measures/StoreNewPoints.h"
 #include "TestSupport.h"
@@ -88,4 +89,13 @@ TEST_F(StoreFixture, AServoNotYetSavedTakesNoPoints)
     QSqlQuery q = data.connection().exec(QStringLiteral("SELECT COUNT(*) FROM Donnees_Mesures WHERE Id IS NULL"));
     q.next();
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(StoreFixture, ARowTheDatabaseRefusesStoresNoneOfThem)
+{
+    const QStringList before = stored(3);
+    // The second row names a column the table does not have: the first one is rolled back too.
+    EXPECT_THROW(appendPointRows(data, 3, {{{"Couple", 100.0}}, {{"Couple", 200.0}, {"Vitesse2", 0.1}}}), DatabaseError);
+    EXPECT_EQ(stored(3), before);
+    EXPECT_EQ(data.measurementList(3).recordCount(), before.size());
 }
