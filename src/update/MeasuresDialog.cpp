@@ -170,7 +170,16 @@ ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, 
         grid->addWidget(unitBox, row, column + 2);
         units[std::size_t(f)] = unitBox;
 
-        connect(columnBox, &QComboBox::currentIndexChanged, this, &ImportDialog::convert);
+        connect(columnBox, &QComboBox::currentIndexChanged, this, [this, columnBox, unitBox] {
+            // A column whose title gives its unit brings that unit along.
+            const int chosen = columnBox->currentData().toInt();
+            if (chosen >= 0) {
+                const QString titleUnit = readColumnTitle(m_table.header.value(chosen)).unit;
+                if (!titleUnit.isEmpty())
+                    unitBox->setCurrentText(titleUnit);
+            }
+            convert();
+        });
         connect(unitBox, &QComboBox::currentTextChanged, this, &ImportDialog::convert);
     }
     MoyennePaliers = new QCheckBox(QStringLiteral("Moyenne des lignes d'un même palier de couple (au g·cm près)"), choice);
