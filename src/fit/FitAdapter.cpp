@@ -4,7 +4,29 @@
 #include "common/Errors.h"
 #include "data/DataModule.h"
 
+#include <functional>
+
 namespace kestrova {
+
+namespace {
+
+MeasurementPoint pointOf(const std::function<QVariant(const QString&)>& value)
+{
+    auto number = [&](const char* field) { return value(QString::fromLatin1(field)).toDouble(); };
+    auto flag = [&](const char* field) { return value(QString::fromLatin1(field)).toBool(); };
+    MeasurementPoint point;
+    point.Couple = number("Couple");
+    point.Vitesse = number("Vitesse");
+    point.Temps = number("Temps");
+    point.Conso = number("Conso");
+    point.Neutre = number("Neutre");
+    point.Fleche = number("Fleche");
+    point.Test1 = flag("Test 1");
+    point.Test2 = flag("Test 2");
+    return point;
+}
+
+} // namespace
 
 MeasurementSet readMeasurementList(Dataset& list)
 {
@@ -15,16 +37,17 @@ MeasurementSet readMeasurementList(Dataset& list)
     const int count = list.recordCount();
     for (int rec = 1; rec <= count; ++rec) {
         list.moveTo(rec);
-        MeasurementPoint point;
-        point.Couple = list.number(QStringLiteral("Couple"));
-        point.Vitesse = list.number(QStringLiteral("Vitesse"));
-        point.Temps = list.number(QStringLiteral("Temps"));
-        point.Conso = list.number(QStringLiteral("Conso"));
-        point.Neutre = list.number(QStringLiteral("Neutre"));
-        point.Fleche = list.number(QStringLiteral("Fleche"));
-        point.Test1 = list.flag(QStringLiteral("Test 1"));
-        point.Test2 = list.flag(QStringLiteral("Test 2"));
-        set.push_back(point);
+        set.push_back(pointOf([&list](const QString& field) { return list.value(field); }));
+    }
+    return set;
+}
+
+MeasurementSet storedMeasurementList(const Dataset& list)
+{
+    MeasurementSet set;
+    for (int rec = 1; rec <= list.recordCount(); ++rec) {
+        const Dataset::Row& row = list.rowAt(rec);
+        set.push_back(pointOf([&](const QString& field) { return row.value(list.fieldIndex(field)); }));
     }
     return set;
 }

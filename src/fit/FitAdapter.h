@@ -12,6 +12,8 @@ class Dataset;
 // The points of one measurement list in list order, read row by row, an open row settled first;
 // the list is left on its last row.
 MeasurementSet readMeasurementList(Dataset& list);
+// The stored points of a list in list order, without moving it (a row being typed is not read).
+MeasurementSet storedMeasurementList(const Dataset& list);
 
 // Runs the command on the current servo of ADOQueryFiltre, which must be in the editing or
 // inserting state (AppError otherwise). Open point rows are settled first; only the lists the

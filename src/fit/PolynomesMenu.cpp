@@ -33,20 +33,13 @@ PolynomesMenu::PolynomesMenu(DataModule& data, QWidget* parent) : QMenu(parent),
     addSeparator();
     for (qsizetype i = 1; i < fits.size(); ++i)
         addFit(fits[i]);
-    addSeparator();
-    addDataOutItems();
 }
 
 void PolynomesMenu::addDataOutItems()
 {
-    ExportMesuresCSV = addAction(QStringLiteral("Exporter les mesures (CSV)…"));
-    ExportMesuresCSV->setObjectName(QStringLiteral("ExportMesuresCSV"));
+    ExportMesuresCSV = addPointItem(QStringLiteral("Exporter les mesures (CSV)…"), QStringLiteral("ExportMesuresCSV"),
+                                    [this](int) { exportMeasurementPoints(m_data, parentWidget()); });
     ExportMesuresCSV->setToolTip(QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
-    connect(ExportMesuresCSV, &QAction::triggered, this, [this] {
-        if (m_beforeCommand)
-            m_beforeCommand();
-        exportMeasurementPoints(m_data, parentWidget());
-    });
 }
 
 PolynomesMenu::~PolynomesMenu()
@@ -63,6 +56,20 @@ void PolynomesMenu::runFit(FitCommand command)
     runFitCommand(command, m_data);
 }
 
+QAction* PolynomesMenu::addPointItem(const QString& caption, const QString& name, std::function<void(int set)> run)
+{
+    if (!m_pointGroup)
+        m_pointGroup = addSeparator();
+    QAction* action = addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (m_beforeCommand)
+            m_beforeCommand();
+        run(m_targetSet);
+    });
+    return action;
+}
+
 void PolynomesMenu::runCheck(VerifCommand command)
 {
     if (m_beforeCommand)
@@ -71,6 +78,10 @@ void PolynomesMenu::runCheck(VerifCommand command)
     if (!m_verif) {
         QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         m_verif = new VerifWindow(owner);
+        connect(m_verif, &VerifWindow::pointClicked, this, [this](int set, int row) {
+            if (m_pointClicked)
+                m_pointClicked(set, row);
+        });
     }
     m_verif->showPlot(plot);
 }

@@ -25,18 +25,29 @@ public:
     void runFit(FitCommand command);
     void runCheck(VerifCommand command);
 
-    // After the generating commands, behind a separator: taking the points out.
+    // The last item of the point group: taking the points out.
+    void addDataOutItems();
     QAction* ExportMesuresCSV = nullptr;
+    // The measurement set (1..3) whose group opened the menu last: the point items work on it.
+    void setTargetSet(int set) { m_targetSet = set; }
+    int targetSet() const { return m_targetSet; }
+    // Adds an item to the group of point items at the end of the menu (one separator above the
+    // group); run receives the target set.
+    QAction* addPointItem(const QString& caption, const QString& name, std::function<void(int set)> run);
+
+    // Called with the set (1..3) and row (1-based) of a point clicked in the verification window.
+    void setPointClicked(std::function<void(int set, int row)> clicked) { m_pointClicked = std::move(clicked); }
 
     // The verification window, null until the first check.
     VerifWindow* verificationWindow() const { return m_verif; }
 
 private:
-    void addDataOutItems();
-
     DataModule& m_data;
     std::function<void()> m_beforeCommand;
+    std::function<void(int, int)> m_pointClicked;
     QPointer<VerifWindow> m_verif;
+    QAction* m_pointGroup = nullptr;  // the separator above the point items
+    int m_targetSet = 1;
 };
 
 } // namespace kestrova

@@ -1,7 +1,9 @@
 // What the verification window draws for each of its seven commands: the measured points of a
-// set, the fitted values at the same torques, the fixed axis limits and the chart title.
+// set, the fitted values at the same torques, the axis limits, the chart title, the quality of
+// the curve checked and the points that stray from it.
 #pragma once
 
+#include "fit/FitQuality.h"
 #include "fit/MeasurementPoint.h"
 
 #include <QList>
@@ -28,16 +30,30 @@ const QList<VerifCommandInfo>& verifCommands();
 
 struct VerifPlot {
     QString title;
-    double torqueMax = 0.0;  // both axes start at 0
+    double torqueMax = 0.0;  // the command's limits; both axes start at 0
     double valueMax = 0.0;
     QList<QPointF> measured;  // "points mesurés"
     QList<QPointF> fitted;    // "courbe extrapolée", in row order
+    QList<PointOrigin> origins;  // set and row of each measured point
+    FitQuality quality;          // of the curve checked, on the points it was fitted on
+    QList<int> outliers;         // measured points whose residual exceeds 3 × the RMS residual
 };
 
-// A servo field of the current record by name ("Couple1", "aVitesse2", "Flèche"); empty reads 0.
-using ServoNumber = std::function<double(const QString& field)>;
+// The ranges the axes show: the command's limits at least, grown (with a small margin) to take
+// in every point drawn.
+struct VerifAxes {
+    double torqueMin = 0.0;
+    double torqueMax = 0.0;
+    double valueMin = 0.0;
+    double valueMax = 0.0;
+};
+VerifAxes verifAxes(const VerifPlot& plot);
 
-// voltage: the set's voltage as shown in its titles ("6,0"); unused for the deflection.
+// What the window writes under the chart: the curve's quality, then the points far from it.
+QString verifQualityText(const VerifPlot& plot);
+
+// voltage: the set's voltage as shown in its titles ("6,0"); unused for the deflection, whose
+// quality takes set 3 into account as the fit does.
 VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo,
                     const QString& voltage);
 

@@ -232,6 +232,11 @@ bool PointGrid::handleKey(QWidget* cell, QKeyEvent* key)
     panelOf(cell, &column);
     const bool control = key->modifiers() & Qt::ControlModifier;
     switch (key->key()) {
+    case Qt::Key_V:
+        if (!control || !m_pasteHandler || cell == m_pendingEdit)
+            return false;
+        m_pasteHandler();
+        return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         commitInput();

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -40,6 +41,10 @@ public:
     // Puts the focus on a cell (0..7, edits then check boxes) of the current point, if shown.
     void focusCurrent(int column);
 
+    // Ctrl+V in a cell that is not being typed runs handler (pasting whole points); in a cell
+    // being typed it pastes into the cell.
+    void setPasteHandler(std::function<void()> handler) { m_pasteHandler = std::move(handler); }
+
     void commitInput() override;
     void discardInput() override;
 
@@ -68,6 +73,7 @@ private:
     QScrollBar* m_scroll;
     int m_top = 0;
     QLineEdit* m_pendingEdit = nullptr;
+    std::function<void()> m_pasteHandler;
 };
 
 } // namespace kestrova

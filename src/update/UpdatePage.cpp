@@ -3,10 +3,14 @@
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
 #include "update/BoundControls.h"
+#include "update/FitQualityBar.h"
+#include "update/MeasuresImport.h"
 #include "update/PointGrid.h"
 #include "fit/PolynomesMenu.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -81,6 +85,21 @@ UpdatePage::UpdatePage(QWidget* page, DataModule& data)
     connect(DBNavigatorV1, &Navigator::clicked, this, &UpdatePage::DBNavigatorV1Click);
     connect(DBNavigatorV2, &Navigator::clicked, this, &UpdatePage::DBNavigatorV2Click);
     connect(DBNavigatorV3, &Navigator::clicked, this, &UpdatePage::DBNavigatorV3Click);
+
+    addMeasuresItems(*PolynomesMenu1, data, page);
+    PolynomesMenu1->addDataOutItems();
+    const std::array<PointGrid*, 3> grids = {DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3};
+    for (int n = 1; n <= 3; ++n) {
+        PointGrid* grid = grids[std::size_t(n - 1)];
+        grid->setPasteHandler([this, n, grid] {
+            commitPendingInput();
+            pasteMeasures(m_page, m_data, n, QGuiApplication::clipboard()->text());
+            grid->focusCurrent(0);
+        });
+    }
+    // A point clicked in the verification window becomes the current point of its grid.
+    PolynomesMenu1->setPointClicked([this](int set, int row) { m_data.measurementList(set).moveTo(row); });
+    m_quality = new FitQualityBar(GroupTests, data, {GroupV1->x(), GroupV2->x(), GroupV3->x()}, 81, GroupV1->width());
 
     // The page also catches up when the servo row moves, or is saved, from elsewhere (the list
     // of page 0, closing the window).
@@ -234,7 +253,8 @@ void UpdatePage::buildTests()
 
     auto* comments = new BoundMemo(s, QStringLiteral("Commentaires_testeur"), g);
     comments->setObjectName(QStringLiteral("DBMemoCommentaires_testeur"));
-    comments->setGeometry(12, 52, kPageWidth - 24, 48);
+    // One line lower down is left for the quality of the curves.
+    comments->setGeometry(12, 52, kPageWidth - 24, 27);
     comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -244,8 +264,10 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
     group->setObjectName(numbered("GroupV", n));
     group->setGeometry(left, 106, 386, 478);
     group->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(group, &QWidget::customContextMenuRequested, this,
-            [this, group](const QPoint& at) { PolynomesMenu1->popup(group->mapToGlobal(at)); });
+    connect(group, &QWidget::customContextMenuRequested, this, [this, group, n](const QPoint& at) {
+        PolynomesMenu1->setTargetSet(n);
+        PolynomesMenu1->popup(group->mapToGlobal(at));
+    });
     Dataset& s = m_servo;
 
     auto edit = [&](const QString& field, int x, int y, int width, bool generated) {
@@ -438,6 +460,11 @@ bool UpdatePage::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ContextMenu
         && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         auto* widget = static_cast<QWidget*>(watched);
+        const std::array<QGroupBox*, 3> groups = {GroupV1, GroupV2, GroupV3};
+        for (int n = 1; n <= 3; ++n) {
+            if (groups[std::size_t(n - 1)]->isAncestorOf(widget))
+                PolynomesMenu1->setTargetSet(n);
+        }
         PolynomesMenu1->popup(widget->mapToGlobal(QPoint(0, widget->height())));
         return true;
     }

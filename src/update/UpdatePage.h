@@ -16,6 +16,7 @@ namespace kestrova {
 
 class DataModule;
 class Dataset;
+class FitQualityBar;
 class PointGrid;
 class PolynomesMenu;
 
@@ -64,6 +65,7 @@ public:
     QLabel* EnregV2;
     QLabel* EnregV3;
     PolynomesMenu* PolynomesMenu1;
+    FitQualityBar* qualityBar() const { return m_quality; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +85,7 @@ private:
     DataModule& m_data;
     Dataset& m_servo;
     std::array<QLabel*, 3> m_pointHints{};
+    FitQualityBar* m_quality = nullptr;
     bool m_editing = false;
 };
 

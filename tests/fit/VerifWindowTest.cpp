@@ -35,7 +35,7 @@ private slots:
         VerifWindow* verif = menu.verificationWindow();
         QVERIFY(verif && verif->isVisible());
         QCOMPARE(verif->windowTitle(), QStringLiteral("Vérification des données saisies"));
-        QCOMPARE(verif->size(), QSize(640, 480));
+        QCOMPARE(verif->size(), QSize(640, 560));  // the chart, and the quality of the curve under it
         QCOMPARE(verif->pos(), QPoint(10, 10));
         QVERIFY(!verif->isModal());
         QCOMPARE(verif->ChartVerif->objectName(), QStringLiteral("ChartVerif"));

@@ -70,6 +70,13 @@ struct EditFixture {
         for (int c = 0; c < values.size(); ++c)
             type(grid->edit(panel, c), values[c]);
     }
+    // Saves a picture of the widget when KESTROVA_SHOT_DIR names a folder (to look at by eye).
+    static void saveShot(QWidget* widget, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("KESTROVA_SHOT_DIR");
+        if (!dir.isEmpty())
+            widget->grab().save(dir + u'/' + name);
+    }
     int storedPoints(const QVariant& id, double voltage)
     {
         QSqlQuery q = data.connection().exec(

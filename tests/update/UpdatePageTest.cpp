@@ -109,10 +109,9 @@ private slots:
             "Vérifier vitesse V2", "Vérifier conso V3", "Vérifier vitesse V3", "Vérifier flèche", "-",
             "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1", "Générer vitesse V2",
             "Générer vitesse V3", "Générer moy Test 1° & 2°", "Générer tps de positionnement V1",
-            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche"};
-        // The menu's own items come first; further groups follow behind a separator.
-        QCOMPARE(shown.mid(0, expected.size()), expected);
-        QCOMPARE(shown.value(expected.size()), QStringLiteral("-"));
+            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche", "-",
+            "Coller des mesures", "Importer des mesures…", "Exporter les mesures (CSV)…"};
+        QCOMPARE(shown, expected);
         QCOMPARE(menu->defaultAction(), menu->actions().front());
         QVERIFY(menu->defaultAction()->font().bold());
         QVERIFY(!menu->separatorsCollapsible());  // the three lines under "Générer Tout" show
