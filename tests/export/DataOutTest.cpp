@@ -437,8 +437,12 @@ void DataOutTest::measurementPointsExportFromTheUpdateMenu()
     QVERIFY(item);
     const QList<QAction*> items = menu->actions();
     const qsizetype at = items.indexOf(item);
-    QVERIFY(items[at - 1]->isSeparator());
-    QCOMPARE(items[at - 2]->text(), QStringLiteral("Générer flèche"));
+    // The last item of the point group, which stands behind one separator after "Générer flèche".
+    QCOMPARE(items.last(), item);
+    QCOMPARE(items[at - 1]->text(), QStringLiteral("Importer des mesures…"));
+    QCOMPARE(items[at - 2]->text(), QStringLiteral("Coller des mesures"));
+    QVERIFY(items[at - 3]->isSeparator());
+    QCOMPARE(items[at - 4]->text(), QStringLiteral("Générer flèche"));
 
     ChosenFile chosen(w.folder.file("mesures.csv"));
     item->trigger();
