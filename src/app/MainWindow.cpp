@@ -14,6 +14,8 @@
 #include "compare/ComparisonBasket.h"
 #include "update/UpdatePage.h"
 #include "filters/FilterBar.h"
+#include "filters/QuickSearchBox.h"
+#include "sheet/SeriesColours.h"
 #include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
 
@@ -109,7 +111,11 @@ void MainWindow::buildPages()
 
     SheetHost host;
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
-    host.focusServoList = [this] { JvDBgrdData->setFocus(); };
+    // Typing in the quick search refreshes the display at every key: the typing stays in the box.
+    host.focusServoList = [this] {
+        if (!RechercheRapide->hasFocus())
+            JvDBgrdData->setFocus();
+    };
     host.Nom_Filtre = [this] { return filters->nomFiltre(); };
     host.StaticText1 = StaticText1;
     sheetPage = new SheetPage(FichesServos, m_data, host);
@@ -119,6 +125,20 @@ void MainWindow::buildPages()
 
     BarreActions = new ActionBar(FichesServos);
     BarreActions->setGeometry(0, 741, 1188, 32);
+    RechercheRapide = new QuickSearchBox;
+    BarreActions->add(ActionBar::Group::Search, RechercheRapide);
+    connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);
+
+    // The basket counter stands beside the status text and, like it, shows on page 0 only.
+    Panier->createCounter(central);
+    Panier->CompteurPanier->setGeometry(430, 2, 265, 18);
+    connect(PageControl, &QTabWidget::currentChanged, Panier->CompteurPanier,
+            [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
+    JvDBgrdData->setBasketMark([this](qint64 id) {
+        const int slot = Panier->basket().slotOf(id);
+        return slot > 0 ? seriesColour(slot - 1) : QColor();
+    });
+    connect(Panier, &ComparisonBasket::basketChanged, JvDBgrdData, &ServoListView::basketChanged);
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);
@@ -277,6 +297,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_Escape && widget->window() == this) {
+            if (widget == RechercheRapide && RechercheRapide->clearOnEscape())
+                return true;
             close();
             return true;
         }

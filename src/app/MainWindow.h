@@ -15,6 +15,7 @@ namespace kestrova {
 
 class AboutPage;
 class ActionBar;
+class QuickSearchBox;
 class LinkLabel;
 class ComparisonBasket;
 class FilterBar;
@@ -54,6 +55,7 @@ public:
     QLabel* StaticText3;
     LinkLabel* MAJversion;
     ActionBar* BarreActions;
+    QuickSearchBox* RechercheRapide;
     ToolsPage* toolsPage;
     AboutPage* aboutPage;
     UpdatePage* updatePage;

@@ -5,6 +5,7 @@
 #include "data/DatasetTableModel.h"
 
 #include <QTableView>
+#include <functional>
 
 namespace kestrova {
 
@@ -18,6 +19,13 @@ class ServoListView : public QTableView {
 public:
     ServoListView(Dataset& servos, QWidget* parent);
     DatasetTableModel& listModel() { return m_model; }
+
+    // The colour that marks a servo of the basket (its series colour), invalid for the others.
+    void setBasketMark(std::function<QColor(qint64 id)> markOf);
+    // Repaints the marks after the basket changed.
+    void basketChanged();
+    // A click on a column title: sorts on that column, a second click reverses the order.
+    void sortOnColumn(int column);
 
 Q_SIGNALS:
     void entered();                // gained the focus
@@ -35,6 +43,7 @@ protected:
 
 private:
     void showDatasetRow(int row);
+    void showSortIndicator();
 
     Dataset& m_servos;
     DatasetTableModel m_model;

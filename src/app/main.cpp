@@ -1,6 +1,7 @@
 // Program entry: kestrova [M] [--screenshot FILE.png [--page N]]
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/ScreenFit.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     }
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
     StderrMessages quietMessages;

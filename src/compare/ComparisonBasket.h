@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -33,11 +34,18 @@ public:
     void AddToPanier(qint64 id, const QString& servo);
 
     ComparPanel* panel() const { return m_panel; }
+    // The counter "Panier : n/10" (CompteurPanier), on the given parent; written on every change.
+    QLabel* CompteurPanier = nullptr;
+    void createCounter(QWidget* parent);
     QMenu* PanierMenu;
     // Items 1..10 (Supprimer11 .. Supprimer101), the separator N6 and Supprimertout1.
     std::array<QAction*, kBasketSize> items{};
     QAction* N6;
     QAction* Supprimertout1;
+
+Q_SIGNALS:
+    // A servo was added or removed, or the basket emptied.
+    void basketChanged();
 
 public Q_SLOTS:
     // Enter released in the servo list (JvDBgrdData), whatever the modifiers: adds its current servo.

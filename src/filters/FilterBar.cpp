@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "data/Dataset.h"
 #include "filters/FilterText.h"
+#include "filters/QuickSearch.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -109,7 +110,7 @@ void FilterBar::Active_Filtre()
         } else {
             refresh = false;  // the previous filter goes back in force, silently
         }
-        m_list.setFilter(m_appliedPredicate);
+        m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate));
     }
     if (m_list.recordCount() > 0) {
         m_list.first();
@@ -118,6 +119,15 @@ void FilterBar::Active_Filtre()
         refresh = false;
     }
     if (refresh && m_refresh)
+        m_refresh();
+}
+
+void FilterBar::setQuickSearch(const QString& text)
+{
+    m_searchPredicate = quickSearchPredicate(text, m_list);
+    m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate), true);
+    // Typing goes on: no message for an empty result; the refresh shows the count (0 included).
+    if (m_refresh)
         m_refresh();
 }
 

@@ -45,6 +45,13 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     m_title->setFont(titleFont);
     m_title->setBrush(QColor(0x80, 0x80, 0x80));
     connect(m_chart, &QChart::geometryChanged, this, &PerformanceChart::placeTitle);
+    m_note = new QGraphicsSimpleTextItem(m_chart);
+    QFont noteFont = m_view->font();
+    noteFont.setPointSize(7);
+    noteFont.setBold(true);
+    m_note->setFont(noteFont);
+    m_note->setBrush(QColor(0xC0, 0, 0));
+    m_note->setPos(6, 1);
 
     QFont labelFont = m_view->font();
     labelFont.setPointSize(7);
@@ -84,6 +91,21 @@ void PerformanceChart::setTitle(const QString& title)
 {
     m_title->setText(title);
     placeTitle();
+}
+
+QString PerformanceChart::note() const
+{
+    return m_noteText;
+}
+
+void PerformanceChart::setNote(const QString& note)
+{
+    // Two short lines fit beside the title: the cause, then the voltages.
+    m_noteText = note;
+    QString shown = note;
+    shown.replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
+    m_note->setText(shown);
+    m_note->setVisible(!note.isEmpty());
 }
 
 void PerformanceChart::placeTitle()
@@ -157,7 +179,7 @@ bool PerformanceChart::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        Q_EMIT mouseReleased(mouse->button(), mouse->modifiers());
+        Q_EMIT mouseReleased(mouse->button(), mouse->modifiers(), mouse->position());
     }
     return QObject::eventFilter(watched, event);
 }
