@@ -59,8 +59,8 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
         const SetFigures& figures = servo.figures.sets[set - 1];
         largestTorque = std::max(largestTorque, figures.Couple);
         drawing.legendTitles[series] = servo.figures.Servo;
-        if (!servo.column.Alimentation.isEmpty())
-            drawing.legendTitles[series] += QStringLiteral(" - ") + servo.column.Alimentation;
+        if (const QString volts = voltageText(figures.V); !volts.isEmpty())
+            drawing.legendTitles[series] += QStringLiteral(" - ") + volts;
         volts.append(figures.V);
         drawing.inLegend[series] = true;
         drawing.tables.Limite_Couple[series] = float(figures.Couple);

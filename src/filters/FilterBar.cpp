@@ -23,6 +23,8 @@ namespace {
 const QString kFilterFile = QStringLiteral("Filtres.txt");
 const QString kFileMissing = QStringLiteral("Fichier Filtres.txt absent");
 const QString kEmptyResult = QStringLiteral("Résultat de recherche vide, merci de modifier le filtre.");
+const QString kCellTip = QStringLiteral("Condition sur la colonne au-dessus, par exemple « <= 30 », « > 2000 » "
+                                        "ou un texte ; Entrée applique le filtre");
 
 } // namespace
 
@@ -43,7 +45,13 @@ FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::functio
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (QTableWidgetItem* cell = grid->item(0, c))
+            cell->setToolTip(kCellTip);
+    }
+    m_controls.DBComboBox1->setToolTip(QStringLiteral("Fabricant : ne garder que ses servos"));
     QLabel* name = m_controls.StaticText1;
+    name->setToolTip(QStringLiteral("clic droit : filtres enregistrés"));
     name->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(name, &QWidget::customContextMenuRequested, this,
             [this, name](const QPoint& at) { m_menu->popup(name->mapToGlobal(at)); });
@@ -196,6 +204,7 @@ void FilterBar::setCell(int column, const QString& text)
     QTableWidgetItem* item = grid->item(0, column);
     if (!item) {
         item = new QTableWidgetItem;
+        item->setToolTip(kCellTip);
         grid->setItem(0, column, item);
     }
     item->setText(text);

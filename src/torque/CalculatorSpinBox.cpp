@@ -25,7 +25,22 @@ void CalculatorSpinBox::reportText()
     if (text() == m_reported)
         return;
     m_reported = text();
+    showMark();
     emit editTextChanged(m_reported);
+}
+
+void CalculatorSpinBox::showMark()
+{
+    const bool marked = !isWholeNumberText(text());
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    // The computation goes on with the smallest value; the mark says so.
+    setStyleSheet(marked ? QStringLiteral("QSpinBox { border: 2px solid #d00000; background: #ffe8e8; }") : QString());
+    setToolTip(marked ? QStringLiteral("« %1 » n'est pas un nombre entier : le calcul prend la plus petite valeur, %2.")
+                            .arg(text())
+                            .arg(minimum())
+                      : QString());
 }
 
 QValidator::State CalculatorSpinBox::validate(QString& text, int&) const
