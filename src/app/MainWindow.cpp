@@ -131,7 +131,7 @@ void MainWindow::buildPages()
 
     // The basket counter stands beside the status text and, like it, shows on page 0 only.
     Panier->createCounter(central);
-    Panier->CompteurPanier->setGeometry(430, 2, 265, 18);
+    Panier->CompteurPanier->setGeometry(400, 2, 295, 18);
     connect(PageControl, &QTabWidget::currentChanged, Panier->CompteurPanier,
             [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
     JvDBgrdData->setBasketMark([this](qint64 id) {

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,16 +19,19 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!markOf)
-            return;
-        const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
-        if (idField < 0 || index.row() >= m_servos.recordCount())
-            return;
-        const QColor colour = markOf(m_servos.rowAt(index.row() + 1).value(idField).toLongLong());
+        const QColor colour = markOf ? markAt(index.row()) : QColor();
         if (!colour.isValid())
-            return;
-        const QRect band(option.rect.left() + 1, option.rect.top() + 2, 9, option.rect.height() - 4);
+            return QStyledItemDelegate::paint(painter, option, index);
+        // The row's background over the whole cell, the text after the band.
+        QStyleOptionViewItem background(option);
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* view = option.widget;
+        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() + kBandWidth + 3);
+        QStyledItemDelegate::paint(painter, shifted, index);
+        const QRect band(option.rect.left() + 1, option.rect.top() + 2, kBandWidth, option.rect.height() - 4);
         painter->save();
         painter->setPen(QColor(0x40, 0x40, 0x40));
         painter->setBrush(colour);
@@ -36,6 +40,16 @@ public:
     }
 
 private:
+    static constexpr int kBandWidth = 9;
+
+    QColor markAt(int row) const
+    {
+        const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
+        if (idField < 0 || row >= m_servos.recordCount())
+            return {};
+        return markOf(m_servos.rowAt(row + 1).value(idField).toLongLong());
+    }
+
     const Dataset& m_servos;
 };
 

@@ -78,7 +78,7 @@ QString basketCounterText(const Basket& basket)
 {
     QString text = QStringLiteral("Panier : %1/%2").arg(basket.Nb_Panier).arg(kBasketSize);
     if (const int next = basket.nextReplacedSlot())
-        text += QStringLiteral(" (plein : le prochain ajout remplace le n° %1)").arg(next);
+        text += QStringLiteral(" (plein : prochain ajout au n° %1)").arg(next);
     return text;
 }
 

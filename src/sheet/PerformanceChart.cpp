@@ -19,6 +19,9 @@
 namespace kestrova {
 namespace {
 
+constexpr int kTitleRoom = 24;  // above the plot area, for the title
+constexpr int kNoteRoom = 12;   // and under it, for a note
+
 const char* leftPattern(ChartKind kind)
 {
     return kind == ChartKind::Conso ? "# ##0" : "0.00";
@@ -36,7 +39,7 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->legend()->hide();
     m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(2, 24, 10, 2));
+    m_chart->setMargins(QMargins(2, kTitleRoom, 10, 2));
 
     QFont titleFont = m_view->font();
     titleFont.setPointSize(12);
@@ -51,7 +54,7 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     noteFont.setBold(true);
     m_note->setFont(noteFont);
     m_note->setBrush(QColor(0xC0, 0, 0));
-    m_note->setPos(6, 1);
+    m_note->hide();
 
     QFont labelFont = m_view->font();
     labelFont.setPointSize(7);
@@ -100,18 +103,21 @@ QString PerformanceChart::note() const
 
 void PerformanceChart::setNote(const QString& note)
 {
-    // Two short lines fit beside the title: the cause, then the voltages.
+    if (note == m_noteText)
+        return;
+    // On a line of its own under the title, which the plot area makes room for.
     m_noteText = note;
-    QString shown = note;
-    shown.replace(QStringLiteral(" : "), QStringLiteral(" :\n"));
-    m_note->setText(shown);
+    m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
+    m_chart->setMargins(QMargins(2, note.isEmpty() ? kTitleRoom : kTitleRoom + kNoteRoom, 10, 2));
+    placeTitle();
 }
 
 void PerformanceChart::placeTitle()
 {
     const QRectF bounds = m_title->boundingRect();
     m_title->setPos(m_chart->size().width() - bounds.width() - 10, 2);
+    m_note->setPos(m_chart->size().width() - m_note->boundingRect().width() - 10, kTitleRoom - 2);
 }
 
 void PerformanceChart::clearSeries()

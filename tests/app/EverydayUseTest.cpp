@@ -231,10 +231,10 @@ void EverydayUseTest::basketCounterAndListMarks()
         w.servos().moveTo(rec);
         QTest::keyClick(list, Qt::Key_Return);
     }
-    QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : le prochain ajout remplace le n° 1)"));
+    QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 1)"));
     w.servos().moveTo(12);
     QTest::keyClick(list, Qt::Key_Return);  // the specified overwrite of slot 1
-    QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : le prochain ajout remplace le n° 2)"));
+    QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 2)"));
     list->scrollTo(list->model()->index(11, 0));
     QCOMPARE(bandColour(11), seriesColour(0));
     list->scrollToTop();

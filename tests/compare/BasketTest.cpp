@@ -133,7 +133,7 @@ TEST(Basket, CounterSaysTheCountAndTheSlotANewServoReplaces)
     EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 9/10"));
     EXPECT_EQ(basket.nextReplacedSlot(), 0);
     basket.AddToPanier(10, QStringLiteral("10"));
-    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 10/10 (plein : le prochain ajout remplace le n° 1)"));
+    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 1)"));
     basket.AddToPanier(11, QStringLiteral("11"));  // overwrites slot 1
     EXPECT_EQ(basket.nextReplacedSlot(), 2);
     EXPECT_EQ(basket.slotOf(11), 1);
