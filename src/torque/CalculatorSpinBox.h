@@ -19,7 +19,7 @@ signals:
     void editTextChanged(const QString& text);
 
 public:
-    // Marked (red frame and tooltip) while the text is not a whole number.
+    // Marked (red background and a tooltip) while the text is not a whole number.
     bool isMarked() const { return m_marked; }
 
 private:
