@@ -133,10 +133,9 @@ void FilterBar::Active_Filtre()
 void FilterBar::setQuickSearch(const QString& text)
 {
     m_searchPredicate = quickSearchPredicate(text, m_list);
+    // Typing goes on: no message for an empty result. The list's row-change hook refreshes the
+    // display, whose status text gives the count (0 included).
     m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate), true);
-    // Typing goes on: no message for an empty result; the refresh shows the count (0 included).
-    if (m_refresh)
-        m_refresh();
 }
 
 QString FilterBar::Texte_Filtre() const

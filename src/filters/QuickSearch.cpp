@@ -1,10 +1,15 @@
 // Accents are dropped by decomposing the text and leaving out the combining marks.
 #include "filters/QuickSearch.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 QString searchFolded(const QString& text)
 {
+    // Most names are plain ASCII: nothing to decompose (the search runs at every key).
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString folded;
     folded.reserve(decomposed.size());
