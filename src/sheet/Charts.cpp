@@ -60,6 +60,7 @@ void ChartSet::clearAll()
 
 void ChartSet::clearSeriesAndLegend()
 {
+    ChartLegend->setCursorTorque(QString());  // goes with the readouts the new titles remove
     for (int i = 0; i < kSeriesCount; ++i) {
         ChartLegend->setTitle(i, QStringLiteral(" "));
         ChartLegend->setInLegend(i, false);
