@@ -9,6 +9,7 @@
 #include "torque/ToolsPage.h"
 #include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
+#include "app/ScreenFit.h"
 #include "app/ServoList.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
@@ -24,6 +25,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -66,8 +70,14 @@ bool MainWindow::isUpdateMode() const
 
 void MainWindow::buildPages()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
+    auto* central = new QWidget;
+    central->setFixedSize(1200, 800);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("Defilement"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
     PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
     PageControl->setGeometry(0, 0, 1200, 800);
     FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
@@ -260,6 +270,20 @@ void MainWindow::Aligne_Colonnes_Filtre()
         JvDBgrdFilter->setColumnWidth(k, JvDBgrdData->listModel().columns()[k + 1].width);
         if (!JvDBgrdFilter->item(0, k))
             JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
+    }
+}
+
+void MainWindow::fitToScreen()
+{
+    if (const QScreen* shown = screen()) {
+        const QSize available = shown->availableGeometry().size();
+        QSize fitted = fittedWindowSize(available);
+        // Room for the vertical scroll bar, so that the width needs none.
+        if (fitted.height() < 800)
+            fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                     available.width() - int(kFrameAllowance.width())));
+        if (fitted != size())
+            setFixedSize(fitted);
     }
 }
 

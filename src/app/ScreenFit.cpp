@@ -32,29 +32,51 @@ double screenFitScale(QSizeF available)
     return std::floor(scale * 100.0) / 100.0;
 }
 
-void fitWindowToScreen(int argc, char** argv)
+double qtScaleFor(QSizeF available, double devicePixelRatio)
+{
+    const double scale = screenFitScale(available);
+    if (scale >= 1.0 || devicePixelRatio <= 0)
+        return 1.0;
+    if (devicePixelRatio * scale >= 1.0)
+        return scale;
+    // As far as an overall ratio of 1, rounded up so that it does not fall just below.
+    return std::min(1.0, std::ceil(10000.0 / devicePixelRatio) / 10000.0);
+}
+
+QSize fittedWindowSize(QSizeF available)
+{
+    const QSizeF room = available - kFrameAllowance;
+    return QSize(int(std::min(kDesignWindowSize.width(), std::max(200.0, room.width()))),
+                 int(std::min(kDesignWindowSize.height(), std::max(200.0, room.height()))));
+}
+
+bool fitWindowToScreen(int argc, char** argv)
 {
     const QString platform = platformOf(argc, argv);
     // The offscreen platform's default screen keeps the design size (tests, pictures).
     if (platform.startsWith(QLatin1String("offscreen")) && !platform.contains(QLatin1String("configfile=")))
-        return;
+        return false;
     QSizeF available;
+    double ratio = 1.0;
     {
         // The probe may take Qt's own arguments out of its copy of argv; the real one keeps them.
         std::vector<char*> arguments(argv, argv + argc);
         arguments.push_back(nullptr);
         int count = argc;
         QGuiApplication probe(count, arguments.data());
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             available = screen->availableGeometry().size();
+            ratio = screen->devicePixelRatio();
+        }
     }
-    const double scale = screenFitScale(available);
+    const double scale = qtScaleFor(available, ratio);
     if (scale >= 1.0)
-        return;
+        return true;
     bool set = false;
     const double userFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
     const double factor = (set && userFactor > 0 ? userFactor : 1.0) * scale;
     qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'f', 4));
+    return true;
 }
 
 } // namespace kestrova

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     }
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    fitWindowToScreen(argc, argv);
+    const bool fitScreen = fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
     StderrMessages quietMessages;
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
     window.show();
     try {
         window.FormShow();
+        if (fitScreen)
+            window.fitToScreen();
     } catch (const std::exception& error) {
         messages().error(errorText(error));
         return 1;

@@ -266,26 +266,30 @@ void EverydayUseTest::windowFitsSmallAndScaledScreens_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QSize>("available");  // in the screen's own pixels
-    QTest::addColumn<bool>("scaled");
+    QTest::addColumn<double>("factor");    // device pixels per window pixel in the picture
+    QTest::addColumn<bool>("scrolls");     // the window is smaller than the design: its pages scroll
+    // At 100 %, scaling below one device pixel per pixel is not possible (Qt paints unscaled).
     QTest::newRow("laptop 1366 x 768")
         << R"({"name":"laptop","width":1366,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1366, 768) << true;
+        << QSize(1366, 768) << 1.0 << true;
+    // 150 % display scaling: logically 1280 x 720, scaled down as far as 0.85 of 1.5.
     QTest::newRow("1920 x 1080 at 150 %")
         << R"({"name":"hidpi","width":1920,"height":1080,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1920, 1080) << true;
+        << QSize(1920, 1080) << 1.5 * 0.85 << false;
     QTest::newRow("1366 x 768, device pixel ratio 1.5")
         << R"({"name":"retina","width":1366,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.5})"
-        << QSize(2049, 1152) << true;
+        << QSize(2049, 1152) << 1.5 * 0.91 << false;
     QTest::newRow("large screen")
         << R"({"name":"large","width":1920,"height":1200,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1920, 1200) << false;
+        << QSize(1920, 1200) << 1.0 << false;
 }
 
 void EverydayUseTest::windowFitsSmallAndScaledScreens()
 {
     QFETCH(QString, screen);
     QFETCH(QSize, available);
-    QFETCH(bool, scaled);
+    QFETCH(double, factor);
+    QFETCH(bool, scrolls);
     test::WorkingFolder folder(true, 6);
     QTemporaryDir plainFolder(QDir::tempPath() + QStringLiteral("/kestrova-screen-XXXXXX"));  // an ASCII path for the platform
     QFile config(plainFolder.filePath("screen.json"));
@@ -304,14 +308,15 @@ void EverydayUseTest::windowFitsSmallAndScaledScreens()
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     const QImage image(picture);
     // The picture is the whole window in the screen's own pixels: it and its frame fit.
-    const double factor = image.width() / 1200.0;
-    QVERIFY2(qAbs(image.height() - 800 * factor) <= 1.5, "scaled uniformly");
     QVERIFY(image.width() + kFrameAllowance.width() * factor <= available.width() + 1);
     QVERIFY(image.height() + kFrameAllowance.height() * factor <= available.height() + 1);
-    if (scaled)
-        QVERIFY2(image.height() + kFrameAllowance.height() * factor >= available.height() - 12, "no more shrunk than needed");
-    else
-        QCOMPARE(image.size(), QSize(1200, 800));
+    if (scrolls) {
+        QVERIFY(image.height() < 800 * factor);
+        QVERIFY(image.height() + kFrameAllowance.height() * factor >= available.height() - 2);
+    } else {
+        QVERIFY2(qAbs(image.width() - 1200 * factor) <= 1.5 && qAbs(image.height() - 800 * factor) <= 1.5,
+                 "the whole window, scaled uniformly");
+    }
     if (const QString path = shotPath(QStringLiteral("fit-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
         !path.isEmpty())
         image.save(path);
