@@ -233,7 +233,7 @@ void EverydayUseTest::basketCounterAndListMarks()
     }
     QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 1)"));
     w.servos().moveTo(12);
-    QTest::keyClick(list, Qt::Key_Return);  // the specified overwrite of slot 1
+    QTest::keyClick(list, Qt::Key_Return);  // a full basket: slot 1 is overwritten
     QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 2)"));
     list->scrollTo(list->model()->index(11, 0));
     QCOMPARE(bandColour(11), seriesColour(0));
