@@ -1,10 +1,11 @@
 // Applying a filter to a list of 10 000 servos: compiling the text and filtering the snapshot,
-// then the whole application from the filter controls.
+// then the whole application from the filter controls; the quick search and the column sort.
 #include "demo/DemoGenerator.h"
 #include "data/DataModule.h"
 #include "filters/CriteriaFilter.h"
 #include "filters/FilterBar.h"
 #include "filters/FilterText.h"
+#include "filters/QuickSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -96,6 +97,33 @@ void ActiveFiltre(benchmark::State& state)
     list.clearFilter();
 }
 BENCHMARK(ActiveFiltre)->Unit(benchmark::kMillisecond);
+
+// The quick search at each key: a part of a name or manufacturer, accents ignored, on top of
+// no filter (the whole list), and sorting the list on a number and on a text column.
+void QuickSearch(benchmark::State& state)
+{
+    Dataset& list = *servos().data.ADOQueryFiltre;
+    const char* const typed[] = {"z", "zephy", "kd-10"};
+    const QString text = QString::fromUtf8(typed[state.range(0)]);
+    for (auto _ : state) {
+        list.setFilter(quickSearchPredicate(text, list), true);
+        benchmark::DoNotOptimize(list.recordCount());
+    }
+    state.counters["rows"] = list.recordCount();
+    list.clearFilter();
+}
+BENCHMARK(QuickSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void SortOnAColumn(benchmark::State& state)
+{
+    Dataset& list = *servos().data.ADOQueryFiltre;
+    const int field = list.fieldIndex(state.range(0) == 0 ? QStringLiteral("Couple1") : QStringLiteral("Servo"));
+    for (auto _ : state) {
+        list.setOrder(field, Qt::AscendingOrder);
+        list.setOrder(-1);
+    }
+}
+BENCHMARK(SortOnAColumn)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,11 +11,14 @@
 #include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
 #include "app/ServoListView.h"
+#include "app/ScreenFit.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "export/DataOutActions.h"
 #include "update/UpdatePage.h"
 #include "filters/FilterBar.h"
+#include "filters/QuickSearchBox.h"
+#include "sheet/SeriesColours.h"
 #include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
 
@@ -24,6 +27,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -66,8 +72,14 @@ bool MainWindow::isUpdateMode() const
 
 void MainWindow::buildPages()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
+    auto* central = new QWidget;
+    central->setFixedSize(1200, 800);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("Defilement"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
     PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
     PageControl->setGeometry(0, 0, 1200, 800);
     FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
@@ -111,7 +123,11 @@ void MainWindow::buildPages()
 
     SheetHost host;
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
-    host.focusServoList = [this] { JvDBgrdData->setFocus(); };
+    // Typing in the quick search refreshes the display at every key: the typing stays in the box.
+    host.focusServoList = [this] {
+        if (!RechercheRapide->hasFocus())
+            JvDBgrdData->setFocus();
+    };
     host.Nom_Filtre = [this] { return filters->nomFiltre(); };
     host.StaticText1 = StaticText1;
     sheetPage = new SheetPage(FichesServos, m_data, host);
@@ -125,6 +141,20 @@ void MainWindow::buildPages()
                                   [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
     dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
+    RechercheRapide = new QuickSearchBox;
+    BarreActions->add(ActionBar::Group::Search, RechercheRapide);
+    connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);
+
+    // The basket counter stands beside the status text and, like it, shows on page 0 only.
+    Panier->createCounter(central);
+    Panier->CompteurPanier->setGeometry(400, 2, 295, 18);
+    connect(PageControl, &QTabWidget::currentChanged, Panier->CompteurPanier,
+            [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
+    JvDBgrdData->setBasketMark([this](qint64 id) {
+        const int slot = Panier->basket().slotOf(id);
+        return slot > 0 ? seriesColour(slot - 1) : QColor();
+    });
+    connect(Panier, &ComparisonBasket::basketChanged, JvDBgrdData, &ServoListView::basketChanged);
 
     StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
     StaticText3->setGeometry(975, 344, 215, 16);
@@ -250,6 +280,20 @@ void MainWindow::Aligne_Colonnes_Filtre()
     }
 }
 
+void MainWindow::fitToScreen()
+{
+    if (const QScreen* shown = screen()) {
+        const QSize available = shown->availableGeometry().size();
+        QSize fitted = fittedWindowSize(available);
+        // Room for the vertical scroll bar, so that the width needs none.
+        if (fitted.height() < 800)
+            fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                     available.width() - int(kFrameAllowance.width())));
+        if (fitted != size())
+            setFixedSize(fitted);
+    }
+}
+
 void MainWindow::PageControlChange()
 {
     StaticText1->hide();
@@ -284,6 +328,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_Escape && widget->window() == this) {
+            if (widget == RechercheRapide && RechercheRapide->clearOnEscape())
+                return true;
             close();
             return true;
         }

@@ -16,6 +16,7 @@ namespace kestrova {
 class AboutPage;
 class AdvisorLauncher;
 class ActionBar;
+class QuickSearchBox;
 class LinkLabel;
 class ComparisonBasket;
 class DataOutActions;
@@ -40,6 +41,9 @@ public:
     void PageControlChange();
     void DBgrdDataEnter();
     void Aligne_Colonnes_Filtre();
+    // On a screen too small even for the scaled window: the window takes the screen's available
+    // size and its pages scroll. Does nothing when the window fits.
+    void fitToScreen();
     // The refresh of everything page 0 shows for the current servo.
     void MEFAffichage();
 
@@ -56,6 +60,7 @@ public:
     QLabel* StaticText3;
     LinkLabel* MAJversion;
     ActionBar* BarreActions;
+    QuickSearchBox* RechercheRapide;
     ToolsPage* toolsPage;
     AboutPage* aboutPage;
     UpdatePage* updatePage;

@@ -5,11 +5,58 @@
 #include "export/TableExports.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace kestrova {
+namespace {
+
+// Draws a basket servo's series colour as a band at the left of its manufacturer cell.
+class BasketMarkDelegate : public QStyledItemDelegate {
+public:
+    BasketMarkDelegate(const Dataset& servos, QObject* parent) : QStyledItemDelegate(parent), m_servos(servos) {}
+    std::function<QColor(qint64)> markOf;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QColor colour = markOf ? markAt(index.row()) : QColor();
+        if (!colour.isValid())
+            return QStyledItemDelegate::paint(painter, option, index);
+        // The row's background over the whole cell, the text after the band.
+        QStyleOptionViewItem background(option);
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* view = option.widget;
+        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() + kBandWidth + 3);
+        QStyledItemDelegate::paint(painter, shifted, index);
+        const QRect band(option.rect.left() + 1, option.rect.top() + 2, kBandWidth, option.rect.height() - 4);
+        painter->save();
+        painter->setPen(QColor(0x40, 0x40, 0x40));
+        painter->setBrush(colour);
+        painter->drawRect(band.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    static constexpr int kBandWidth = 9;
+
+    QColor markAt(int row) const
+    {
+        const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
+        if (idField < 0 || row >= m_servos.recordCount())
+            return {};
+        return markOf(m_servos.rowAt(row + 1).value(idField).toLongLong());
+    }
+
+    const Dataset& m_servos;
+};
+
+} // namespace
 
 ServoListView::ServoListView(Dataset& servos, QWidget* parent)
     : QTableView(parent), m_servos(servos), m_model(servos, servoListColumns())
@@ -29,15 +76,60 @@ ServoListView::ServoListView(Dataset& servos, QWidget* parent)
     const auto& columns = m_model.columns();
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(i, columns[i].width);
+    setItemDelegateForColumn(0, new BasketMarkDelegate(servos, this));
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicatorClearable(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setToolTip(QStringLiteral("Clic sur un titre : trier sur cette colonne (un second clic inverse l'ordre)"));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ServoListView::sortOnColumn);
 
     connect(&m_model, &DatasetTableModel::currentRowChanged, this, &ServoListView::showDatasetRow);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { showDatasetRow(m_model.currentRow()); });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        showSortIndicator();
+        showDatasetRow(m_model.currentRow());
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (m_syncing || !current.isValid() || m_servos.isEditing())
             return;
         if (current.row() + 1 != m_servos.recNo())
             m_servos.moveTo(current.row() + 1);
     });
+}
+
+void ServoListView::setBasketMark(std::function<QColor(qint64 id)> markOf)
+{
+    static_cast<BasketMarkDelegate*>(itemDelegateForColumn(0))->markOf = std::move(markOf);
+    viewport()->update();
+}
+
+void ServoListView::basketChanged()
+{
+    viewport()->update();
+}
+
+void ServoListView::sortOnColumn(int column)
+{
+    if (column < 0 || column >= m_model.columns().size())
+        return;
+    const int field = m_servos.fieldIndex(m_model.columns()[column].field);
+    if (field < 0)
+        return;
+    const bool reverse = field == m_servos.orderField() && m_servos.orderDirection() == Qt::AscendingOrder;
+    m_servos.setOrder(field, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showSortIndicator();
+}
+
+void ServoListView::showSortIndicator()
+{
+    int section = -1;
+    const auto& columns = m_model.columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (m_servos.orderField() >= 0 && m_servos.fieldIndex(columns[i].field) == m_servos.orderField())
+            section = i;
+    }
+    QSignalBlocker blocker(horizontalHeader());
+    horizontalHeader()->setSortIndicator(section, m_servos.orderDirection());
 }
 
 void ServoListView::showDatasetRow(int row)

@@ -5,6 +5,7 @@
 #include "app/ServoListColumns.h"
 
 #include <QTableView>
+#include <functional>
 
 namespace kestrova {
 
@@ -20,6 +21,13 @@ public:
     QString selectionText() const;
     // The columns the list shows now ("Commercialisé" only in update mode), in order.
     QList<GridColumn> shownColumns() const;
+
+    // The colour that marks a servo of the basket (its series colour), invalid for the others.
+    void setBasketMark(std::function<QColor(qint64 id)> markOf);
+    // Repaints the marks after the basket changed.
+    void basketChanged();
+    // A click on a column title: sorts on that column, a second click reverses the order.
+    void sortOnColumn(int column);
 
 Q_SIGNALS:
     void entered();                // gained the focus
@@ -37,6 +45,7 @@ protected:
 
 private:
     void showDatasetRow(int row);
+    void showSortIndicator();
 
     Dataset& m_servos;
     DatasetTableModel m_model;

@@ -1,6 +1,7 @@
 // Program entry: kestrova [M] [--screenshot FILE.png [--page N]] | kestrova [M] --export-csv FILE [--filtre N]
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/ScreenFit.h"
 #include "common/Errors.h"
 #include "app/ProgramMode.h"
 #include "common/Messages.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     }
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool fitScreen = fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
     StderrMessages quietMessages;
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
     window.show();
     try {
         window.FormShow();
+        if (fitScreen)
+            window.fitToScreen();
     } catch (const std::exception& error) {
         messages().error(errorText(error));
         return 1;

@@ -56,4 +56,30 @@ QList<quint16> Basket::ids() const
     return QList<quint16>(Ids_Panier.begin(), Ids_Panier.begin() + Nb_Panier);
 }
 
+int Basket::slotOf(qint64 id) const
+{
+    if (id < 1 || id > 65535)
+        return 0;
+    for (int k = 1; k <= Nb_Panier; ++k) {
+        if (Ids_Panier[k - 1] == quint16(id))
+            return k;
+    }
+    return 0;
+}
+
+int Basket::nextReplacedSlot() const
+{
+    if (Nb_Panier < kBasketSize)
+        return 0;
+    return Pos_Panier >= kBasketSize ? 1 : Pos_Panier + 1;
+}
+
+QString basketCounterText(const Basket& basket)
+{
+    QString text = QStringLiteral("Panier : %1/%2").arg(basket.Nb_Panier).arg(kBasketSize);
+    if (const int next = basket.nextReplacedSlot())
+        text += QStringLiteral(" (plein : prochain ajout au n° %1)").arg(next);
+    return text;
+}
+
 } // namespace kestrova

@@ -39,6 +39,15 @@ public:
 
     // The Ids of slots 1 to Nb_Panier.
     QList<quint16> ids() const;
+    // The slot (1..10) that holds servo id, 0 when it is not in the basket.
+    int slotOf(qint64 id) const;
+    // The slot the next add of a new servo overwrites in a full basket (Pos_Panier + 1, or 1
+    // after 10); 0 while the basket is not full.
+    int nextReplacedSlot() const;
 };
+
+// The basket counter beside the status text: "Panier : n/10", and in a full basket which slot
+// the next add replaces.
+QString basketCounterText(const Basket& basket);
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -27,9 +28,28 @@ ComparedServo DataModuleComparReader::read(quint16 id, int set)
     return {ServoFigures::read(servo), PanelColumn::read(servo, set)};
 }
 
+QString voltageNote(const QList<double>& volts)
+{
+    double lowest = 0;
+    double highest = 0;
+    for (double v : volts) {
+        if (!(v > 0) || !std::isfinite(v))
+            continue;
+        lowest = lowest > 0 ? std::min(lowest, v) : v;
+        highest = std::max(highest, v);
+    }
+    // Compared as shown, with one decimal.
+    const QString low = formatPrintf(QStringLiteral("%1.1f"), {lowest});
+    const QString high = formatPrintf(QStringLiteral("%1.1f"), {highest});
+    if (lowest <= 0 || low == high)
+        return QString();
+    return QStringLiteral("Tensions différentes : %1 à %2 v").arg(low, high);
+}
+
 ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
 {
     ComparDrawing drawing;
+    QList<double> volts;
     drawing.count = std::clamp(basket.Nb_Panier, 0, kSeriesCount);
     double largestTorque = 0;
     for (int k = 1; k <= drawing.count; ++k) {
@@ -39,6 +59,9 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
         const SetFigures& figures = servo.figures.sets[set - 1];
         largestTorque = std::max(largestTorque, figures.Couple);
         drawing.legendTitles[series] = servo.figures.Servo;
+        if (const QString volts = voltageText(figures.V); !volts.isEmpty())
+            drawing.legendTitles[series] += QStringLiteral(" - ") + volts;
+        volts.append(figures.V);
         drawing.inLegend[series] = true;
         drawing.tables.Limite_Couple[series] = float(figures.Couple);
 
@@ -59,6 +82,7 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
             chart.points[series] = sampleCurve(section.curve, samplingStep(chart.bottomMax), figures.Couple);
         }
     }
+    drawing.voltageNote = voltageNote(volts);
     return drawing;
 }
 

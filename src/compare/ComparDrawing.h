@@ -53,15 +53,21 @@ struct ComparChart {
 struct ComparDrawing {
     std::array<ComparChart, kChartCount> charts;  // indexed by ChartKind
     int count = 0;                                // slots drawn: 1..count
-    // Legend titles (the whole name) and legend membership of series 0..9.
+    // Legend titles (the whole name, then " - " and the set's voltage when it has one, "Alpha - 4,8 v")
+    // and legend membership of series 0..9.
     std::array<QString, kSeriesCount> legendTitles;
     std::array<bool, kSeriesCount> inLegend{};
+    // Set when the drawn servos' voltages differ: the note beside the chart titles.
+    QString voltageNote;
     // Columns 1..count of the panel; the others stay empty.
     std::array<PanelColumn, kSeriesCount> columns;
     CurveTables tables;
 
     const ComparChart& chart(ChartKind kind) const { return charts[int(kind)]; }
 };
+
+// "Tensions différentes : 4,8 à 6,0 v" when the voltages (those above 0) differ, else empty.
+QString voltageNote(const QList<double>& volts);
 
 // The comparison of the basket's slots 1..Nb_Panier at measurement set n (1..3), reading each
 // servo once, in slot order. The sampling step of slot k comes from the largest torque of slots

@@ -19,6 +19,12 @@ struct RowLook {
 };
 
 // Indexed by ComparPanel::Row.
+// The name stands a little higher than the other rows to leave room for the voltage under it.
+constexpr int kNameY = 1;
+constexpr int kVoltageY = 11;
+constexpr int kVoltageHeight = 11;
+constexpr QRgb kVoltageColour = 0x606060;
+
 constexpr RowLook kRows[] = {
     {"Servo", 5, "", "", 0},
     {"Couple", 22, "Couple max", "( gr .cm )", 0xFF0000},
@@ -83,6 +89,9 @@ ComparPanel::ComparPanel(QWidget* page) : QFrame(page)
         rowLabel(this, QString::fromUtf8(look.caption), look, false)->setGeometry(4, look.y + 2, kColumnLeft - 6, kRowHeight);
         rowLabel(this, QString::fromUtf8(look.unit), look, false)->setGeometry(unitLeft, look.y + 2, width() - unitLeft - 2, kRowHeight);
     }
+    const RowLook voltageLook{"Alimentation", kVoltageY, "Alimentation", "( volts )", kVoltageColour};
+    rowLabel(this, QStringLiteral("Alimentation"), voltageLook, false)->setGeometry(4, kVoltageY + 2, kColumnLeft - 6, kVoltageHeight);
+    rowLabel(this, QStringLiteral("( volts )"), voltageLook, false)->setGeometry(unitLeft, kVoltageY + 2, width() - unitLeft - 2, kVoltageHeight);
     for (int k = 1; k <= kSeriesCount; ++k) {
         auto* column = new QFrame(this);
         column->setObjectName(QStringLiteral("Compar%1").arg(k - 1));
@@ -93,10 +102,18 @@ ComparPanel::ComparPanel(QWidget* page) : QFrame(page)
         for (int row = 0; row < RowCount; ++row) {
             QLabel* label = rowLabel(column, QString(), kRows[row], row != Servo);
             label->setObjectName(valueLabelName(k, Row(row)));
-            label->setGeometry(2, kRows[row].y, kColumnWidth - 4, kRowHeight);
+            if (row == Servo)
+                label->setGeometry(2, kNameY, kColumnWidth - 4, kVoltageY - kNameY + 1);
+            else
+                label->setGeometry(2, kRows[row].y, kColumnWidth - 4, kRowHeight);
             label->setAlignment(row == Servo ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
             m_values[k - 1][row] = label;
         }
+        QLabel* voltage = rowLabel(column, QString(), {"Alimentation", kVoltageY, "", "", kVoltageColour}, false);
+        voltage->setObjectName(QStringLiteral("Alimentation%1").arg(k - 1));
+        voltage->setGeometry(2, kVoltageY, kColumnWidth - 4, kVoltageHeight);
+        voltage->setAlignment(Qt::AlignCenter);
+        m_voltages[k - 1] = voltage;
     }
     hide();
 }
@@ -106,6 +123,10 @@ void ComparPanel::clear()
     for (const auto& column : m_values)
         for (QLabel* label : column)
             label->clear();
+    for (int k = 0; k < kSeriesCount; ++k) {
+        m_voltages[k]->clear();
+        Compar[k]->setToolTip(QString());
+    }
 }
 
 void ComparPanel::fill(int k, const PanelColumn& column)
@@ -115,6 +136,10 @@ void ComparPanel::fill(int k, const PanelColumn& column)
                                      column.Poids,  column.Prix,     column.Test1,   column.Test2};
     for (int row = 0; row < RowCount; ++row)
         m_values[k - 1][row]->setText(texts[row]);
+    m_voltages[k - 1]->setText(column.Alimentation);
+    Compar[k - 1]->setToolTip(column.Alimentation.isEmpty()
+                                  ? column.name
+                                  : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation));
 }
 
 } // namespace kestrova

@@ -28,11 +28,14 @@ public:
     // The value label of a row in column k (1..10), and the name it bears ("Couple55", "Test31").
     QLabel* valueLabel(int k, Row row) const { return m_values[k - 1][row]; }
     static QString valueLabelName(int k, Row row);
+    // The voltage line under the name of column k (Alimentation0..9).
+    QLabel* voltageLabel(int k) const { return m_voltages[k - 1]; }
 
     std::array<QFrame*, kSeriesCount> Compar{};
 
 private:
     std::array<std::array<QLabel*, RowCount>, kSeriesCount> m_values{};
+    std::array<QLabel*, kSeriesCount> m_voltages{};
 };
 
 } // namespace kestrova

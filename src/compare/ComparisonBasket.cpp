@@ -10,6 +10,7 @@
 
 #include <QChartView>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 
 namespace kestrova {
@@ -67,9 +68,24 @@ void ComparisonBasket::addCurrentServo()
     AddToPanier(servos.value(QStringLiteral("Id")).toLongLong(), servos.editText(QStringLiteral("Servo")));
 }
 
+void ComparisonBasket::createCounter(QWidget* parent)
+{
+    CompteurPanier = new QLabel(parent);
+    CompteurPanier->setObjectName(QStringLiteral("CompteurPanier"));
+    CompteurPanier->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    CompteurPanier->setToolTip(QStringLiteral("Servos du panier de comparaison : Entrée ou clic droit dans la liste "
+                                              "pour ajouter, clic droit sur un graphique pour retirer"));
+    CompteurPanier->setText(basketCounterText(m_basket));
+}
+
 void ComparisonBasket::DBgrdDataKeyUp() { addCurrentServo(); }
 void ComparisonBasket::DBgrdDataMouseUp() { addCurrentServo(); }
-void ComparisonBasket::emptyBasket() { m_basket.empty(); }
+
+void ComparisonBasket::emptyBasket()
+{
+    m_basket.empty();
+    showMenuItems();
+}
 
 void ComparisonBasket::showMenuItems()
 {
@@ -80,6 +96,9 @@ void ComparisonBasket::showMenuItems()
         items[k]->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         items[k]->setVisible(item.visible);
     }
+    if (CompteurPanier)
+        CompteurPanier->setText(basketCounterText(m_basket));
+    Q_EMIT basketChanged();
 }
 
 void ComparisonBasket::SupprimerCourant1Click(int index)
@@ -121,6 +140,7 @@ void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
         const ComparChart& content = drawing.charts[k];
         if (content.title)
             chart.setTitle(*content.title);
+        chart.setNote(drawing.voltageNote);
         chart.setLeftMax(content.leftMax);
         chart.setBottomMax(content.bottomMax);
         for (int i = 0; i < drawing.count; ++i)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -36,11 +37,18 @@ public:
     ComparPanel* panel() const { return m_panel; }
     // The control PanierMenu was last opened from (a chart, the legend or the options group).
     QWidget* menuSource() const { return m_menuSource; }
+    // The counter "Panier : n/10" (CompteurPanier), on the given parent; written on every change.
+    QLabel* CompteurPanier = nullptr;
+    void createCounter(QWidget* parent);
     QMenu* PanierMenu;
     // Items 1..10 (Supprimer11 .. Supprimer101), the separator N6 and Supprimertout1.
     std::array<QAction*, kBasketSize> items{};
     QAction* N6;
     QAction* Supprimertout1;
+
+Q_SIGNALS:
+    // A servo was added or removed, or the basket emptied.
+    void basketChanged();
 
 public Q_SLOTS:
     // Enter released in the servo list (JvDBgrdData), whatever the modifiers: adds its current servo.

@@ -19,6 +19,14 @@ QString framed(const Dataset& servo, const QString& field, const char* pattern)
 
 } // namespace
 
+QString voltageText(const QVariant& volts)
+{
+    const double value = volts.isNull() ? 0 : volts.toDouble();
+    if (!(value > 0) || !std::isfinite(value))
+        return QString();
+    return formatPrintf(QStringLiteral("%1.1f v"), {value});
+}
+
 QString panelName(const QString& servo)
 {
     int length = 9;
@@ -45,6 +53,8 @@ PanelColumn PanelColumn::read(const Dataset& servo, int set)
     column.Prix = framed(servo, QStringLiteral("Prix"), " %2.2f ");
     column.Test1 = framed(servo, QStringLiteral("Test1"), " %2.1f ");
     column.Test2 = framed(servo, QStringLiteral("Test2"), " %2.1f ");
+    column.Alimentation = voltageText(servo.value(QStringLiteral("V") + n));
+    column.name = servo.text(QStringLiteral("Servo"));
     return column;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace kestrova {
 
@@ -21,6 +22,8 @@ struct PanelColumn {
     QString Prix;      // " %2.2f "
     QString Test1;     // " %2.1f "
     QString Test2;     // " %2.1f "
+    QString Alimentation;  // the chosen set's voltage, "4,8 v"; empty when the set has none
+    QString name;          // the whole name, for the column's tooltip
 
     bool operator==(const PanelColumn&) const = default;
 
@@ -28,6 +31,10 @@ struct PanelColumn {
     // empty and the four formatted figures show 0.
     static PanelColumn read(const Dataset& servo, int set);
 };
+
+// A set's supply voltage as the comparison shows it: "4,8 v" (one decimal, the locale's
+// separator); empty for a null, zero or negative voltage.
+QString voltageText(const QVariant& volts);
 
 // The name as the panel shows it: its first nine characters.
 QString panelName(const QString& servo);

@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "common/TypedText.h"
 #include "data/Database.h"
+#include "data/RowOrder.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -276,14 +277,45 @@ void Dataset::rebuildVisible()
         if (!m_filter || m_filter(m_rows[i]))
             m_visible.append(i);
     }
+    applyOrder();
 }
 
-void Dataset::setFilter(Predicate predicate)
+void Dataset::applyOrder()
+{
+    if (m_orderField < 0 || m_orderField >= m_fieldNames.size())
+        return;
+    const int field = m_orderField;
+    sortByValue(m_visible, [this, field](int index) -> const QVariant& { return m_rows[index][field]; },
+                m_orderDirection == Qt::AscendingOrder);
+}
+
+void Dataset::setOrder(int field, Qt::SortOrder direction)
+{
+    if (field == m_orderField && (field < 0 || direction == m_orderDirection))
+        return;
+    if (isEditing())
+        settle();
+    Q_EMIT aboutToMove();
+    const int current = snapshotIndex();
+    m_orderField = field;
+    m_orderDirection = direction;
+    if (field < 0)
+        std::sort(m_visible.begin(), m_visible.end());  // the snapshot is in the query's order
+    else
+        applyOrder();
+    ++m_generation;
+    m_current = current < 0 ? (m_visible.isEmpty() ? -1 : 0) : int(m_visible.indexOf(current));
+    Q_EMIT currentChanged();
+}
+
+void Dataset::setFilter(Predicate predicate, bool keepOrder)
 {
     if (isEditing())
         settle();
     Q_EMIT aboutToMove();
     m_filter = std::move(predicate);
+    if (!keepOrder)
+        m_orderField = -1;
     rebuildVisible();
     m_current = m_visible.isEmpty() ? -1 : 0;
     Q_EMIT currentChanged();

@@ -90,8 +90,15 @@ public:
     const QList<Row>& allRows() const { return m_rows; }
 
     // --- filter ------------------------------------------------------------------------------------
-    void setFilter(Predicate predicate);  // moves to the first row
+    // Moves to the first row. A new filter gives back the query's order unless keepOrder.
+    void setFilter(Predicate predicate, bool keepOrder = false);
     void clearFilter();
+
+    // --- order (a permutation of the rows the filter keeps; record numbers follow it) ----------
+    // Sorts on one field (see RowOrder.h); -1 gives back the query's order. The current row stays.
+    void setOrder(int field, Qt::SortOrder direction = Qt::AscendingOrder);
+    int orderField() const { return m_orderField; }
+    Qt::SortOrder orderDirection() const { return m_orderDirection; }
 
     // --- editing ----------------------------------------------------------------------------------
     State state() const { return m_state; }
@@ -131,6 +138,7 @@ Q_SIGNALS:
 private:
     int snapshotIndex() const;  // index into m_rows of the current row, -1 when none
     void rebuildVisible();
+    void applyOrder();
     void fetch();
     void setCurrent(int visibleIndex);
     QVariant convertForField(const FieldDef& def, const QVariant& value) const;
@@ -153,6 +161,8 @@ private:
     QList<QVariant> m_keys;  // hidden keys, parallel to m_rows
     QList<int> m_visible;    // snapshot indices of the rows the filter keeps
     Predicate m_filter;
+    int m_orderField = -1;
+    Qt::SortOrder m_orderDirection = Qt::AscendingOrder;
     int m_current = -1;      // index into m_visible
 
     State m_state = State::Inactive;

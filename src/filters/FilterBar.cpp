@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "data/Dataset.h"
 #include "filters/FilterText.h"
+#include "filters/QuickSearch.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -22,6 +23,8 @@ namespace {
 const QString kFilterFile = QStringLiteral("Filtres.txt");
 const QString kFileMissing = QStringLiteral("Fichier Filtres.txt absent");
 const QString kEmptyResult = QStringLiteral("Résultat de recherche vide, merci de modifier le filtre.");
+const QString kCellTip = QStringLiteral("Condition sur la colonne au-dessus, par exemple « <= 30 », « > 2000 » "
+                                        "ou un texte ; Entrée applique le filtre");
 
 } // namespace
 
@@ -42,7 +45,13 @@ FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::functio
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (QTableWidgetItem* cell = grid->item(0, c))
+            cell->setToolTip(kCellTip);
+    }
+    m_controls.DBComboBox1->setToolTip(QStringLiteral("Fabricant : ne garder que ses servos"));
     QLabel* name = m_controls.StaticText1;
+    name->setToolTip(QStringLiteral("clic droit : filtres enregistrés"));
     name->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(name, &QWidget::customContextMenuRequested, this,
             [this, name](const QPoint& at) { m_menu->popup(name->mapToGlobal(at)); });
@@ -109,7 +118,7 @@ void FilterBar::Active_Filtre()
         } else {
             refresh = false;  // the previous filter goes back in force, silently
         }
-        m_list.setFilter(m_appliedPredicate);
+        m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate));
     }
     if (m_list.recordCount() > 0) {
         m_list.first();
@@ -119,6 +128,14 @@ void FilterBar::Active_Filtre()
     }
     if (refresh && m_refresh)
         m_refresh();
+}
+
+void FilterBar::setQuickSearch(const QString& text)
+{
+    m_searchPredicate = quickSearchPredicate(text, m_list);
+    // Typing goes on: no message for an empty result. The list's row-change hook refreshes the
+    // display, whose status text gives the count (0 included).
+    m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate), true);
 }
 
 QString FilterBar::Texte_Filtre() const
@@ -186,6 +203,7 @@ void FilterBar::setCell(int column, const QString& text)
     QTableWidgetItem* item = grid->item(0, column);
     if (!item) {
         item = new QTableWidgetItem;
+        item->setToolTip(kCellTip);
         grid->setItem(0, column, item);
     }
     item->setText(text);

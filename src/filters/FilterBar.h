@@ -44,6 +44,9 @@ public:
     void Active_Filtre();
     // The filter text the controls give now.
     QString Texte_Filtre() const;
+    // The quick search: the list keeps the servos that pass the filter and hold the text in their
+    // name or manufacturer; the shown order stays. An empty text gives back the filtered list.
+    void setQuickSearch(const QString& text);
 
     const FilterTable& table() const { return m_table; }
     // The name of the filter selected last (empty until one is selected).
@@ -72,6 +75,7 @@ private:
     QString m_nomFiltre;
     QString m_appliedText;
     Dataset::Predicate m_appliedPredicate;
+    Dataset::Predicate m_searchPredicate;
 };
 
 } // namespace kestrova

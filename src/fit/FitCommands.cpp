@@ -5,6 +5,8 @@
 #include "fit/DerivedFigures.h"
 #include "fit/FitGenerators.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -61,6 +63,10 @@ double limitOf(const FitInput& input, int n)
 // fields are assigned as soon as the step succeeds.
 void generateAll(const FitInput& input, const Assign& assign)
 {
+    // Said in plain words: with no point at all, the first step would only report a division by zero.
+    if (std::all_of(input.sets.begin(), input.sets.end(), [](const MeasurementSet& set) { return set.empty(); }))
+        throw FloatError(QStringLiteral("Aucune mesure pour ce servo : saisissez d'abord des points "
+                                        "dans les groupes « Mesures », puis relancez « Générer Tout »."));
     assign(QStringLiteral("Neutre"), neutralMean(input));
     assignDeflection(deflectionFit(input), assign);
     for (int n = 1; n <= 3; ++n) {

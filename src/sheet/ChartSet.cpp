@@ -24,9 +24,11 @@ ChartSet::ChartSet(QWidget* page) : QObject(page)
         chart->view()->setGeometry(396 * k, 380, 396, 359);
         chart->setTitle(QString::fromUtf8(kCloseUpTitles[k]));
         connect(chart, &PerformanceChart::mouseReleased, this,
-                [this, chart](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-                    ChartVitesseMouseUp(*chart, button, modifiers);
+                [this, chart](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position) {
+                    ChartVitesseMouseUp(*chart, button, modifiers, position);
                 });
+        chart->view()->setToolTip(QStringLiteral("Ctrl+clic : curseur de lecture (le faire glisser pour lire les courbes) ; "
+                                                 "clic droit : panier"));
         connect(chart->cursor(), &CursorTool::changed, this, [this, chart](double x) { ChartTool1Change(*chart, x); });
     }
     ChartLegend = new LegendPanel(page);
@@ -58,6 +60,7 @@ void ChartSet::clearAll()
 
 void ChartSet::clearSeriesAndLegend()
 {
+    ChartLegend->setCursorTorque(QString());  // goes with the readouts the new titles remove
     for (int i = 0; i < kSeriesCount; ++i) {
         ChartLegend->setTitle(i, QStringLiteral(" "));
         ChartLegend->setInLegend(i, false);
@@ -74,6 +77,7 @@ void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
         PerformanceChart* chart = m_charts[k];
         const ChartDrawing& content = drawing.charts[k];
         chart->setTitle(QString::fromUtf8(kCloseUpTitles[k]));
+        chart->setNote(QString());
         chart->setBottomMax(content.bottomMax);
         chart->setLeftMax(content.leftMax);
         for (int n = 0; n < 3; ++n)
@@ -94,13 +98,24 @@ void ChartSet::applyFixedScale(double torque)
         chart->setBottomMax(torque);
 }
 
-void ChartSet::ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void ChartSet::ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                                   std::optional<QPointF> at)
 {
     if (button != Qt::LeftButton || !(modifiers & Qt::ControlModifier))
         return;
+    const bool switchingOn = !chart.cursor()->isActive();
     for (PerformanceChart* each : m_charts) {
-        CursorTool* cursor = each->cursor();
-        cursor->setActive(each == &chart ? !cursor->isActive() : false);
+        if (each != &chart)
+            each->cursor()->setActive(false);
+    }
+    if (!switchingOn) {
+        chart.cursor()->setActive(false);
+        ChartLegend->setCursorTorque(QString());
+    } else if (at) {
+        chart.cursor()->switchOnAt(*at);  // reports its torque: the readouts are written at once
+    } else {
+        chart.cursor()->setActive(true);
+        ChartTool1Change(chart, chart.cursor()->position());
     }
 }
 
@@ -113,6 +128,7 @@ void ChartSet::ChartTool1Change(PerformanceChart& chart, double x)
         const float value = readoutValue(table[i], tables.Limite_Couple[i], x);
         ChartLegend->setTitle(i, readoutTitle(ChartLegend->title(i), value, chart.kind()));
     }
+    ChartLegend->setCursorTorque(cursorTorqueText(x));
 }
 
 void ChartSet::ChartLegendClick()

@@ -48,6 +48,15 @@ void CursorTool::setActive(bool active)
     refresh();
 }
 
+void CursorTool::switchOnAt(QPointF viewPosition)
+{
+    const QRectF area = m_chart->plotArea();
+    const QPointF inChart = m_chart->mapFromScene(m_view->mapToScene(viewPosition.toPoint()));
+    m_active = true;
+    m_dragging = false;
+    moveTo(torqueAt(std::clamp(inChart.x(), area.left(), area.right())));
+}
+
 void CursorTool::moveTo(double torque)
 {
     m_position = torque;

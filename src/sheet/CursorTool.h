@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 
 class QGraphicsLineItem;
 class QLineSeries;
@@ -20,6 +21,9 @@ public:
     bool isActive() const { return m_active; }
     // Switching on puts the line in the middle of the torque axis.
     void setActive(bool active);
+    // Switches the line on under a point of the view (a Ctrl+click), within the plot area, and
+    // reports its torque at once, as a drag does.
+    void switchOnAt(QPointF viewPosition);
     double position() const { return m_position; }
     // Moves the line as a drag does: reports the new torque.
     void moveTo(double torque);

@@ -20,6 +20,15 @@ LegendPanel::LegendPanel(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 4, 4);
     layout->setSpacing(1);
+    m_cursorTorque = new QLabel(this);
+    m_cursorTorque->setObjectName(QStringLiteral("CurseurCouple"));
+    QFont italic = m_cursorTorque->font();
+    italic.setItalic(true);
+    italic.setBold(true);
+    m_cursorTorque->setFont(italic);
+    m_cursorTorque->setToolTip(QStringLiteral("Couple sous le curseur de lecture"));
+    m_cursorTorque->hide();
+    layout->addWidget(m_cursorTorque);
     for (int i = 0; i < kSeriesCount; ++i) {
         Entry& entry = m_entries[i];
         entry.row = new QWidget(this);
@@ -28,6 +37,7 @@ LegendPanel::LegendPanel(QWidget* parent) : QWidget(parent)
         row->setSpacing(4);
         entry.box = new QCheckBox(entry.row);
         entry.box->setChecked(true);
+        entry.box->setToolTip(QStringLiteral("Afficher ou masquer cette courbe dans les trois graphiques"));
         auto* symbol = new QLabel(entry.row);
         symbol->setFixedSize(14, 5);
         symbol->setAutoFillBackground(true);
@@ -74,6 +84,17 @@ bool LegendPanel::isOn(int series) const
 void LegendPanel::setOn(int series, bool on)
 {
     m_entries[series].box->setChecked(on);
+}
+
+void LegendPanel::setCursorTorque(const QString& text)
+{
+    m_cursorTorque->setText(text);
+    m_cursorTorque->setVisible(!text.isEmpty());
+}
+
+QString LegendPanel::cursorTorque() const
+{
+    return m_cursorTorque->text();
 }
 
 QCheckBox* LegendPanel::checkBox(int series) const

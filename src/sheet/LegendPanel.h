@@ -25,6 +25,9 @@ public:
     bool isOn(int series) const;
     void setOn(int series, bool on);
     QCheckBox* checkBox(int series) const;
+    // The torque under the chart cursor (CurseurCouple), shown above the entries; empty hides it.
+    void setCursorTorque(const QString& text);
+    QString cursorTorque() const;
 
 Q_SIGNALS:
     // The user ticked or unticked the entry of a series.
@@ -37,6 +40,7 @@ private:
         QLabel* title = nullptr;
     };
     std::array<Entry, kSeriesCount> m_entries;
+    QLabel* m_cursorTorque;
 };
 
 } // namespace kestrova

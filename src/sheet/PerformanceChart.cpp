@@ -19,6 +19,9 @@
 namespace kestrova {
 namespace {
 
+constexpr int kTitleRoom = 24;  // above the plot area, for the title
+constexpr int kNoteRoom = 12;   // and under it, for a note
+
 const char* leftPattern(ChartKind kind)
 {
     return kind == ChartKind::Conso ? "# ##0" : "0.00";
@@ -36,7 +39,7 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->legend()->hide();
     m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(2, 24, 10, 2));
+    m_chart->setMargins(QMargins(2, kTitleRoom, 10, 2));
 
     QFont titleFont = m_view->font();
     titleFont.setPointSize(12);
@@ -45,6 +48,13 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     m_title->setFont(titleFont);
     m_title->setBrush(QColor(0x80, 0x80, 0x80));
     connect(m_chart, &QChart::geometryChanged, this, &PerformanceChart::placeTitle);
+    m_note = new QGraphicsSimpleTextItem(m_chart);
+    QFont noteFont = m_view->font();
+    noteFont.setPointSize(7);
+    noteFont.setBold(true);
+    m_note->setFont(noteFont);
+    m_note->setBrush(QColor(0xC0, 0, 0));
+    m_note->hide();
 
     QFont labelFont = m_view->font();
     labelFont.setPointSize(7);
@@ -86,10 +96,28 @@ void PerformanceChart::setTitle(const QString& title)
     placeTitle();
 }
 
+QString PerformanceChart::note() const
+{
+    return m_noteText;
+}
+
+void PerformanceChart::setNote(const QString& note)
+{
+    if (note == m_noteText)
+        return;
+    // On a line of its own under the title, which the plot area makes room for.
+    m_noteText = note;
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    m_chart->setMargins(QMargins(2, note.isEmpty() ? kTitleRoom : kTitleRoom + kNoteRoom, 10, 2));
+    placeTitle();
+}
+
 void PerformanceChart::placeTitle()
 {
     const QRectF bounds = m_title->boundingRect();
     m_title->setPos(m_chart->size().width() - bounds.width() - 10, 2);
+    m_note->setPos(m_chart->size().width() - m_note->boundingRect().width() - 10, kTitleRoom - 2);
 }
 
 void PerformanceChart::clearSeries()
@@ -157,7 +185,7 @@ bool PerformanceChart::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        Q_EMIT mouseReleased(mouse->button(), mouse->modifiers());
+        Q_EMIT mouseReleased(mouse->button(), mouse->modifiers(), mouse->position());
     }
     return QObject::eventFilter(watched, event);
 }

@@ -35,6 +35,10 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // A short note in red at the top left, beside the title (the comparison's differing
+    // voltages); empty removes it.
+    QString note() const;
+    void setNote(const QString& note);
 
     // Every series emptied and titled with one blank.
     void clearSeries();
@@ -52,7 +56,8 @@ public:
     void setSeriesOn(int i, bool on);
 
 Q_SIGNALS:
-    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // position: in the chart view's coordinates.
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,8 @@ private:
     QCategoryAxis* m_bottom;
     QCategoryAxis* m_left;
     QGraphicsSimpleTextItem* m_title;
+    QGraphicsSimpleTextItem* m_note;
+    QString m_noteText;
     std::array<QLineSeries*, kSeriesCount> m_series{};
     CursorTool* m_cursor;
     double m_bottomMax = 0;

@@ -20,9 +20,15 @@ QString readoutTitle(const QString& title, float value, ChartKind chart)
 {
     static const char* const patterns[kChartCount] = {"#0.000", "#0", "#0.00"};
     static const char* const units[kChartCount] = {" sec/60°", " mA", " deg"};
-    const qsizetype hyphen = title.indexOf(u'-');
-    return (hyphen >= 0 ? title.left(hyphen) : title) + QStringLiteral("- ")
-         + formatPattern(value, QString::fromLatin1(patterns[int(chart)])) + QString::fromUtf8(units[int(chart)]);
+    const qsizetype separator = title.lastIndexOf(QStringLiteral(" - "));
+    const QString name = separator >= 0 ? title.left(separator) : title.trimmed();
+    return name + QStringLiteral(" - ") + formatPattern(value, QString::fromLatin1(patterns[int(chart)]))
+         + QString::fromUtf8(units[int(chart)]);
+}
+
+QString cursorTorqueText(double torque)
+{
+    return QStringLiteral("à ") + formatPattern(torque, QStringLiteral("# ##0")) + QStringLiteral(" gr.cm");
 }
 
 } // namespace kestrova

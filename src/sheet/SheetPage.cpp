@@ -85,6 +85,13 @@ void SheetPage::buildOptions(QWidget* page)
     PhotosGroup = new RadioGroup(QStringLiteral("PhotosGroup"), {QStringLiteral("Photo servo"), QStringLiteral("Photo pignons")}, OptionsGraphiques);
     PhotosGroup->setGeometry(3, 166, 110, 42);
 
+    OptionsGraphiques->setToolTip(QStringLiteral("clic droit : panier de comparaison"));
+    EchellesFixes->setToolTip(QStringLiteral("Échelles fixes : l'axe des couples s'arrête à « Cpl max » pour tous les servos"));
+    CoupleMax->setToolTip(QStringLiteral("Fin de l'axe des couples, en gr.cm"));
+    TypeGraphique->setToolTip(QStringLiteral("Gros plan : le servo courant ; Comparatif : les servos du panier"));
+    ChoixVoltage->setToolTip(QStringLiteral("Série de mesures comparée (le n° de série, quelle que soit sa tension)"));
+    PhotosGroup->setToolTip(QStringLiteral("Photo du servo ou de ses pignons"));
+
     connect(EchellesFixes, &QCheckBox::clicked, this, &SheetPage::ClickParam);
     connect(CoupleMax, &QSpinBox::valueChanged, this, &SheetPage::ClickParam);
     for (RadioGroup* group : {TypeGraphique, ChoixVoltage, PhotosGroup})

@@ -25,7 +25,29 @@ void CalculatorSpinBox::reportText()
     if (text() == m_reported)
         return;
     m_reported = text();
+    showMark();
     emit editTextChanged(m_reported);
+}
+
+void CalculatorSpinBox::showMark()
+{
+    const bool marked = !isWholeNumberText(text());
+    if (marked != m_marked) {
+        m_marked = marked;
+        // The computation goes on with the smallest value; the mark says so.
+        // Through the palette, so the box keeps its style's arrows.
+        QPalette look;
+        if (marked) {
+            look = palette();
+            look.setColor(QPalette::Base, QColor(0xFF, 0xD6, 0xD6));
+            look.setColor(QPalette::Text, QColor(0xA0, 0x00, 0x00));
+        }
+        setPalette(look);
+    }
+    setToolTip(marked ? QStringLiteral("« %1 » n'est pas un nombre entier : le calcul prend la plus petite valeur, %2.")
+                            .arg(text())
+                            .arg(minimum())
+                      : QString());
 }
 
 QValidator::State CalculatorSpinBox::validate(QString& text, int&) const

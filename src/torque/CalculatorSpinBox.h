@@ -18,10 +18,16 @@ signals:
     // Every change of the text, typed or from the arrows, once per change.
     void editTextChanged(const QString& text);
 
+public:
+    // Marked (red background and a tooltip) while the text is not a whole number.
+    bool isMarked() const { return m_marked; }
+
 private:
     void reportText();
+    void showMark();
 
     QString m_reported;
+    bool m_marked = false;
 };
 
 } // namespace kestrova

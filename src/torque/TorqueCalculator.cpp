@@ -53,6 +53,13 @@ int spinBoxValue(const QString& text, int minimum)
     return ok ? value : minimum;
 }
 
+bool isWholeNumberText(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
 namespace {
 
 using Real = long double;

@@ -27,6 +27,8 @@ float surfaceUseFactor(int useIndex);
 
 // A spin box text read as a whole number; anything else counts as the box's smallest value.
 int spinBoxValue(const QString& text, int minimum);
+// Whether the text reads as a whole number (otherwise the smallest value stands in for it).
+bool isWholeNumberText(const QString& text);
 
 struct TorqueInputs {
     int wingLoadingGPerDm2 = 45;    // Charge

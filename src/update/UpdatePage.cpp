@@ -335,12 +335,19 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
     navigator->setBeforeAction([this](Navigator::Button button) { beforeNavigatorAction(button); });
     navigator->move(grid->x() + grid->width() - navigator->width(), bottom);
 
+    // Over the closed grid, where the eye looks for the points (below the navigator it would
+    // fall outside the window).
     auto* hint = new QLabel(group);
     hint->setObjectName(numbered("HintV", n));
-    hint->setGeometry(10, bottom + 28, group->width() - 20, 18);
+    hint->setGeometry(grid->x() + 12, grid->y() + 40, grid->width() - 24, 44);
     hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setFrameShape(QFrame::StyledPanel);
+    hint->setAutoFillBackground(true);
+    hint->hide();
     QFont italic = hint->font();
     italic.setItalic(true);
+    italic.setBold(true);
     hint->setFont(italic);
     m_pointHints[std::size_t(n - 1)] = hint;
 
@@ -385,6 +392,8 @@ void UpdatePage::updatePointAccess()
         navigators[i]->setEnabled(access.open);
         grids[i]->setToolTip(access.hint);
         m_pointHints[i]->setText(access.hint);
+        m_pointHints[i]->setVisible(!access.hint.isEmpty());
+        m_pointHints[i]->raise();
     }
 }
 

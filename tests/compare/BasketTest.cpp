@@ -123,3 +123,26 @@ TEST(Basket, StartUpEmptyingResetsCountAndPosition)
     basket.AddToPanier(4, QStringLiteral("A"));
     EXPECT_EQ(basket.ids(), QList<quint16>{4});
 }
+
+TEST(Basket, CounterSaysTheCountAndTheSlotANewServoReplaces)
+{
+    Basket basket;
+    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 0/10"));
+    for (int id = 1; id <= 9; ++id)
+        basket.AddToPanier(id, QString::number(id));
+    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 9/10"));
+    EXPECT_EQ(basket.nextReplacedSlot(), 0);
+    basket.AddToPanier(10, QStringLiteral("10"));
+    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 1)"));
+    basket.AddToPanier(11, QStringLiteral("11"));  // overwrites slot 1
+    EXPECT_EQ(basket.nextReplacedSlot(), 2);
+    EXPECT_EQ(basket.slotOf(11), 1);
+    EXPECT_EQ(basket.slotOf(1), 0);
+    for (int id = 12; id <= 20; ++id)
+        basket.AddToPanier(id, QString::number(id));  // slots 2..10
+    EXPECT_EQ(basket.nextReplacedSlot(), 1);  // after 10, slot 1 again
+    basket.remove(4);
+    EXPECT_EQ(basketCounterText(basket), QStringLiteral("Panier : 9/10"));
+    EXPECT_EQ(basket.slotOf(20), 9);
+    EXPECT_EQ(basket.slotOf(70000), 0);
+}

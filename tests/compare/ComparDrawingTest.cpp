@@ -99,11 +99,12 @@ TEST(ComparDrawing, OneServoAt4500)
     EXPECT_DOUBLE_EQ(drawing.chart(ChartKind::Vitesse).leftMax, 0.21);
     EXPECT_EQ(drawing.chart(ChartKind::Conso).leftMax, 501);
     EXPECT_EQ(drawing.chart(ChartKind::Fleche).leftMax, 2.5);
-    // Titles with the set's voltage in the locale's notation; the legend keeps the whole name.
+    // Titles with the set's voltage in the locale's notation; the legend keeps the whole name
+    // and adds the voltage.
     EXPECT_EQ(drawing.chart(ChartKind::Conso).title, QStringLiteral("Consommation sous 4,8 v, en mA"));
     EXPECT_EQ(drawing.chart(ChartKind::Vitesse).title, QStringLiteral("Vitesse sous 4,8 v, en sec/60°"));
     EXPECT_EQ(drawing.chart(ChartKind::Fleche).title, QStringLiteral("Flèche sous 4,8 v, en degrés"));
-    EXPECT_EQ(drawing.legendTitles[0], QStringLiteral("Alpha-123 long name"));
+    EXPECT_EQ(drawing.legendTitles[0], QStringLiteral("Alpha-123 long name - 4,8 v"));
     EXPECT_EQ(drawing.columns[0].Servo, QStringLiteral("Alpha-123"));
     EXPECT_TRUE(drawing.inLegend[0]);
     EXPECT_FALSE(drawing.inLegend[1]);
@@ -195,5 +196,18 @@ TEST(ComparDrawing, EmptyBasketAndMissingServos)
     EXPECT_TRUE(missing.chart(ChartKind::Vitesse).points[0].isEmpty());
     EXPECT_EQ(missing.tables.Limite_Couple[0], 0.0f);
     EXPECT_EQ(missing.chart(ChartKind::Vitesse).points[1].size(), 20);
-    EXPECT_EQ(missing.legendTitles[1], QStringLiteral("B"));
+    EXPECT_EQ(missing.legendTitles[1], QStringLiteral("B - 4.8 v"));  // this test runs in the C locale
+    EXPECT_EQ(missing.voltageNote, QString());  // the missing servo has no voltage to compare
+}
+
+TEST(ComparDrawing, VoltageNoteWhenTheShownVoltagesDiffer)
+{
+    test::LocaleScope french(test::french());
+    EXPECT_EQ(voltageNote({4.8, 6.0, 4.8}), QStringLiteral("Tensions différentes : 4,8 à 6,0 v"));
+    EXPECT_EQ(voltageNote({4.8, 4.8}), QString());
+    EXPECT_EQ(voltageNote({4.8, 4.81}), QString());  // equal as shown
+    EXPECT_EQ(voltageNote({4.8, 0, 4.8}), QString());  // a servo without the set says nothing
+    EXPECT_EQ(voltageNote({}), QString());
+    EXPECT_EQ(voltageText(QVariant(7.4)), QStringLiteral("7,4 v"));
+    EXPECT_EQ(voltageText(QVariant()), QString());
 }

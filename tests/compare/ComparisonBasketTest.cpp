@@ -125,6 +125,7 @@ private Q_SLOTS:
     void panelColumns();
     void panelFollowsTheVoltage();
     void missingServoDrawsAnEmptySlot();
+    void voltagesAreShownAndDifferencesNoted();
     void demoComparisonRenders();
 };
 
@@ -201,7 +202,7 @@ void ComparisonBasketTest::oneServoDrawnWithFixedScale()
     QCOMPARE(f.charts().chart(ChartKind::Conso).leftMax(), 500.0);
     QCOMPARE(f.charts().chart(ChartKind::Conso).title(), QStringLiteral("Consommation sous 4,8 v, en mA"));
     QCOMPARE(f.charts().chart(ChartKind::Fleche).title(), QStringLiteral("Flèche sous 4,8 v, en degrés"));
-    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue"));
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue - 4,8 v"));
     QVERIFY(f.charts().ChartLegend->isInLegend(0) && !f.charts().ChartLegend->isInLegend(1));
     QCOMPARE(f.charts().tables.Limite_Couple[0], 4500.0f);
 
@@ -241,7 +242,7 @@ void ComparisonBasketTest::untickedSlotStaysOff()
     for (ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche})
         QVERIFY(!f.series(kind, 1)->isVisible());
     f.basket->SupprimerCourant1Click(0);  // slot 2 now holds the former slot 3
-    QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Charlie"));
+    QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Charlie - 4,8 v"));
     QVERIFY(!box->isChecked());
     QVERIFY(f.charts().ChartLegend->isInLegend(1));
     for (ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche}) {
@@ -272,13 +273,14 @@ void ComparisonBasketTest::readoutNamesTheBasketServos()
     f.charts().ChartVitesseMouseUp(speed, Qt::LeftButton, Qt::ControlModifier);
     QVERIFY(speed.cursor()->isActive());
     speed.cursor()->moveTo(3000);
-    // Beyond its 2000 g.cm Bravo reads 0; Alpha is cut at the first hyphen of its name.
-    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Bravo- 0,000 sec/60°"));
-    QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Alpha- 0,400 sec/60°"));
+    // Beyond its 2000 g.cm Bravo reads 0; Alpha keeps its whole name, hyphen included.
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Bravo - 0,000 sec/60°"));
+    QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Alpha-1 de course longue - 0,400 sec/60°"));
+    QCOMPARE(f.charts().ChartLegend->cursorTorque(), QStringLiteral("à 3 000 gr.cm"));
     PerformanceChart& current = f.charts().chart(ChartKind::Conso);
     f.charts().ChartVitesseMouseUp(current, Qt::LeftButton, Qt::ControlModifier);
     current.cursor()->moveTo(1000);
-    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Bravo- 300 mA"));
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Bravo - 300 mA"));
 }
 
 void ComparisonBasketTest::panelColumns()
@@ -294,7 +296,7 @@ void ComparisonBasketTest::panelColumns()
         f.add(id);
     f.basket->Comparerservos1Click();
     QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Alpha-1 d"));  // nine characters
-    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue"));
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue - 4,8 v"));
     const QStringList column3 = {"Charlie", "10 000", "0,10", "13", "500", "1 600", "2,5", "0,25",
                                  " 55,5 ", " 35,00 ", " 87,5 ", " 100,0 "};
     for (int row = 0; row < ComparPanel::RowCount; ++row)
@@ -348,6 +350,42 @@ void ComparisonBasketTest::missingServoDrawsAnEmptySlot()
     for (int row = 0; row < ComparPanel::RowCount; ++row)
         QCOMPARE(f.value(1, ComparPanel::Row(row)), column[row]);
     QCOMPARE(f.value(2, ComparPanel::Servo), QStringLiteral("Bravo"));
+}
+
+void ComparisonBasketTest::voltagesAreShownAndDifferencesNoted()
+{
+    Fixture f;
+    writeServo(f.folder.path(), 2, {{"V1", 6.0}});  // a high-voltage servo's set 1
+    f.data.closeAll();
+    f.data.openAll(f.folder.path(), DataModule::Mode::Consultation);
+    f.add(1);
+    f.add(2);
+    f.compare();
+    QCOMPARE(f.panel().voltageLabel(1)->text(), QStringLiteral("4,8 v"));
+    QCOMPARE(f.panel().voltageLabel(2)->text(), QStringLiteral("6,0 v"));
+    QCOMPARE(f.panel().voltageLabel(3)->text(), QString());
+    QCOMPARE(f.panel().Compar[1]->toolTip(), QStringLiteral("Bravo : mesures sous 6,0 v"));
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue - 4,8 v"));
+    QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Bravo - 6,0 v"));
+    for (int k = 0; k < kChartCount; ++k)
+        QCOMPARE(f.charts().chart(ChartKind(k)).note(), QStringLiteral("Tensions différentes : 4,8 à 6,0 v"));
+    const QString shot = qEnvironmentVariable("KESTROVA_VOLTAGE_SHOT");
+    if (!shot.isEmpty())
+        f.window.grab().save(shot);
+
+    // Set 2 is at 5,8 v for Alpha and 6,0 v for Bravo: still different. Same voltages: no note.
+    f.basket->SupprimerCourant1Click(1);  // Bravo out
+    QCOMPARE(f.charts().chart(ChartKind::Vitesse).note(), QString());
+    f.add(3);
+    f.compare(2);
+    QCOMPARE(f.charts().chart(ChartKind::Conso).note(), QString());
+    QCOMPARE(f.panel().voltageLabel(2)->text(), QStringLiteral("6,8 v"));
+    // Back to the close-up: no note.
+    f.add(2);
+    f.compare();
+    QVERIFY(!f.charts().chart(ChartKind::Fleche).note().isEmpty());
+    f.page->TypeGraphique->item(0)->click();
+    QCOMPARE(f.charts().chart(ChartKind::Fleche).note(), QString());
 }
 
 void ComparisonBasketTest::demoComparisonRenders()

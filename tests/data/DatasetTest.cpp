@@ -1,5 +1,6 @@
 #include "common/Errors.h"
 #include "data/DataModule.h"
+#include "data/RowOrder.h"
 #include "data/Schema.h"
 #include "TestSupport.h"
 
@@ -252,4 +253,71 @@ TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
     EXPECT_EQ(data.ADOQueryCompar->recordCount(), 0);
     EXPECT_EQ(data.ADOQueryCompar->text("Servo"), "");
     EXPECT_EQ(data.ADOQueryCompar->number("Couple1"), 0.0);
+}
+
+TEST(RowOrder, NumbersAsNumbersTextsAlphabeticallyEmptyLast)
+{
+    test::LocaleScope french(test::french());  // texts compare in the user's language
+    const QList<QVariant> values = {QVariant(100.0), QVariant(), QVariant(9.0), QVariant(-2LL), QVariant(9.0)};
+    const auto valueAt = [&](int i) -> const QVariant& { return values[i]; };
+    QList<int> indices{0, 1, 2, 3, 4};
+    sortByValue(indices, valueAt, true);
+    EXPECT_EQ(indices, (QList<int>{3, 2, 4, 0, 1}));  // ties keep their order; empty last
+    sortByValue(indices, valueAt, false);
+    EXPECT_EQ(indices, (QList<int>{0, 2, 4, 3, 1}));  // reversed, empty still last
+
+    const QList<QVariant> names = {QString("b"), QString("AT-1081"), QString(), QString("AT-237"), QString("éclair"),
+                                   QString("a")};
+    const auto nameAt = [&](int i) -> const QVariant& { return names[i]; };
+    QList<int> order{0, 1, 2, 3, 4, 5};
+    sortByValue(order, nameAt, true);
+    EXPECT_EQ(order, (QList<int>{5, 3, 1, 0, 4, 2}));  // a, AT-237, AT-1081, b, éclair, then the empty name
+}
+
+TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
+{
+    // Two prices missing, two that a text order would put the wrong way round.
+    {
+        Database db;
+        db.open(folder.path() + "/" + kDatabaseFileName, false);
+        db.exec("UPDATE Donnees_Servos SET Prix = NULL WHERE Id IN (1, 2)");
+        db.exec("UPDATE Donnees_Servos SET Prix = 100 WHERE Id = 3");
+        db.exec("UPDATE Donnees_Servos SET Prix = 9 WHERE Id = 4");
+    }
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const auto ids = [&] {
+        QList<qlonglong> list;
+        for (int rec = 1; rec <= servos.recordCount(); ++rec)
+            list.append(servos.rowAt(rec).value(servos.fieldIndex("Id")).toLongLong());
+        return list;
+    };
+    const QList<qlonglong> queryOrder = ids();
+    const int price = servos.fieldIndex("Prix");
+    servos.moveTo(5);
+    const qlonglong current = servos.value("Id").toLongLong();
+
+    for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        servos.setOrder(price, direction);
+        EXPECT_EQ(servos.value("Id").toLongLong(), current);  // the current servo stays current
+        EXPECT_EQ(servos.rowAt(servos.recNo()).value(servos.fieldIndex("Id")).toLongLong(), current);
+        const int count = servos.recordCount();
+        EXPECT_TRUE(servos.rowAt(count).value(price).isNull());
+        EXPECT_TRUE(servos.rowAt(count - 1).value(price).isNull());
+        for (int rec = 2; rec <= count - 2; ++rec) {
+            const double before = servos.rowAt(rec - 1).value(price).toDouble();
+            const double now = servos.rowAt(rec).value(price).toDouble();
+            EXPECT_TRUE(direction == Qt::AscendingOrder ? before <= now : before >= now) << rec;
+        }
+    }
+    // Narrowing while keeping the order (the quick search), then a filter: the query's order.
+    servos.setFilter([&](const Dataset::Row& row) { return row.value(price).toDouble() != 9; }, true);
+    EXPECT_EQ(servos.orderField(), price);
+    EXPECT_EQ(servos.recNo(), 1);
+    servos.setFilter({});
+    EXPECT_EQ(servos.orderField(), -1);
+    EXPECT_EQ(ids(), queryOrder);
+    servos.setOrder(price);
+    servos.setOrder(-1);
+    EXPECT_EQ(ids(), queryOrder);
 }

@@ -51,6 +51,14 @@ TEST(GenerateAll, StopsAtTheFirstFailureKeepingWhatCameBefore)
     };
     const Case cases[] = {
         {"no point within any limit", [](FitInput& in) { in.limitTorque = {-1, -1, -1}; }, {}, ""},
+        {"a servo without any point",
+         [](FitInput& in) {
+             for (MeasurementSet& set : in.sets)
+                 set.clear();
+         },
+         {},
+         "Aucune mesure pour ce servo : saisissez d'abord des points dans les groupes « Mesures », puis relancez "
+         "« Générer Tout »."},
         {"pooled deflection points on one torque",
          [](FitInput& in) {
              in.sets[1].clear();

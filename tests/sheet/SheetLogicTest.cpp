@@ -134,7 +134,7 @@ TEST(Readout, ValueBeyondAtAndBelowTheLimit)
     EXPECT_EQ(readoutValue(Coefficients{3e38f, 0, 0, 3e38f}, 1e30f, 1e10), 0.0f);  // overflow reads 0
 }
 
-TEST(Readout, TitlesAreCutAtTheFirstHyphen)
+TEST(Readout, TitlesKeepTheNameUpToTheLegendSeparator)
 {
     test::LocaleScope french(test::french());
     struct Case {
@@ -145,13 +145,21 @@ TEST(Readout, TitlesAreCutAtTheFirstHyphen)
     };
     const Case cases[] = {
         {"S123 - 5 v", 0.8534f, ChartKind::Vitesse, "S123 - 0,853 sec/60°"},
-        {"S-123 - 5 v", 0.8534f, ChartKind::Vitesse, "S- 0,853 sec/60°"},
-        {"S123 - 0,853 sec/60°", 512.6f, ChartKind::Conso, "S123 - 513 mA"},
-        {"Sans tiret", 0, ChartKind::Fleche, "Sans tiret- 0,00 deg"},
+        {"AT-1081 - 5 v", 0.8534f, ChartKind::Vitesse, "AT-1081 - 0,853 sec/60°"},  // hyphens of the name stay
+        {"A-1 - B-2 - 6,0 v", 12.f, ChartKind::Conso, "A-1 - B-2 - 12 mA"},  // the last separator is the legend's
+        {"S123 - 0,853 sec/60°", 512.6f, ChartKind::Conso, "S123 - 513 mA"},  // a later move replaces the readout
+        {"Sans tiret", 0, ChartKind::Fleche, "Sans tiret - 0,00 deg"},
         {" ", 0.123f, ChartKind::Vitesse, " - 0,123 sec/60°"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readoutTitle(c.title, c.value, c.chart), c.expected);
+    // Moving again and again never piles readouts up.
+    QString title = QStringLiteral("Sans tiret");
+    for (int i = 0; i < 3; ++i)
+        title = readoutTitle(title, 1.5f, ChartKind::Fleche);
+    EXPECT_EQ(title, QStringLiteral("Sans tiret - 1,50 deg"));
+    EXPECT_EQ(cursorTorqueText(3150.4), QStringLiteral("à 3 150 gr.cm"));
+    EXPECT_EQ(cursorTorqueText(0), QStringLiteral("à 0 gr.cm"));
     test::LocaleScope english(test::english());
     EXPECT_EQ(readoutTitle("A - 6 v", 1.5f, ChartKind::Fleche), QStringLiteral("A - 1.50 deg"));
 }

@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "sheet/CursorTool.h"
 #include "sheet/RadioGroup.h"
+#include "sheet/Readout.h"
 
 #include <QCheckBox>
 #include <QChartView>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 #include <optional>
 
 using namespace kestrova;
@@ -317,8 +319,15 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QVERIFY(!tool2->isActive());
 
     LegendPanel& legend = *f.charts().ChartLegend;
-    f.ctrlClick(ChartKind::Vitesse);  // the line appears mid-axis; the user drags it to the right
+    QVERIFY(legend.cursorTorque().isEmpty());
+    f.ctrlClick(ChartKind::Vitesse);  // the line appears under the click, readouts written at once
     PerformanceChart& speed = f.chart(ChartKind::Vitesse);
+    const QPointF clicked = speed.chart()->mapToValue(
+        speed.chart()->mapFromScene(speed.view()->mapToScene(QPoint(200, 150))), speed.series(0));
+    QVERIFY(std::abs(tool1->position() - clicked.x()) < 1);
+    QVERIFY(legend.title(0).startsWith(QStringLiteral("S-123 - ")) && legend.title(0).endsWith(QStringLiteral(" sec/60°")));
+    QCOMPARE(legend.cursorTorque(), cursorTorqueText(tool1->position()));
+    QVERIFY(legend.findChild<QLabel*>("CurseurCouple")->isVisibleTo(&legend));
     const QPointF onLine = speed.chart()->mapToPosition(QPointF(tool1->position(), 0), speed.series(0));
     const QPoint press = speed.view()->mapFromScene(speed.chart()->mapToScene(onLine));
     QTest::mousePress(speed.view()->viewport(), Qt::LeftButton, {}, press);
@@ -327,22 +336,23 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QVERIFY(tool1->position() > 2600);
     QVERIFY(legend.title(0).endsWith(QStringLiteral(" sec/60°")));
     tool1->moveTo(4500);  // at set 1's limit, below set 2's
-    QCOMPARE(legend.title(0), QStringLiteral("S- 0,550 sec/60°"));
-    QCOMPARE(legend.title(1), QStringLiteral("S- 0,550 sec/60°"));
+    QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,550 sec/60°"));
+    QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,550 sec/60°"));
     QCOMPARE(legend.title(2), QStringLiteral(" - 0,000 sec/60°"));
+    QCOMPARE(legend.cursorTorque(), QStringLiteral("à 4 500 gr.cm"));
     tool1->moveTo(4600);  // beyond set 1
-    QCOMPARE(legend.title(0), QStringLiteral("S- 0,000 sec/60°"));
-    QCOMPARE(legend.title(1), QStringLiteral("S- 0,560 sec/60°"));
+    QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,000 sec/60°"));
+    QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,560 sec/60°"));
     f.window.findChild<CursorTool*>("ChartTool2")->moveTo(1000);
-    QCOMPARE(legend.title(0), QStringLiteral("S- 300 mA"));
+    QCOMPARE(legend.title(0), QStringLiteral("S-123 - 300 mA"));
     f.window.findChild<CursorTool*>("ChartTool3")->moveTo(1000);
-    QCOMPARE(legend.title(0), QStringLiteral("S- 1,50 deg"));
-    QCOMPARE(legend.title(1), QStringLiteral("S- 0,00 deg"));
+    QCOMPARE(legend.title(0), QStringLiteral("S-123 - 1,50 deg"));
+    QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,00 deg"));
 
     legend.checkBox(1)->click();  // switched off: skipped, keeps its text
     tool1->moveTo(100);
-    QCOMPARE(legend.title(0), QStringLiteral("S- 0,110 sec/60°"));
-    QCOMPARE(legend.title(1), QStringLiteral("S- 0,00 deg"));
+    QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,110 sec/60°"));
+    QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,00 deg"));
     f.page->MEFAffichage();  // a refresh writes the titles afresh
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 5 v"));
 }

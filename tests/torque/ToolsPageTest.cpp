@@ -1,4 +1,5 @@
 // The "Outils" page driven through its named controls, in French and English locales.
+#include "torque/CalculatorSpinBox.h"
 #include "torque/ToolsPage.h"
 
 #include "TestSupport.h"
@@ -158,6 +159,35 @@ private slots:
         depth->setFocus();
         retype(depth, QString());
         QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017"));  // 10 % depth
+    }
+
+    void boxesThatAreNotWholeNumbersAreMarked()
+    {
+        test::LocaleScope scope(test::french());
+        ToolsPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        auto* depth = static_cast<CalculatorSpinBox*>(spin(&page, "ProfondeurGouverne"));
+        depth->setFocus();
+        QVERIFY(!depth->isMarked());
+        struct Case {
+            QString typed;
+            bool marked;
+        };
+        const Case cases[] = {{"", true}, {"2,5", true}, {"-", true}, {"25", false}, {"+30", false}, {"999", false}};
+        for (const Case& c : cases) {
+            retype(depth, c.typed);
+            QCOMPARE(depth->isMarked(), c.marked);
+            QCOMPARE(depth->toolTip().isEmpty(), !c.marked);
+        }
+        retype(depth, QStringLiteral("2,5"));
+        QCOMPARE(depth->toolTip(), QStringLiteral("« 2,5 » n'est pas un nombre entier : le calcul prend la plus petite valeur, 10."));
+        QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017"));  // the smallest value still counts
+        if (const QString shot = qEnvironmentVariable("KESTROVA_TOOLS_SHOT"); !shot.isEmpty())
+            page.grab().save(shot);
+        spin(&page, "Charge")->setFocus();  // leaving the box brings it back into range: unmarked
+        QVERIFY(!depth->isMarked());
     }
 };
 

@@ -154,7 +154,15 @@ private slots:
             QVERIFY(!f.find(QStringLiteral("DBNavigatorV%1").arg(n))->isEnabled());
             QCOMPARE(text(f, QStringLiteral("HintV%1").arg(n).toLatin1()),
                      QStringLiteral("Validez d'abord le servo pour saisir ses mesures."));
+            // Seen over the closed grid, whole, inside the window.
+            auto* hint = f.find<QLabel>(QStringLiteral("HintV%1").arg(n));
+            QVERIFY(hint->isVisible());
+            const QRect onPage(hint->mapTo(&f.page, QPoint(0, 0)), hint->size());
+            QVERIFY2(QRect(0, 0, 1200, 770).contains(onPage), "within the window");
+            QVERIFY(hint->fontMetrics().boundingRect(onPage, Qt::TextWordWrap, hint->text()).height() <= hint->height());
         }
+        if (const QString shot = qEnvironmentVariable("KESTROVA_HINT_SHOT"); !shot.isEmpty())
+            f.page.grab().save(shot);
 
         f.typeField("DBEditServo", "Nouveau S1");
         f.typeField("DBEditV1", "4,8");
@@ -172,6 +180,7 @@ private slots:
         f.typeField("DBEditV2", "6");
         QVERIFY(f.update->DBCtrlGridV2->isEnabled());
         QCOMPARE(text(f, "HintV2"), QString());
+        QVERIFY(!f.find<QLabel>("HintV2")->isVisible());  // the open grid is not covered
     }
 
     void cancelAfterEditDropsTheChangesAndDisablesAgain()
