@@ -312,9 +312,14 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     const QString title = charts.ChartVitesse->title();
     QVERIFY(title.startsWith(QStringLiteral("Vitesse sous 4,8 v")));
     QVERIFY2(svg.texts.contains(title), qPrintable(svg.texts.join(" | ")));
-    QVERIFY(svg.texts.contains(w.cell(1, "Servo")));
-    QVERIFY(svg.texts.contains(w.cell(3, "Servo")));
-    QVERIFY(!svg.texts.contains(w.cell(2, "Servo")));  // unticked: left out of the legend
+    // Legend entries read "<servo> - <voltage> v" in a comparison.
+    const auto inLegend = [&svg](const QString& servo) {
+        return std::any_of(svg.texts.begin(), svg.texts.end(),
+                           [&servo](const QString& text) { return text.startsWith(servo + QStringLiteral(" - ")); });
+    };
+    QVERIFY(inLegend(w.cell(1, "Servo")));
+    QVERIFY(inLegend(w.cell(3, "Servo")));
+    QVERIFY(!inLegend(w.cell(2, "Servo")));  // unticked: left out of the legend
     QVERIFY(svg.texts.contains(QStringLiteral("couple ( gr.cm )")));  // blanks simplified
     // Each visible series is a curve with its points; the unticked one is nowhere.
     if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
