@@ -46,6 +46,17 @@ public:
             return Answer::No;
         return Answer::Cancel;
     }
+    bool ask(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+        auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
 };
 
 BoxMessages boxMessages;
@@ -82,6 +93,11 @@ MessageSink::Answer StderrMessages::question(const QString& text)
     writeLine("question annulée", text);
     return Answer::Cancel;
 }
+bool StderrMessages::ask(const QString& text)
+{
+    writeLine("question refusée", text);
+    return false;
+}
 
 RecordingMessages::RecordingMessages() : m_previous(current) { setMessageSink(this); }
 RecordingMessages::~RecordingMessages() { setMessageSink(m_previous); }
@@ -98,6 +114,10 @@ MessageSink::Answer RecordingMessages::question(const QString& text)
 {
     entries.append({Kind::Question, text});
     return questionAnswer;
+}
+bool RecordingMessages::ask(const QString& text)
+{
+    return question(text) == Answer::Yes;
 }
 
 QStringList RecordingMessages::texts() const

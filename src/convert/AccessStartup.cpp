@@ -78,7 +78,7 @@ QString commandMessage(const QByteArray& errorOutput)
 
 QString conversionQuestion()
 {
-    return QStringLiteral("Le fichier « %1 » est une base Access.\nKestrova peut la convertir maintenant dans son format ; "
+    return QStringLiteral("Le fichier « %1 » est une base Access.\nkestrova peut la convertir maintenant dans son format ; "
                           "l'original sera gardé à côté sous le nom « %2 ».\nConvertir la base maintenant ?")
         .arg(kDatabaseFileName, kKeptAccessFileName);
 }
