@@ -373,7 +373,8 @@ AccessSource::AccessSource(const QString& path) : m_handle(std::make_unique<Hand
         ::close(handle.pages.descriptor);
         throw ConversionError(QStringLiteral("Mémoire insuffisante."));
     }
-    setvbuf(pages, nullptr, _IONBF, 0);
+    // A page a read: an unbuffered stream would read it byte by byte.
+    setvbuf(pages, nullptr, _IOFBF, size_t(pageSize));
     std::fclose(handle.mdb->f->stream);
     handle.mdb->f->stream = pages;
     mdb_set_bind_size(handle.mdb, kTextBufferSize);

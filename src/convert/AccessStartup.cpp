@@ -166,7 +166,12 @@ void convertInPlace(const QString& folder, const ConversionProgress& progress)
         throw ConversionError(QStringLiteral("La base Access n'est pas convertie : le fichier « %1 » existe déjà dans le dossier de travail. "
                                              "Déplacez-le ou renommez-le, puis relancez kestrova.")
                                   .arg(kKeptAccessFileName));
-    runConverter(original, converted, true, progress);
+    try {
+        runConverter(original, converted, true, progress);
+    } catch (...) {
+        QFile::remove(converted);  // stopped just as the command had finished
+        throw;
+    }
     if (!QFile::rename(original, kept)) {
         QFile::remove(converted);
         throw ConversionError(QStringLiteral("Impossible de renommer « %1 » en « %2 ».").arg(kDatabaseFileName, kKeptAccessFileName));

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <optional>
@@ -137,7 +136,9 @@ std::optional<QString> dateTimeOf(const QVariant& value)
         date = value.toDate();
     } else if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
-        const qsizetype separator = text.indexOf(QRegularExpression(QStringLiteral("[T ]")));
+        qsizetype separator = text.indexOf(u'T');
+        if (separator < 0)
+            separator = text.indexOf(u' ');
         date = QDate::fromString(separator < 0 ? text : text.left(separator), Qt::ISODate);
         if (separator >= 0)
             time = QTime::fromString(text.mid(separator + 1), Qt::ISODateWithMs);

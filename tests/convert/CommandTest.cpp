@@ -207,36 +207,13 @@ TEST(ConvertCommand, terminalTexts)
     EXPECT_EQ(summaryText(report).toStdString(), std::string("9 tables, 4\u202f122 lignes copiées en 0,4 s (Access 97 (Jet 3) vers SQLite)."));
 }
 
-namespace {
-
-// A SQLite source large enough that its conversion lasts a while.
-QString largeSource(const QString& folder)
-{
-    const QString path = QDir(folder).filePath("grande.sqlite");
-    Database database;
-    database.create(path);
-    database.exec("CREATE TABLE Mesures (Id INTEGER, Couple DOUBLE, Note VARCHAR(40))");
-    database.transaction([&] {
-        QSqlQuery insert(database.handle());
-        insert.prepare("INSERT INTO Mesures VALUES (?, ?, ?)");
-        for (int i = 0; i < 300000; ++i) {
-            insert.bindValue(0, i);
-            insert.bindValue(1, i * 0.5);
-            insert.bindValue(2, QStringLiteral("point %1").arg(i));
-            insert.exec();
-        }
-    });
-    return path;
-}
-
-} // namespace
 
 // Killed in the middle, or stopped by a full disk: no destination, never a half one.
 TEST(ConvertCommand, anInterruptedConversionLeavesNoHalfFile)
 {
     QTemporaryDir sources;
     QTemporaryDir target;
-    const QString source = largeSource(sources.path());
+    const QString source = test::largeSqliteSource(sources.path());
     const QString dest = QDir(target.path()).filePath("base.sqlite");
 
     QProcess process;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "common/Errors.h"
+#include "data/Database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 
@@ -49,6 +51,26 @@ inline QByteArray fileHash(const QString& path)
     if (file.open(QIODevice::ReadOnly))
         hash.addData(&file);
     return hash.result();
+}
+
+// A SQLite source large enough that its conversion lasts a while (a second or so).
+inline QString largeSqliteSource(const QString& folder)
+{
+    const QString path = QDir(folder).filePath("grande.sqlite");
+    Database database;
+    database.create(path);
+    database.exec("CREATE TABLE Mesures (Id INTEGER, Couple DOUBLE, Note VARCHAR(40))");
+    database.transaction([&] {
+        QSqlQuery insert(database.handle());
+        insert.prepare("INSERT INTO Mesures VALUES (?, ?, ?)");
+        for (int i = 0; i < 300000; ++i) {
+            insert.bindValue(0, i);
+            insert.bindValue(1, i * 0.5);
+            insert.bindValue(2, QStringLiteral("point %1").arg(i));
+            insert.exec();
+        }
+    });
+    return path;
 }
 
 // The message of the AppError that work throws; "no error" when it throws none.

@@ -129,3 +129,15 @@ TEST_F(Startup, convertingInPlaceRefusesAndChangesNothing)
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList({kDatabaseFileName}));
     EXPECT_EQ(test::fileHash(dir.filePath(kDatabaseFileName)), damaged);
 }
+
+// Annuler in the progress dialog: the command stops and leaves nothing behind.
+TEST_F(Startup, aStoppedConversionLeavesNothing)
+{
+    QTemporaryDir sources;
+    QTemporaryDir target;
+    const QString source = test::largeSqliteSource(sources.path());
+    const QString destination = QDir(target.path()).filePath("copie.sqlite");
+    EXPECT_EQ(test::thrownMessage([&] { runConverter(source, destination, false, [](const QString&, qint64, qint64) { return false; }); }),
+              QStringLiteral("Conversion de la base Access interrompue."));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
