@@ -57,9 +57,11 @@ std::unique_ptr<Source> openSource(const QString& source, const QString& destina
 
 QString progressBar(const QString& table, qint64 done, qint64 total, int width)
 {
-    const QString counts = QStringLiteral(" %1 / %2").arg(done, 9).arg(total);
+    // Fixed widths, so that the bars of every table line up.
     const int nameWidth = 24;
-    const int barWidth = std::max(10, width - nameWidth - int(counts.size()) - 4);
+    const int countsWidth = 22;
+    const QString counts = QStringLiteral(" %1 / %2").arg(done, 9).arg(total).leftJustified(countsWidth);
+    const int barWidth = std::max(10, width - nameWidth - countsWidth - 4);
     const int filled = total > 0 ? int(std::min<qint64>(barWidth, done * barWidth / total)) : barWidth;
     QString name = table.size() > nameWidth ? table.left(nameWidth - 1) + QChar(0x2026) : table;
     return name.leftJustified(nameWidth) + QStringLiteral(" [") + QString(filled, u'#') + QString(barWidth - filled, u'-')

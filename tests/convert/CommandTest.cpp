@@ -196,7 +196,7 @@ TEST(ConvertCommand, followLinesGiveEachTablesProgress)
 TEST(ConvertCommand, terminalTexts)
 {
     EXPECT_EQ(progressBar("Orders", 415, 830, 70).toStdString(),
-              "Orders                   [#############-------------]       415 / 830");
+              "Orders                   [##########----------]       415 / 830      ");
     EXPECT_EQ(progressBar(QStringLiteral("Une table au nom très très long"), 0, 0, 70).left(26).toStdString(),
               "Une table au nom très t… [");
     ConversionReport report;
