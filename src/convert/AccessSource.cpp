@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -211,7 +212,6 @@ private:
         case MDB_BYTE:
         case MDB_INT:
         case MDB_LONGINT:
-        case MDB_MONEY:
         case MDB_NUMERIC:
         case MDB_REPID:
         case MDB_COMPLEX: return true;
@@ -272,6 +272,7 @@ private:
         switch (column->col_type) {
         case MDB_FLOAT: return empty ? QVariant() : QVariant(singleText(mdb_get_single(m_handle.mdb->pg_buf, column->cur_value_start)));
         case MDB_DOUBLE: return empty ? QVariant() : QVariant(doubleText(mdb_get_double(m_handle.mdb->pg_buf, column->cur_value_start)));
+        case MDB_MONEY: return empty ? QVariant() : QVariant(currencyText(qFromLittleEndian<qint64>(field(column))));
         case MDB_DATETIME: {
             if (empty)
                 return QVariant();

@@ -1,12 +1,14 @@
 #include "convert/AccessValues.h"
 
+#include "convert/TableMapping.h"
+
 #include <glib.h>  // before mdbtools.h, which would include it inside extern "C"
 #include <mdbtools.h>
 
 #include <QDate>
-#include <QTime>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace kestrova::convert {
 namespace {
@@ -56,6 +58,17 @@ QString singleText(float value)
     return shortestText(value);
 }
 
+QString currencyText(qint64 tenThousandths)
+{
+    // The magnitude as unsigned: the most negative amount has no positive counterpart.
+    const quint64 magnitude = tenThousandths < 0 ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%s%llu.%04llu", tenThousandths < 0 ? "-" : "",
+                                     static_cast<unsigned long long>(magnitude / 10000),
+                                     static_cast<unsigned long long>(magnitude % 10000));
+    return QString::fromLatin1(text, length);
+}
+
 std::optional<QString> accessDateText(double days)
 {
     if (!std::isfinite(days) || days < kFirstAccessDay || days >= kLastAccessDay)
@@ -69,8 +82,7 @@ std::optional<QString> accessDateText(double days)
     }
     if (date.year() > 9999)
         return std::nullopt;
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000));
-    return date.toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss"));
+    return storedDateTimeText(date, QTime(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)));
 }
 
 } // namespace kestrova::convert

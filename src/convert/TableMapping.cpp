@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace kestrova::convert {
@@ -143,12 +144,20 @@ std::optional<QString> dateTimeOf(const QVariant& value)
         if (separator >= 0)
             time = QTime::fromString(text.mid(separator + 1), Qt::ISODateWithMs);
     }
-    if (!date.isValid() || !time.isValid())
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
         return std::nullopt;
-    return date.toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss"));
+    return storedDateTimeText(date, time);
 }
 
 } // namespace
+
+QString storedDateTimeText(const QDate& date, const QTime& time)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
+                                     time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, length);
+}
 
 ValueKind genericKind(const SourceColumn& column)
 {

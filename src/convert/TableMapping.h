@@ -5,7 +5,9 @@
 
 #include "convert/Source.h"
 
+#include <QDate>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 
 namespace kestrova::convert {
@@ -30,6 +32,9 @@ ValueKind genericKind(const SourceColumn& column);
 // Names kept exactly; a table of the program's schema (names compared without case) gives its
 // known columns the program's kinds and defaults.
 TargetTable planTable(const SourceTable& source);
+
+// A date as kestrova stores it, "yyyy-MM-ddTHH:mm:ss" (the time to the second, no time zone).
+QString storedDateTimeText(const QDate& date, const QTime& time);
 
 // The value kestrova stores for a source value of a column of that kind: 1/0 for yes/no,
 // "yyyy-MM-ddTHH:mm:ss" for a date, a double for floating point and currency. Returns false

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace kestrova;
 using namespace kestrova::convert;
@@ -261,7 +262,7 @@ TEST_F(ConvertedFixture, eachAccessKindReadsBackThroughKestrovasFieldKinds)
     EXPECT_EQ(dates.value("DateTimeCol").toDateTime(), QDateTime(QDate(9999, 1, 1), QTime(0, 0)));
 }
 
-TEST(AccessValues, datesAcrossTheWholeRangeOfAccess)
+TEST(AccessValues, datesAcrossTheWholeRangeOfAccessAndExactNumbers)
 {
     const QList<std::pair<double, QString>> cases = {
         {0.0, "1899-12-30T00:00:00"},
@@ -275,6 +276,9 @@ TEST(AccessValues, datesAcrossTheWholeRangeOfAccess)
         EXPECT_EQ(accessDateText(days).value_or("none"), text) << days;
     EXPECT_FALSE(accessDateText(2958466.0));
     EXPECT_FALSE(accessDateText(-657435.0));
+    EXPECT_EQ(currencyText(127500), "12.7500");
+    EXPECT_EQ(currencyText(-5), "-0.0005");
+    EXPECT_EQ(currencyText(std::numeric_limits<qint64>::min()), "-922337203685477.5808");
     EXPECT_EQ(singleText(0.1f), "0.1");
     EXPECT_EQ(doubleText(0.1 + 0.2), "0.30000000000000004");
 }
