@@ -1,8 +1,8 @@
 // The Access source: the user tables of an Access file (Jet 3, Jet 4, ACE) read by mdbtools'
 // libmdb, opened read-only. Rows come in the order of the file's pages; every value as libmdb
-// reports it, except floating point numbers and dates, whose text is made from the value libmdb
-// located. A file that libmdb cannot read whole (truncated, pages it cannot decode) is refused
-// with a ConversionError: nothing half-read is ever handed on.
+// reports it, except floating point numbers, currency and dates, whose text is made from the
+// value libmdb located (see AccessValues.h). A file that libmdb cannot read whole (truncated,
+// pages it cannot decode) is refused with a ConversionError: nothing half-read is handed on.
 #pragma once
 
 #include "convert/Source.h"

@@ -46,8 +46,9 @@ struct SourceTable {
 };
 
 // One row after another, in the order of the source file. A value is a null QVariant, a QString
-// (the text the source gives for the value: libmdb's text for Access), a QByteArray (binary and
-// OLE values) or, from SQLite, the stored integer or floating-point number.
+// (the text the source gives for the value: for Access, libmdb's text or one made from the value
+// libmdb located), a QByteArray (binary and OLE values) or, from SQLite, the stored integer or
+// floating-point number.
 class RowReader {
 public:
     virtual ~RowReader() = default;
