@@ -172,6 +172,7 @@ public:
     {
         // A row's values may each follow a chain of pages, none longer than the file.
         m_readLimit = (qint64(table->num_cols) + 2) * handle.pageCount + 16;
+        m_buffers.reserve(table->num_cols);
         for (unsigned i = 0; i < table->num_cols; ++i) {
             MdbColumn* column = columnAt(table, i);
             m_buffers.emplace_back(bufferSize(column->col_type));
