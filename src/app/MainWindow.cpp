@@ -16,6 +16,10 @@
 #include "compare/ComparisonBasket.h"
 #include "export/DataOutActions.h"
 #include "update/UpdatePage.h"
+#include "common/Errors.h"
+#include "convert/AccessStartup.h"
+#include "convert/DatabaseFile.h"
+#include "data/Schema.h"
 #include "filters/FilterBar.h"
 #include "filters/QuickSearchBox.h"
 #include "sheet/SeriesColours.h"
@@ -30,7 +34,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QProgressDialog>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace kestrova {
 namespace {
@@ -202,7 +208,7 @@ void MainWindow::FormShow()
         JvDBgrdData->setColumnHidden(18, true);
         setWindowTitle(kConsultationCaption);
     }
-    m_data.openAll(m_folder, update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    m_data.openFile(databaseToOpen(update), update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
     // 6. "Servo N sur M" on the update page.
     updatePage->writeLabel1();
     // 7. Size and place the window.
@@ -238,6 +244,31 @@ void MainWindow::FormShow()
     filters->Active_Filtre();
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
+}
+
+QString MainWindow::databaseToOpen(bool update)
+{
+    const QString path = QDir(m_folder).filePath(kDatabaseFileName);
+    if (!convert::isAccessFile(path))
+        return path;
+    if (update && !messages().ask(convert::conversionQuestion()))
+        throw DatabaseError(convert::notConvertedMessage());
+    QProgressDialog dialog(this);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setCancelButtonText(QStringLiteral("Annuler"));
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(500);
+    const auto progress = [&dialog](const QString& table, qint64 done, qint64 total) {
+        dialog.setLabelText(convert::conversionLabel(table, done, total));
+        dialog.setMaximum(int(std::min<qint64>(std::max<qint64>(total, 1), INT_MAX)));
+        dialog.setValue(int(std::min<qint64>(done, dialog.maximum())));
+        return !dialog.wasCanceled();
+    };
+    if (update) {
+        convert::convertInPlace(m_folder, progress);
+        return path;
+    }
+    return convert::cachedConversion(path, convert::accessCacheFolder(), progress);
 }
 
 void MainWindow::writeVersionLine()

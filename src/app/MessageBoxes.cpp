@@ -47,4 +47,16 @@ MessageSink::Answer MessageBoxes::question(const QString& text)
     return Answer::Cancel;
 }
 
+bool MessageBoxes::ask(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
+    auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 } // namespace kestrova

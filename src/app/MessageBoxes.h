@@ -12,6 +12,7 @@ public:
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
     Answer question(const QString& text) override;
+    bool ask(const QString& text) override;
 };
 
 } // namespace kestrova

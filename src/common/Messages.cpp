@@ -47,6 +47,11 @@ MessageSink::Answer StderrMessages::question(const QString& text)
     writeLine("question annulée", text);
     return Answer::Cancel;
 }
+bool StderrMessages::ask(const QString& text)
+{
+    writeLine("question refusée", text);
+    return false;
+}
 
 RecordingMessages::RecordingMessages() : m_previous(current) { setMessageSink(this); }
 RecordingMessages::~RecordingMessages() { setMessageSink(m_previous); }
@@ -63,6 +68,10 @@ MessageSink::Answer RecordingMessages::question(const QString& text)
 {
     entries.append({Kind::Question, text});
     return questionAnswer;
+}
+bool RecordingMessages::ask(const QString& text)
+{
+    return question(text) == Answer::Yes;
 }
 
 QStringList RecordingMessages::texts() const

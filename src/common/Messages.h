@@ -23,6 +23,8 @@ public:
     virtual bool confirm(const QString& text) = 0;
     // Oui / Non / Annuler.
     virtual Answer question(const QString& text) = 0;
+    // Oui / Non; true for Oui.
+    virtual bool ask(const QString& text) = 0;
 };
 
 // The sink in force: the one installed, else the default one (the program's message boxes),
@@ -41,6 +43,7 @@ public:
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
     Answer question(const QString& text) override;
+    bool ask(const QString& text) override;
 };
 
 // Records every message; answers confirmations and questions from preset answers.
@@ -59,6 +62,8 @@ public:
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
     Answer question(const QString& text) override;
+    // Recorded as a question; Oui when questionAnswer is Yes.
+    bool ask(const QString& text) override;
 
     QList<Entry> entries;
     bool confirmAnswer = true;

@@ -82,10 +82,15 @@ Dataset& DataModule::measurementList(int n)
 
 void DataModule::openAll(const QString& folder, Mode mode)
 {
+    openFile(QDir(folder).filePath(kDatabaseFileName), mode);
+}
+
+void DataModule::openFile(const QString& path, Mode mode)
+{
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
-    ADOConnectionServos->open(QDir(folder).filePath(kDatabaseFileName), mode == Mode::Consultation);
+    ADOConnectionServos->open(path, mode == Mode::Consultation);
     checkSchema(*ADOConnectionServos);
     ADOQueryFiltre->setSql(servoListSql(mode));
     for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,

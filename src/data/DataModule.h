@@ -27,6 +27,8 @@ public:
     // consultation) with the mode's servo query, then every dataset in the start-up order.
     // Throws DatabaseError when the file is missing, is not a database or lacks a table/column.
     void openAll(const QString& folder, Mode mode);
+    // The same with the database at path (a converted copy elsewhere than the working folder).
+    void openFile(const QString& path, Mode mode);
     // Closes the connection, then the servo list, the three measurement lists and the comparison query.
     void closeAll();
 

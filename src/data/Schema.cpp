@@ -139,20 +139,32 @@ const QList<TableDef>& schemaTables()
     return tables;
 }
 
+QString columnDefinition(const FieldDef& field)
+{
+    QString column = Database::quote(field.name) + u' ' + sqlType(field);
+    if (!field.sqlDefault.isEmpty())
+        column += QStringLiteral(" DEFAULT ") + field.sqlDefault;
+    return column;
+}
+
+QStringList tableIndexes(const QString& table)
+{
+    if (table.compare(QLatin1String("Donnees_Mesures"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("CREATE INDEX \"Mesures_Id_V1\" ON %1 (\"Id\", \"V1\")").arg(Database::quote(table))};
+    return {};
+}
+
 void createSchema(Database& database)
 {
     database.transaction([&] {
         for (const TableDef& table : schemaTables()) {
             QStringList columns;
-            for (const FieldDef& field : table.fields) {
-                QString column = Database::quote(field.name) + u' ' + sqlType(field);
-                if (!field.sqlDefault.isEmpty())
-                    column += QStringLiteral(" DEFAULT ") + field.sqlDefault;
-                columns.append(column);
-            }
+            for (const FieldDef& field : table.fields)
+                columns.append(columnDefinition(field));
             database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), columns.join(", ")));
+            for (const QString& index : tableIndexes(table.name))
+                database.exec(index);
         }
-        database.exec(QStringLiteral("CREATE INDEX \"Mesures_Id_V1\" ON \"Donnees_Mesures\" (\"Id\", \"V1\")"));
     });
 }
 

@@ -26,6 +26,10 @@ const FieldList& measurementFields();
 // Every table of the database.
 const QList<TableDef>& schemaTables();
 
+// A column as CREATE TABLE declares it: quoted name, type and default.
+QString columnDefinition(const FieldDef& field);
+// The statements that create the indexes of a table of the schema (none for most tables).
+QStringList tableIndexes(const QString& table);
 // Creates every table in an empty database.
 void createSchema(Database& database);
 // Throws DatabaseError naming the first missing table or column.

@@ -1,0 +1,152 @@
+// The program started on a working folder whose database file is an Access file.
+#include "app/MainWindow.h"
+#include "common/Errors.h"
+#include "common/Messages.h"
+#include "convert/AccessStartup.h"
+#include "convert/DatabaseFile.h"
+#include "data/Schema.h"
+#include "Fixtures.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kestrova;
+
+namespace {
+
+const QString kNotKestrova = QStringLiteral("Base de données incomplète : la table « Donnees_Servos » est absente.");
+
+// The error that ends the start-up, as the program shows it.
+QString startUpError(MainWindow& window)
+{
+    window.show();
+    return test::thrownMessage([&] { window.FormShow(); });
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class ConvertWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void updateModeAsksThenConvertsInPlace();
+    void updateModeAnsweredNonEndsAsForAnUnusableDatabase();
+    void updateModeRefusesWhenTheNameForTheOriginalIsTaken();
+    void consultationModeConvertsIntoTheCacheOnly();
+
+private:
+    void needFixtures();
+    QString database() const { return QDir(m_folder->path()).filePath(kDatabaseFileName); }
+    QString kept() const { return QDir(m_folder->path()).filePath(convert::kKeptAccessFileName); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QTemporaryDir> m_cache;
+    QString northwind;
+};
+
+void ConvertWindowTest::needFixtures()
+{
+    if (test::accessFixtureFolder().isEmpty()) {
+        if (test::fixturesRequired())
+            QFAIL(qPrintable(test::fixturesAbsentText()));
+        QSKIP(qPrintable(test::fixturesAbsentText()));
+    }
+}
+
+void ConvertWindowTest::init()
+{
+    convert::setConverterProgram(test::converterCommand());
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_cache = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", m_cache->path().toUtf8());
+    northwind = test::accessFixture("northwind-jet3.mdb");
+    if (!test::accessFixtureFolder().isEmpty()) {
+        QFile::copy(northwind, database());
+        QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void ConvertWindowTest::cleanup()
+{
+    convert::setConverterProgram(QString());
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+// Oui: the original kept beside under its new name, the result opened (here it holds the
+// sample's tables, not kestrova's, so the program's schema check is what stops the start).
+void ConvertWindowTest::updateModeAsksThenConvertsInPlace()
+{
+    needFixtures();
+    RecordingMessages messages;
+    messages.questionAnswer = MessageSink::Answer::Yes;
+    MainWindow window({"kestrova", "M"}, m_folder->path());
+    QCOMPARE(startUpError(window), kNotKestrova);
+    QCOMPARE(messages.texts(), QStringList({convert::conversionQuestion()}));
+    QCOMPARE(filesIn(m_folder->path()), QStringList({convert::kKeptAccessFileName, kDatabaseFileName}));
+    QCOMPARE(test::fileHash(kept()), test::fileHash(northwind));
+    QCOMPARE(convert::examineFile(database()).format, convert::FileFormat::Sqlite);
+    QSqlQuery orders = window.data().connection().exec("SELECT count(*) FROM Orders");
+    QVERIFY(orders.next());
+    QCOMPARE(orders.value(0).toInt(), 830);
+    QVERIFY(!window.data().connection().isReadOnly());
+}
+
+void ConvertWindowTest::updateModeAnsweredNonEndsAsForAnUnusableDatabase()
+{
+    needFixtures();
+    RecordingMessages messages;
+    messages.questionAnswer = MessageSink::Answer::No;
+    MainWindow window({"kestrova", "M"}, m_folder->path());
+    QCOMPARE(startUpError(window), convert::notConvertedMessage());
+    QCOMPARE(filesIn(m_folder->path()), QStringList({kDatabaseFileName}));
+    QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
+}
+
+void ConvertWindowTest::updateModeRefusesWhenTheNameForTheOriginalIsTaken()
+{
+    needFixtures();
+    QFile::copy(test::accessFixture("dates-jet4.mdb"), kept());
+    RecordingMessages messages;
+    messages.questionAnswer = MessageSink::Answer::Yes;
+    MainWindow window({"kestrova", "M"}, m_folder->path());
+    QCOMPARE(startUpError(window),
+             QStringLiteral("La base Access n'est pas convertie : le fichier « Tests Servos v31.access.mdb » existe déjà dans "
+                            "le dossier de travail. Déplacez-le ou renommez-le, puis relancez kestrova."));
+    QCOMPARE(filesIn(m_folder->path()), QStringList({convert::kKeptAccessFileName, kDatabaseFileName}));
+    QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
+    QCOMPARE(test::fileHash(kept()), test::fileHash(test::accessFixture("dates-jet4.mdb")));
+}
+
+// No question, the working folder untouched, the copy in the user's cache opened read-only and
+// reused at the next start.
+void ConvertWindowTest::consultationModeConvertsIntoTheCacheOnly()
+{
+    needFixtures();
+    RecordingMessages messages;
+    QString copy;
+    QDateTime written;
+    for (int start = 0; start < 2; ++start) {
+        MainWindow window({"kestrova"}, m_folder->path());
+        QCOMPARE(startUpError(window), kNotKestrova);
+        copy = window.data().connection().handle().databaseName();
+        QVERIFY(copy.startsWith(m_cache->path()));
+        QVERIFY(window.data().connection().isReadOnly());
+        if (start == 0)
+            written = QFileInfo(copy).lastModified();
+        QCOMPARE(QFileInfo(copy).lastModified(), written);
+    }
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(filesIn(m_folder->path()), QStringList({kDatabaseFileName}));
+    QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
+    QCOMPARE(filesIn(QFileInfo(copy).absolutePath()).size(), 2);  // the copy and what it was made from
+}
+
+QTEST_MAIN(ConvertWindowTest)
+#include "ConvertWindowTest.moc"
