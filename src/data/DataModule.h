@@ -25,8 +25,10 @@ public:
 
     // Closes everything, opens the database of the working folder for the mode (read-only in
     // consultation) with the mode's servo query, then every dataset in the start-up order.
-    // Throws DatabaseError when the file is missing, is not a database or lacks a table/column.
-    void openAll(const QString& folder, Mode mode);
+    // With a server URL (postgresql://...), the database on that server instead of the file.
+    // Throws DatabaseError when the file is missing, is not a database, the server refuses the
+    // connection or a table/column is missing; AppError for a malformed URL.
+    void openAll(const QString& folder, Mode mode, const QString& serverUrl = QString());
     // Closes the connection, then the servo list, the three measurement lists and the comparison query.
     void closeAll();
 
@@ -39,7 +41,7 @@ public:
     // Called on every change of the current servo row or one of its fields.
     std::function<void()> DataSourceFiltreDataChange;
 
-    static QString servoListSql(Mode mode);
+    static QString servoListSql(Mode mode, const Engine& engine);
 
     Database* ADOConnectionServos;
     Dataset* ADOQueryFiltre;
@@ -55,6 +57,9 @@ public:
     Dataset* ADOQueryCompar;
 
 private:
+    // The queries whose text depends on the engine.
+    void useEngine(const Engine& engine);
+
     std::unique_ptr<DetailLink> m_links[3];
 };
 

@@ -11,6 +11,8 @@ namespace kestrova {
 class Database;
 
 inline const QString kDatabaseFileName = QStringLiteral("Tests Servos v31.mdb");
+inline const QString kServoTable = QStringLiteral("Donnees_Servos");
+inline const QString kMeasurementTable = QStringLiteral("Donnees_Mesures");
 
 struct TableDef {
     QString name;
@@ -26,8 +28,13 @@ const FieldList& measurementFields();
 // Every table of the database.
 const QList<TableDef>& schemaTables();
 
-// Creates every table in an empty database.
+// Creates every table in an empty database, with the column types of its engine (on a server,
+// the points' order column too).
 void createSchema(Database& database);
+// The same inside a transaction that the caller holds.
+void createTables(Database& database);
+// The tables of the database, whatever they are.
+QStringList presentTables(Database& database);
 // Throws DatabaseError naming the first missing table or column.
 void checkSchema(Database& database);
 
