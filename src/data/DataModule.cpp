@@ -24,10 +24,12 @@ QString measurementSql(const Engine& engine)
         .arg(order, columnList(measurementFields()));
 }
 
-QString lookupSql(const QString& column, const QString& table, const Engine& engine, bool ordered = true)
+enum class Order { None, Text, Number };
+
+QString lookupSql(const QString& column, const QString& table, const Engine& engine, Order order = Order::Text)
 {
     return QStringLiteral("SELECT %1 FROM %2").arg(Database::quote(column), Database::quote(table))
-         + (ordered ? engine.orderBy({column}) : QString());
+         + (order == Order::None ? QString() : engine.orderBy({column}, order == Order::Text));
 }
 
 } // namespace
@@ -64,7 +66,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     ADOQueryPignons = make("ADOQueryPignons", QString());
     ADOQueryCommande = make("ADOQueryCommande", QString());
     ADOQueryRlts = make("ADOQueryRlts", QString());
-    ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), false));
+    ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), Order::None));
     ADOQueryVersion = make("ADOQueryVersion", "SELECT \"NumVersion\", \"DateVersion\" FROM \"Version\"");
     ADOQueryVersion->setFieldDefs({{"NumVersion", FieldKind::Text, 255, {}, {}}, {"DateVersion", FieldKind::DateTime, 0, {}, {}}});
     ADOQueryCompar = make("ADOQueryCompar", "SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = ?");
@@ -108,7 +110,7 @@ void DataModule::useEngine(const Engine& engine)
     ADOQueryFabriquant->setSql(lookupSql("Fabriquant", "Fabriquants", engine));
     ADOQueryPignons->setSql(lookupSql("Pignons", "Pignons", engine));
     ADOQueryCommande->setSql(lookupSql("Commande", "Commande", engine));
-    ADOQueryRlts->setSql(lookupSql("Roulements", "Roulements", engine));
+    ADOQueryRlts->setSql(lookupSql("Roulements", "Roulements", engine, Order::Number));
 }
 
 Dataset& DataModule::measurementList(int n)

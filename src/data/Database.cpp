@@ -159,14 +159,15 @@ void Database::reopenIfLost()
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
-    if (!isOpen())
-        throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
     if (!m_inTransaction)
         reopenIfLost();
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
     QSqlQuery query(handle());
     query.setForwardOnly(true);
-    bool done = query.prepare(sql);
-    if (done) {
+    // Statements without values run as they are: the server does not prepare every kind (CREATE).
+    bool done = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    if (done && !values.isEmpty()) {
         for (const QVariant& value : values)
             query.addBindValue(value);
         done = query.exec();
@@ -185,9 +186,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 
 void Database::transaction(const std::function<void()>& work)
 {
+    reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
-    reopenIfLost();
     QSqlQuery control(handle());
     if (!control.exec(m_engine.beginWrite())) {
         const QSqlError error = control.lastError();

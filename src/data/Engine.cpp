@@ -48,12 +48,12 @@ QString Engine::pointOrderColumnDefinition() const
                       : QString();
 }
 
-QString Engine::orderBy(const QStringList& columns) const
+QString Engine::orderBy(const QStringList& columns, bool texts) const
 {
     QStringList terms;
     for (const QString& column : columns) {
         if (isServer())
-            terms.append(quoted(column) + QStringLiteral(" COLLATE \"C\" NULLS FIRST"));
+            terms.append(quoted(column) + (texts ? QStringLiteral(" COLLATE \"C\"") : QString()) + QStringLiteral(" NULLS FIRST"));
         else
             terms.append(quoted(column));
     }

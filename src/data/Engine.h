@@ -28,8 +28,9 @@ public:
     QString pointOrderColumn() const;
     // The definition of that column in CREATE TABLE; empty where the engine has it built in.
     QString pointOrderColumnDefinition() const;
-    // " ORDER BY ..." over the columns: texts in code-point order and empty values first on both.
-    QString orderBy(const QStringList& columns) const;
+    // " ORDER BY ..." over the columns, empty values first on both engines; texts in code-point
+    // order on both (false for columns of numbers).
+    QString orderBy(const QStringList& columns, bool texts = true) const;
     // A statement that reads nothing and fails when the connection does not lead to a database.
     QString probeSql() const;
     // Starts a write transaction: SQLite takes the write lock at once, so that a row read to be

@@ -1,5 +1,9 @@
 #include "PostgresServer.h"
 
+#include "common/Errors.h"
+#include "data/Database.h"
+#include "data/DatabaseCopy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -151,6 +155,23 @@ bool PostgresServer::createDatabase(const QString& name)
 {
     return runSql(QStringLiteral("postgres"),
                   QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0;").arg(name));
+}
+
+QString PostgresServer::copyOf(const QString& sqliteFile, const QString& database)
+{
+    if (!createDatabase(database))
+        return QString();
+    try {
+        Database source;
+        source.open(sqliteFile, true);
+        Database destination;
+        destination.openServer(ServerAddress::parse(url(database)), false);
+        copyDatabase(source, destination, false);
+    } catch (const AppError& error) {
+        m_error = error.message();
+        return QString();
+    }
+    return url(database);
 }
 
 } // namespace kestrova::test

@@ -34,6 +34,9 @@ public:
     bool runSql(const QString& database, const QString& sql);
     // Creates an empty UTF-8 database.
     bool createDatabase(const QString& name);
+    // Creates the database and copies kestrova's tables of a SQLite file into it; returns its
+    // URL, empty with error() set on failure.
+    QString copyOf(const QString& sqliteFile, const QString& database);
     // Stops the server (fast: sessions are cut) and starts it again, for lost-connection tests.
     bool stop();
     bool start();
