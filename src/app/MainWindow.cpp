@@ -165,7 +165,7 @@ void MainWindow::FormShow()
         JvDBgrdData->setColumnHidden(18, true);
         setWindowTitle(kConsultationCaption);
     }
-    m_data.openAll(m_folder, update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    m_data.openAll(m_folder, update ? DataModule::Mode::Update : DataModule::Mode::Consultation, serverBase(m_arguments));
     // 6. "Servo N sur M" on the update page.
     updatePage->writeLabel1();
     // 7. Size and place the window.

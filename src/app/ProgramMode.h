@@ -11,6 +11,16 @@ inline bool isUpdateMode(const QStringList& arguments)
     return arguments.size() > 1 && arguments[1] == QLatin1String("M");
 }
 
+// The server database to open instead of the working folder's file: the URL after "--base", else
+// the environment variable KESTROVA_BASE; empty for the file.
+inline QString serverBase(const QStringList& arguments)
+{
+    const qsizetype option = arguments.indexOf(QLatin1String("--base"));
+    if (option > 0 && option + 1 < arguments.size())
+        return arguments[option + 1];
+    return qEnvironmentVariable("KESTROVA_BASE");
+}
+
 inline const QString kConsultationCaption =
     QStringLiteral("Caractéristiques et performances des servos  - v3 -  mode CONSULTATION");
 inline const QString kUpdateCaption =
