@@ -1,6 +1,6 @@
 // The main window on a database of a real PostgreSQL server (--base URL or KESTROVA_BASE): the
-// same list, sheet, filters and basket as on the file in consultation, the maintainer's work in
-// update mode, and clear errors that never show the password.
+// same list, sheet, filters and basket as on the file in consultation, a save in update mode, and
+// clear errors that never show the password.
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
@@ -10,7 +10,6 @@
 #include "compare/ComparisonBasket.h"
 #include "data/Schema.h"
 #include "filters/FilterBar.h"
-#include "fit/PolynomesMenu.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
 #include "update/Navigator.h"
@@ -77,7 +76,7 @@ private Q_SLOTS:
         QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
     }
 
-    void maintainerWorkIsStoredOnTheServer()
+    void updateModeWritesToTheServer()
     {
         KESTROVA_QREQUIRE_SERVER(*m_server);
         test::LocaleScope french(test::french());
@@ -91,43 +90,28 @@ private Q_SLOTS:
         window.FormShow();
         qunsetenv("KESTROVA_BASE");
         QCOMPARE(window.data().connection().displayName(), url);
-        const int before = window.data().ADOQueryFiltre->recordCount();
+        QVERIFY(!window.data().connection().isReadOnly());
+        QVERIFY(window.PageControl->isTabVisible(1));
+        // The update page edits the servo; the save lands on the server. (The whole maintainer
+        // session on a server is the update page's own test.)
         window.PageControl->setCurrentIndex(1);
         UpdatePage& update = *window.updatePage;
         auto press = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
-        press(Navigator::Insert);
         Dataset& servos = *window.data().ADOQueryFiltre;
-        servos.setText("Servo", "Serveur S-1");
-        servos.setText("V1", "6,0");
-        servos.setText("Couple1", "3 000");
-        press(Navigator::Post);
+        servos.moveTo(2);
+        const QVariant id = servos.value("Id");
         press(Navigator::Edit);
-        Dataset& points = *window.data().ADOTableV1;
-        for (int i = 0; i < 8; ++i) {
-            points.append();
-            points.setValue("Couple", 400.0 * i);
-            points.setValue("Vitesse", 0.12 + 0.000004 * i * 400);
-            points.setValue("Conso", 150 + 40.0 * i);
-            points.setValue("Fleche", 0.2 * i);
-            points.setValue("Test 1", i % 2 == 0);
-            points.post();
-        }
-        update.PolynomesMenu1->findChild<QAction*>("GnrerTout1")->trigger();
+        servos.setText("Commentaires_testeur", "Relu sur le serveur");
         press(Navigator::Post);
         QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
-        window.PageControl->setCurrentIndex(0);
-        QCOMPARE(servos.recordCount(), before + 1);
-        QVERIFY(window.sheetPage->sheet().label("NomServo")->text().contains("Serveur S-1"));
-        QVERIFY(window.sheetPage->charts().ChartConso->series(0)->count() > 1);
+        QVERIFY(!servos.isEditing());
 
         DataModule reader;
-        reader.openAll(folder.path(), DataModule::Mode::Update, url);
-        QCOMPARE(reader.ADOQueryFiltre->recordCount(), before + 1);
-        QSqlQuery query = reader.connection().exec("SELECT \"aCouple1\", \"Voir\" FROM \"Donnees_Servos\" WHERE \"Servo\" = ?",
-                                                   {"Serveur S-1"});
+        reader.openAll(folder.path(), DataModule::Mode::Consultation, url);
+        QSqlQuery query = reader.connection().exec(
+            "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id});
         QVERIFY(query.next());
-        QCOMPARE(qRound(query.value(0).toDouble() * 10), 1);  // 40 mA per 400 g.cm
-        QCOMPARE(query.value(1).toBool(), false);
+        QCOMPARE(query.value(0).toString(), QString("Relu sur le serveur"));
     }
 
     void badAddressesStopStartUpWithAFrenchTextWithoutThePassword()
