@@ -1,4 +1,4 @@
-// Program entry: kestrova [M] [--base postgresql://...] [--screenshot FILE.png [--page N]]
+// Program entry: kestrova [M] [--screenshot FILE.png [--page N]]
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
