@@ -73,6 +73,9 @@ private Q_SLOTS:
         QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             QVERIFY(window.sheetPage->charts().ChartVitesse->series(i)->count() > 1);
+        const QString shot = qEnvironmentVariable("KESTROVA_WINDOW_SHOT");
+        if (!shot.isEmpty())
+            window.grab().save(shot);
         QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
     }
 
@@ -120,6 +123,8 @@ private Q_SLOTS:
         test::WorkingFolder folder(true, 4);
         const QString socket = QStringLiteral("?host=%1&port=%2").arg(m_server->socketFolder()).arg(m_server->port());
         const QStringList urls = {"postgresql://postgres:Tr3sSecret@/nulle_part" + socket, "postgresql://postgres:Tr3sSecret@/x?port=0"};
+        MainWindow withoutAddress({"kestrova", "M", "--base"}, folder.path());
+        QVERIFY_THROWS_EXCEPTION(AppError, withoutAddress.FormShow());
         for (const QString& url : urls) {
             MainWindow window({"kestrova", "--base", url}, folder.path());
             try {
