@@ -445,7 +445,7 @@ void Dataset::post()
                                     .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
             std::optional<Row> stored;
             m_database->transaction([&] {
-                checkUnchanged(key, m_rows[snap], Write::Save);
+                refuseUnlessUnchanged(key, m_rows[snap]);
                 requireOneRow(m_database->exec(sql, values).numRowsAffected());
                 stored = readStoredRow(key);
             });
@@ -535,19 +535,21 @@ void Dataset::deleteRecord()
     Q_EMIT aboutToMove();
     const QVariant key = m_hiddenKey ? m_keys[snap] : m_rows[snap][fieldIndex(m_keyColumn)];
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
-    try {
-        m_database->transaction([&] {
-            checkUnchanged(key, m_rows[snap], Write::Delete);
+    RowState found = RowState::Unchanged;
+    m_database->transaction([&] {
+        found = storedRowState(key, m_rows[snap]);
+        if (found == RowState::Unchanged)
             requireOneRow(m_database->exec(sql, {key}).numRowsAffected());
-        });
-    } catch (const DatabaseError&) {
-        // Nothing typed to keep: the row changed elsewhere shows at once as it is now.
-        if (std::exchange(m_reloadOnCancel, false)) {
-            reloadCurrent();
-            Q_EMIT currentChanged();
-        }
-        throw;
+    });
+    if (found == RowState::Changed) {
+        // Nothing typed to keep: the row shows at once as the other station left it.
+        reloadCurrent();
+        Q_EMIT currentChanged();
+        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : la suppression est "
+                                           "refusée pour ne rien perdre. %2 est maintenant affiché tel qu'il est enregistré.")
+                                .arg(m_recordName, capitalized(m_recordName)));
     }
+    // A row that another station deleted already leaves the list too.
     m_rows.removeAt(snap);
     if (m_hiddenKey)
         m_keys.removeAt(snap);
@@ -583,23 +585,33 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
     return row;
 }
 
-void Dataset::checkUnchanged(const QVariant& key, const Row& asRead, Write write)
+Dataset::RowState Dataset::storedRowState(const QVariant& key, const Row& asRead) const
 {
     const std::optional<Row> stored = readStoredRow(key);
-    const QString what = write == Write::Save ? QStringLiteral("l'enregistrement") : QStringLiteral("la suppression");
     if (!stored)
-        throw DatabaseError(QStringLiteral("%1 n'existe plus dans la base de données (un autre poste l'a sans doute "
-                                           "supprimé) : %2 est refusé%3. Les valeurs saisies restent affichées.")
-                                .arg(capitalized(m_recordName), what, write == Write::Save ? QString() : QStringLiteral("e")));
+        return RowState::Gone;
     for (int c = 0; c < asRead.size() && c < stored->size(); ++c) {
-        if (!sameValue(asRead[c], (*stored)[c])) {
-            m_reloadOnCancel = true;
-            throw DatabaseError(
-                QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : %2 est refusé%3 pour ne rien "
-                               "écraser. Les valeurs saisies restent affichées ; annulez la modification pour relire %1 "
-                               "tel qu'il est enregistré maintenant, puis saisissez de nouveau vos changements.")
-                    .arg(m_recordName, what, write == Write::Save ? QString() : QStringLiteral("e")));
-        }
+        if (!sameValue(asRead[c], (*stored)[c]))
+            return RowState::Changed;
+    }
+    return RowState::Unchanged;
+}
+
+void Dataset::refuseUnlessUnchanged(const QVariant& key, const Row& asRead)
+{
+    switch (storedRowState(key, asRead)) {
+    case RowState::Unchanged: return;
+    case RowState::Gone:
+        throw DatabaseError(QStringLiteral("%1 n'existe plus dans la base de données (un autre poste l'a sans doute "
+                                           "supprimé) : l'enregistrement est refusé. Les valeurs saisies restent affichées.")
+                                .arg(capitalized(m_recordName)));
+    case RowState::Changed:
+        m_reloadOnCancel = true;
+        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : l'enregistrement est "
+                                           "refusé pour ne rien écraser. Les valeurs saisies restent affichées ; annulez la "
+                                           "modification pour relire %1 tel qu'il est enregistré maintenant, puis saisissez "
+                                           "de nouveau vos changements.")
+                                .arg(m_recordName));
     }
 }
 

@@ -102,7 +102,8 @@ public:
     // Drops the edit buffer. After a save refused because another station changed the row, the
     // row is read again from the database.
     void cancel();
-    // Deletes the current row from the database and the snapshot, under the same check as post().
+    // Deletes the current row from the database and the snapshot. A row that another station
+    // changed meanwhile is not deleted: it is read again and the deletion refused.
     void deleteRecord();
     // Sets a field of the edit buffer; throws DatabaseError outside the editing states.
     void setValue(const QString& name, const QVariant& value);
@@ -136,13 +137,15 @@ private:
     // The description of each field of m_fieldNames, null where none was given.
     QList<const FieldDef*> columnDefs() const;
 
-    enum class Write { Save, Delete };
+    enum class RowState { Unchanged, Changed, Gone };
     QVariant storedValue(const QVariant& value, const FieldDef& def) const;
     // The row with that key as the database holds it now (locked until commit on a server), in
     // the snapshot's form; nothing when it no longer exists.
     std::optional<Row> readStoredRow(const QVariant& key) const;
-    // Throws when the row is gone or any of its values differs from the row as read.
-    void checkUnchanged(const QVariant& key, const Row& asRead, Write write);
+    // Whether the stored row still holds every value as read.
+    RowState storedRowState(const QVariant& key, const Row& asRead) const;
+    // Throws, with the message that says why, unless the stored row is unchanged.
+    void refuseUnlessUnchanged(const QVariant& key, const Row& asRead);
     // Throws unless a write changed exactly one row.
     void requireOneRow(int rowsChanged) const;
     void reloadCurrent();

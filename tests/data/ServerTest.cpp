@@ -268,14 +268,26 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
     EXPECT_EQ(b.number("Vitesse"), 0.29);
     b.cancel();
     EXPECT_EQ(b.number("Vitesse"), 0.31);
-    // A point deleted on one station cannot be saved on the other.
+    // A point changed on one station is not deleted by the other, which shows it as it now is.
+    a.edit();
+    a.setText("Vitesse", "0,33");
+    a.post();
+    EXPECT_TRUE(messageOf([&] { b.deleteRecord(); }).contains("la suppression est refusée"));
+    EXPECT_EQ(b.number("Vitesse"), 0.33);
+    EXPECT_EQ(b.recordCount(), before);
+    // A point deleted on one station cannot be saved on the other; deleting it there too just
+    // takes it out of the list.
     b.moveTo(2);
     b.edit();
     b.setText("Conso", "999");
     a.moveTo(2);
     a.deleteRecord();
-    EXPECT_TRUE(messageOf([&] { b.post(); }).startsWith("Ce point de mesure n'existe plus")) << qPrintable(messageOf([&] { b.post(); }));
+    const QString gone = messageOf([&] { b.post(); });
+    EXPECT_TRUE(gone.startsWith("Ce point de mesure n'existe plus")) << qPrintable(gone);
+    EXPECT_EQ(b.number("Conso"), 999);
     b.cancel();
+    b.deleteRecord();
+    EXPECT_EQ(b.recordCount(), before - 1);
 
     // Points appended by both stations, alternately: all kept, in the order they were saved.
     const QStringList torques = {"7001", "7002", "7003", "7004"};
