@@ -4,7 +4,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
-#include "app/ServoList.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
@@ -65,9 +64,11 @@ private Q_SLOTS:
             QCOMPARE(servos.recordCount(), fileServos.recordCount());
         }
         window.filters->Applique_Filtre(1);
+        auto* list = window.findChild<QWidget*>("JvDBgrdData");
+        QVERIFY(list);
         for (int rec = 1; rec <= 3; ++rec) {
             servos.moveTo(rec);
-            QTest::keyClick(window.JvDBgrdData, Qt::Key_Return);
+            QTest::keyClick(list, Qt::Key_Return);
         }
         QCOMPARE(window.Panier->basket().Nb_Panier, 3);
         QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
