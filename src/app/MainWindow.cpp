@@ -208,7 +208,11 @@ void MainWindow::FormShow()
         JvDBgrdData->setColumnHidden(18, true);
         setWindowTitle(kConsultationCaption);
     }
-    m_data.openFile(databaseToOpen(update), update ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    const DataModule::Mode mode = update ? DataModule::Mode::Update : DataModule::Mode::Consultation;
+    if (const QString server = serverBase(m_arguments); !server.isEmpty())
+        m_data.openServer(server, mode);
+    else
+        m_data.openFile(databaseToOpen(update), mode);
     // 6. "Servo N sur M" on the update page.
     updatePage->writeLabel1();
     // 7. Size and place the window.

@@ -8,8 +8,29 @@
 namespace kestrova {
 namespace {
 
-const QString kMeasurementSql = QStringLiteral(
-    "SELECT rowid, * FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ? ORDER BY \"Id\", \"V1\", rowid");
+QString columnList(const FieldList& fields)
+{
+    QStringList names;
+    for (const FieldDef& field : fields)
+        names.append(Database::quote(field.name));
+    return names.join(", ");
+}
+
+// The points of one set in their order of entry, the order column first and hidden.
+QString measurementSql(const Engine& engine)
+{
+    const QString order = Database::quote(engine.pointOrderColumn());
+    return QStringLiteral("SELECT %1, %2 FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ? ORDER BY \"Id\", \"V1\", %1")
+        .arg(order, columnList(measurementFields()));
+}
+
+enum class Order { None, Text, Number };
+
+QString lookupSql(const QString& column, const QString& table, const Engine& engine, Order order = Order::Text)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(Database::quote(column), Database::quote(table))
+         + (order == Order::None ? QString() : engine.orderBy({column}, order == Order::Text));
+}
 
 } // namespace
 
@@ -21,14 +42,16 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
         dataset->setSql(sql);
         return dataset;
     };
-    ADOQueryFiltre = make("ADOQueryFiltre", servoListSql(Mode::Consultation));
+    ADOQueryFiltre = make("ADOQueryFiltre", servoListSql(Mode::Consultation, Engine()));
     ADOQueryFiltre->setWriteTable("Donnees_Servos", "Id");
     ADOQueryFiltre->setFieldDefs(servoFields());
-    ADOTableV1 = make("ADOTableV1", kMeasurementSql);
-    ADOTableV2 = make("ADOTableV2", kMeasurementSql);
-    ADOTableV3 = make("ADOTableV3", kMeasurementSql);
+    ADOQueryFiltre->setRecordName(QStringLiteral("ce servo"));
+    ADOTableV1 = make("ADOTableV1", measurementSql(Engine()));
+    ADOTableV2 = make("ADOTableV2", measurementSql(Engine()));
+    ADOTableV3 = make("ADOTableV3", measurementSql(Engine()));
     for (Dataset* list : {ADOTableV1, ADOTableV2, ADOTableV3}) {
-        list->setWriteTable("Donnees_Mesures", "rowid", true);
+        list->setWriteTable("Donnees_Mesures", Engine().pointOrderColumn(), true);
+        list->setRecordName(QStringLiteral("ce point de mesure"));
         list->setParameters({QVariant(), QVariant()});
         list->setFieldDefs(measurementFields());
     }
@@ -39,16 +62,18 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
             def.displayFormat = "0";
     }
     ADOTableV3->setFieldDefs(set3);
-    ADOQueryFabriquant = make("ADOQueryFabriquant", "SELECT * FROM \"Fabriquants\" ORDER BY \"Fabriquant\"");
-    ADOQueryPignons = make("ADOQueryPignons", "SELECT Pignons\nFROM Pignons\nORDER BY Pignons");
-    ADOQueryCommande = make("ADOQueryCommande", "SELECT Commande\nFROM Commande\nORDER BY Commande");
-    ADOQueryRlts = make("ADOQueryRlts", "SELECT Roulements\nFROM Roulements\nORDER BY Roulements");
-    ADOQueryTesteur = make("ADOQueryTesteur", "SELECT Testeur\nFROM Testeurs");
-    ADOQueryVersion = make("ADOQueryVersion", "SELECT NumVersion, DateVersion\nFROM Version");
+    ADOQueryFabriquant = make("ADOQueryFabriquant", QString());
+    ADOQueryPignons = make("ADOQueryPignons", QString());
+    ADOQueryCommande = make("ADOQueryCommande", QString());
+    ADOQueryRlts = make("ADOQueryRlts", QString());
+    ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), Order::None));
+    ADOQueryVersion = make("ADOQueryVersion", "SELECT \"NumVersion\", \"DateVersion\" FROM \"Version\"");
     ADOQueryVersion->setFieldDefs({{"NumVersion", FieldKind::Text, 255, {}, {}}, {"DateVersion", FieldKind::DateTime, 0, {}, {}}});
     ADOQueryCompar = make("ADOQueryCompar", "SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = ?");
     ADOQueryCompar->setParameters({QVariant()});
     ADOQueryCompar->setFieldDefs(servoComparFields());
+
+    useEngine(Engine());
 
     m_links[0] = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
     m_links[1] = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV2, QStringList{"Id", "V2"}, QStringList{"Id", "V1"});
@@ -69,10 +94,23 @@ DataModule::~DataModule()
     delete ADOConnectionServos;
 }
 
-QString DataModule::servoListSql(Mode mode)
+QString DataModule::servoListSql(Mode mode, const Engine& engine)
 {
-    return mode == Mode::Update ? QStringLiteral("SELECT * FROM Donnees_Servos ORDER BY Fabriquant, Servo")
-                                : QStringLiteral("SELECT * FROM Donnees_Servos WHERE Voir = true ORDER BY Fabriquant, Servo");
+    return QStringLiteral("SELECT * FROM \"Donnees_Servos\"")
+         + (mode == Mode::Update ? QString() : QStringLiteral(" WHERE \"Voir\" = true"))
+         + engine.orderBy({QStringLiteral("Fabriquant"), QStringLiteral("Servo")});
+}
+
+void DataModule::useEngine(const Engine& engine)
+{
+    for (Dataset* list : {ADOTableV1, ADOTableV2, ADOTableV3}) {
+        list->setSql(measurementSql(engine));
+        list->setWriteTable("Donnees_Mesures", engine.pointOrderColumn(), true);
+    }
+    ADOQueryFabriquant->setSql(lookupSql("Fabriquant", "Fabriquants", engine));
+    ADOQueryPignons->setSql(lookupSql("Pignons", "Pignons", engine));
+    ADOQueryCommande->setSql(lookupSql("Commande", "Commande", engine));
+    ADOQueryRlts->setSql(lookupSql("Roulements", "Roulements", engine, Order::Number));
 }
 
 Dataset& DataModule::measurementList(int n)
@@ -80,19 +118,34 @@ Dataset& DataModule::measurementList(int n)
     return n == 1 ? *ADOTableV1 : (n == 2 ? *ADOTableV2 : *ADOTableV3);
 }
 
-void DataModule::openAll(const QString& folder, Mode mode)
+void DataModule::openAll(const QString& folder, Mode mode, const QString& serverUrl)
 {
-    openFile(QDir(folder).filePath(kDatabaseFileName), mode);
+    if (serverUrl.isEmpty())
+        openFile(QDir(folder).filePath(kDatabaseFileName), mode);
+    else
+        openServer(serverUrl, mode);
 }
 
 void DataModule::openFile(const QString& path, Mode mode)
 {
+    openWith([&] { ADOConnectionServos->open(path, mode == Mode::Consultation); }, mode);
+}
+
+void DataModule::openServer(const QString& serverUrl, Mode mode)
+{
+    openWith([&] { ADOConnectionServos->openServer(ServerAddress::parse(serverUrl), mode == Mode::Consultation); },
+             mode);
+}
+
+void DataModule::openWith(const std::function<void()>& connect, Mode mode)
+{
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
-    ADOConnectionServos->open(path, mode == Mode::Consultation);
+    connect();
     checkSchema(*ADOConnectionServos);
-    ADOQueryFiltre->setSql(servoListSql(mode));
+    useEngine(ADOConnectionServos->engine());
+    ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
     for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,
                              ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2,
                              ADOTableV3})

@@ -25,10 +25,14 @@ public:
 
     // Closes everything, opens the database of the working folder for the mode (read-only in
     // consultation) with the mode's servo query, then every dataset in the start-up order.
+    // With a server URL (postgresql://...), the database on that server instead of the file.
     // Throws DatabaseError when the file is missing, is not a database or lacks a table/column.
-    void openAll(const QString& folder, Mode mode);
+    void openAll(const QString& folder, Mode mode, const QString& serverUrl = QString());
     // The same with the database at path (a converted copy elsewhere than the working folder).
     void openFile(const QString& path, Mode mode);
+    // The same with the database on a server (postgresql://...). Throws DatabaseError when the
+    // server refuses the connection or a table/column is missing; AppError for a malformed URL.
+    void openServer(const QString& serverUrl, Mode mode);
     // Closes the connection, then the servo list, the three measurement lists and the comparison query.
     void closeAll();
 
@@ -41,7 +45,7 @@ public:
     // Called on every change of the current servo row or one of its fields.
     std::function<void()> DataSourceFiltreDataChange;
 
-    static QString servoListSql(Mode mode);
+    static QString servoListSql(Mode mode, const Engine& engine);
 
     Database* ADOConnectionServos;
     Dataset* ADOQueryFiltre;
@@ -57,6 +61,11 @@ public:
     Dataset* ADOQueryCompar;
 
 private:
+    // Closes everything, connects, then checks the schema and opens every dataset.
+    void openWith(const std::function<void()>& connect, Mode mode);
+    // The queries whose text depends on the engine.
+    void useEngine(const Engine& engine);
+
     std::unique_ptr<DetailLink> m_links[3];
 };
 

@@ -3,17 +3,21 @@
 #include "common/Errors.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSqlError>
 #include <QUuid>
 
 namespace kestrova {
 namespace {
 
-QString failure(const QString& what, const QSqlError& error)
+QString engineText(const QSqlError& error)
 {
-    QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return QStringLiteral("Erreur de la base de données (%1) : %2").arg(what, detail);
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
 }
+
+const QString kLost = QStringLiteral(
+    "La connexion au serveur de base de données « %1 » est perdue : l'opération n'a pas abouti. Les valeurs "
+    "saisies restent affichées ; la prochaine validation tentera de nouveau l'enregistrement. (%2)");
 
 } // namespace
 
@@ -25,23 +29,51 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::openWith(const QString& path, const QString& options)
+QSqlDatabase Database::connectionFor(const Engine& engine)
 {
     close();
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                               : QSqlDatabase::addDatabase("QSQLITE", m_connectionName);
+    m_engine = engine;
+    m_lost = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        if (QSqlDatabase::database(m_connectionName, false).driverName() == engine.driverName())
+            return QSqlDatabase::database(m_connectionName, false);
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    if (!QSqlDatabase::isDriverAvailable(engine.driverName()))
+        throw DatabaseError(engine.isServer()
+                                ? QStringLiteral("Le pilote PostgreSQL de Qt est absent (paquet libqt6sql6-psql).")
+                                : QStringLiteral("Le pilote SQLite de Qt est absent (paquet libqt6sql6-sqlite)."));
+    return QSqlDatabase::addDatabase(engine.driverName(), m_connectionName);
+}
+
+void Database::fail(const QString& what, const QSqlError& error)
+{
+    throw DatabaseError(m_address.masked(QStringLiteral("Erreur de la base de données (%1) : %2").arg(what, engineText(error))));
+}
+
+void Database::probe(const QString& what)
+{
+    // Reading something forces SQLite to look at the file: a file that is not a database fails here.
+    QSqlDatabase db = handle();
+    QSqlQuery query(db);
+    if (!query.exec(m_engine.probeSql())) {
+        const QSqlError error = query.lastError();
+        query = QSqlQuery();
+        db.close();
+        fail(what, error);
+    }
+}
+
+void Database::openWith(const QString& path, const QString& options)
+{
+    QSqlDatabase db = connectionFor(Engine(EngineKind::SQLite));
+    m_address = ServerAddress();
+    m_displayName = QFileInfo(path).fileName();
     db.setDatabaseName(path);
     db.setConnectOptions(options);
     if (!db.open())
-        throw DatabaseError(failure(QStringLiteral("ouverture de « %1 »").arg(QFileInfo(path).fileName()), db.lastError()));
-    // Reading the schema forces SQLite to look at the file: a file that is not a database fails here.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QSqlError error = probe.lastError();
-        probe = QSqlQuery();
-        db.close();
-        throw DatabaseError(failure(QStringLiteral("lecture de « %1 »").arg(QFileInfo(path).fileName()), error));
-    }
+        fail(QStringLiteral("ouverture de « %1 »").arg(m_displayName), db.lastError());
+    probe(QStringLiteral("lecture de « %1 »").arg(m_displayName));
 }
 
 void Database::open(const QString& path, bool readOnly)
@@ -59,6 +91,30 @@ void Database::create(const QString& path)
 {
     m_readOnly = false;
     openWith(path, QString());
+}
+
+void Database::openServer(const ServerAddress& address, bool readOnly)
+{
+    QSqlDatabase db = connectionFor(Engine(EngineKind::PostgreSQL));
+    m_address = address;
+    m_displayName = address.displayText();
+    m_readOnly = readOnly;
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setDatabaseName(address.databaseName);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    QStringList options = address.parameters;
+    if (!std::any_of(options.cbegin(), options.cend(), [](const QString& p) { return p.startsWith("connect_timeout="); }))
+        options.append(QStringLiteral("connect_timeout=10"));
+    // The server itself then refuses any write of this session, whatever the role may do.
+    if (readOnly)
+        options.append(QStringLiteral("options='-c default_transaction_read_only=on'"));
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open())
+        throw DatabaseError(address.masked(QStringLiteral("Connexion impossible à la base de données « %1 » : %2")
+                                               .arg(m_displayName, engineText(db.lastError()))));
+    probe(QStringLiteral("lecture de « %1 »").arg(m_displayName));
 }
 
 void Database::close()
@@ -80,36 +136,81 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool Database::checkLost()
+{
+    if (!m_engine.isServer())
+        return false;
+    QSqlQuery query(handle());
+    if (!query.exec(m_engine.probeSql()))
+        m_lost = true;
+    return m_lost;
+}
+
+void Database::reopenIfLost()
+{
+    if (!m_lost)
+        return;
+    QSqlDatabase db = handle();
+    db.close();
+    if (!db.open())
+        throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(db.lastError()))));
+    m_lost = false;
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
+    if (!m_inTransaction)
+        reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
     QSqlQuery query(handle());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError(failure(QStringLiteral("requête"), query.lastError()));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DatabaseError(failure(QStringLiteral("requête"), query.lastError()));
+    // Statements without values run as they are: the server does not prepare every kind (CREATE).
+    bool done = values.isEmpty() ? query.exec(sql) : query.prepare(sql);
+    if (done && !values.isEmpty()) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done) {
+        const QSqlError error = query.lastError();
+        query = QSqlQuery();
+        // Inside a transaction the server answers nothing more until the rollback: the
+        // transaction looks at the connection then.
+        if (!m_inTransaction && checkLost())
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(error))));
+        fail(QStringLiteral("requête"), error);
+    }
     return query;
 }
 
 void Database::transaction(const std::function<void()>& work)
 {
-    QSqlDatabase db = handle();
-    if (!db.transaction())
-        throw DatabaseError(failure(QStringLiteral("transaction"), db.lastError()));
+    reopenIfLost();
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    QSqlQuery control(handle());
+    if (!control.exec(m_engine.beginWrite())) {
+        const QSqlError error = control.lastError();
+        if (checkLost())
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(error))));
+        fail(QStringLiteral("transaction"), error);
+    }
+    m_inTransaction = true;
     try {
         work();
-    } catch (...) {
-        db.rollback();
+        m_inTransaction = false;
+        if (!control.exec(QStringLiteral("COMMIT")))
+            fail(QStringLiteral("enregistrement"), control.lastError());
+    } catch (const DatabaseError& error) {
+        m_inTransaction = false;
+        if (!control.exec(QStringLiteral("ROLLBACK")) && checkLost())
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, error.message())));
         throw;
-    }
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        throw DatabaseError(failure(QStringLiteral("enregistrement"), error));
+    } catch (...) {
+        m_inTransaction = false;
+        control.exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
 }
 

@@ -1,6 +1,11 @@
-// The connection to the database file: opening read-only or read/write, prepared statements with
-// bound values, and transactions. Every failure becomes a DatabaseError with a French text.
+// The connection to the database, a SQLite file or a database on a PostgreSQL server: opening
+// read-only or read/write, prepared statements with bound values, and write transactions. Every
+// failure becomes a DatabaseError with a French text; a server connection that was lost is opened
+// again by the next statement.
 #pragma once
+
+#include "data/Engine.h"
+#include "data/ServerAddress.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -21,13 +26,19 @@ public:
     void open(const QString& path, bool readOnly);
     // Creates (or opens) a file read/write: for the demo generator and tests only.
     void create(const QString& path);
+    // Opens a database on a server; read-only sessions make the server refuse every write.
+    // Throws DatabaseError (the text never holds the password).
+    void openServer(const ServerAddress& address, bool readOnly);
     void close();
     bool isOpen() const;
     bool isReadOnly() const { return m_readOnly; }
+    const Engine& engine() const { return m_engine; }
+    // The file or the server address (without password), for messages.
+    QString displayName() const { return m_displayName; }
 
     // Runs one statement with bound values; throws DatabaseError.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
-    // Runs work inside a transaction, rolled back when it throws.
+    // Runs work inside a write transaction, rolled back when it throws.
     void transaction(const std::function<void()>& work);
     QSqlDatabase handle() const;
 
@@ -35,10 +46,21 @@ public:
     static QString quote(const QString& identifier);
 
 private:
+    QSqlDatabase connectionFor(const Engine& engine);
     void openWith(const QString& path, const QString& options);
+    void probe(const QString& what);
+    void reopenIfLost();
+    // After a failure on a server: is the connection still there? Marks it lost when not.
+    bool checkLost();
+    [[noreturn]] void fail(const QString& what, const QSqlError& error);
 
     QString m_connectionName;
+    Engine m_engine;
+    ServerAddress m_address;
+    QString m_displayName;
     bool m_readOnly = false;
+    bool m_lost = false;
+    bool m_inTransaction = false;
 };
 
 } // namespace kestrova

@@ -24,15 +24,9 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-QVariant storedValue(const QVariant& value, const FieldDef& def)
+QString capitalized(const QString& text)
 {
-    if (value.isNull())
-        return value;
-    switch (def.kind) {
-    case FieldKind::Bool: return value.toBool() ? 1 : 0;
-    case FieldKind::DateTime: return value.toDateTime().toString(Qt::ISODate);
-    default: return value;
-    }
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
 } // namespace
@@ -69,14 +63,12 @@ void Dataset::fetch()
     const int first = m_hiddenKey ? 1 : 0;
     m_fieldNames.clear();
     m_fieldIndex.clear();
-    QList<const FieldDef*> defs;
     for (int c = first; c < record.count(); ++c) {
         const QString name = record.fieldName(c);
         m_fieldIndex.insert(name.toLower(), int(m_fieldNames.size()));
         m_fieldNames.append(name);
-        const auto it = m_defIndex.constFind(name.toLower());
-        defs.append(it == m_defIndex.constEnd() ? nullptr : &m_defs[*it]);
     }
+    const QList<const FieldDef*> defs = columnDefs();
     m_rows.clear();
     m_keys.clear();
     const int columns = int(m_fieldNames.size());
@@ -91,6 +83,16 @@ void Dataset::fetch()
         if (m_hiddenKey)
             m_keys.append(query.value(0));
     }
+}
+
+QList<const FieldDef*> Dataset::columnDefs() const
+{
+    QList<const FieldDef*> defs;
+    for (const QString& name : m_fieldNames) {
+        const auto it = m_defIndex.constFind(name.toLower());
+        defs.append(it == m_defIndex.constEnd() ? nullptr : &m_defs[*it]);
+    }
+    return defs;
 }
 
 void Dataset::open()
@@ -325,7 +327,7 @@ void Dataset::clearFilter() { setFilter({}); }
 
 // --- editing ---------------------------------------------------------------------------------------------------
 
-QVariant Dataset::convertForField(const FieldDef& def, const QVariant& value) const
+QVariant Dataset::convertForField(const FieldDef& def, const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return QVariant();
@@ -473,8 +475,15 @@ void Dataset::post()
             values.append(key);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                     .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
-            m_database->transaction([&] { m_database->exec(sql, values); });
-            m_rows[snap] = m_buffer;
+            std::optional<Row> stored;
+            m_database->transaction([&] {
+                refuseUnlessUnchanged(key, m_rows[snap]);
+                requireOneRow(m_database->exec(sql, values).numRowsAffected());
+                stored = readStoredRow(key);
+            });
+            // The snapshot takes the row as the database now holds it, so that the next save
+            // compares with exactly that.
+            m_rows[snap] = stored ? *stored : m_buffer;
         }
     } else {
         QStringList columns;
@@ -492,10 +501,14 @@ void Dataset::post()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Database::quote(m_writeTable))
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Database::quote(m_writeTable), columns.join(", "), marks.join(", "));
         QVariant key;
-        m_database->transaction([&] { key = m_database->exec(sql, values).lastInsertId(); });
+        std::optional<Row> stored;
+        m_database->transaction([&] {
+            key = m_database->exec(sql, values).lastInsertId();
+            stored = readStoredRow(key);
+        });
         if (keyIndex >= 0)
             m_buffer[keyIndex] = key.toLongLong();
-        m_rows.append(m_buffer);
+        m_rows.append(stored ? *stored : m_buffer);
         if (m_hiddenKey)
             m_keys.append(key);
         m_visible.append(int(m_rows.size()) - 1);
@@ -510,6 +523,8 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     Q_EMIT aboutToMove();
+    if (m_reloadOnCancel && m_state == State::Edit)
+        reloadCurrent();
     if (m_state == State::Insert) {
         m_current = m_beforeInsert;
         ++m_generation;
@@ -519,6 +534,7 @@ void Dataset::cancel()
 
 void Dataset::leaveEditing()
 {
+    m_reloadOnCancel = false;
     m_state = State::Browse;
     m_buffer.clear();
     m_modified = false;
@@ -551,7 +567,21 @@ void Dataset::deleteRecord()
     Q_EMIT aboutToMove();
     const QVariant key = m_hiddenKey ? m_keys[snap] : m_rows[snap][fieldIndex(m_keyColumn)];
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
-    m_database->transaction([&] { m_database->exec(sql, {key}); });
+    RowState found = RowState::Unchanged;
+    m_database->transaction([&] {
+        found = storedRowState(key, m_rows[snap]);
+        if (found == RowState::Unchanged)
+            requireOneRow(m_database->exec(sql, {key}).numRowsAffected());
+    });
+    if (found == RowState::Changed) {
+        // Nothing typed to keep: the row shows at once as the other station left it.
+        reloadCurrent();
+        Q_EMIT currentChanged();
+        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : la suppression est "
+                                           "refusée pour ne rien perdre. %2 est maintenant affiché tel qu'il est enregistré.")
+                                .arg(m_recordName, capitalized(m_recordName)));
+    }
+    // A row that another station deleted already leaves the list too.
     m_rows.removeAt(snap);
     if (m_hiddenKey)
         m_keys.removeAt(snap);
@@ -559,6 +589,82 @@ void Dataset::deleteRecord()
     rebuildVisible();
     m_current = m_visible.isEmpty() ? -1 : std::min(keep, int(m_visible.size()) - 1);
     Q_EMIT currentChanged();
+}
+
+// --- writes checked against the row as it was read ------------------------------------------------
+
+QVariant Dataset::storedValue(const QVariant& value, const FieldDef& def) const
+{
+    return m_database->engine().storedValue(value, def);
+}
+
+std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
+{
+    QStringList columns;
+    for (const QString& name : m_fieldNames)
+        columns.append(Database::quote(name));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(columns.join(", "), Database::quote(m_writeTable), Database::quote(m_keyColumn))
+                      + m_database->engine().lockRowClause();
+    QSqlQuery query = m_database->exec(sql, {key});
+    if (!query.next())
+        return std::nullopt;
+    const QList<const FieldDef*> defs = columnDefs();
+    Row row;
+    row.reserve(defs.size());
+    for (int c = 0; c < defs.size(); ++c)
+        row.append(defs[c] ? convertForField(*defs[c], query.value(c)) : query.value(c));
+    return row;
+}
+
+Dataset::RowState Dataset::storedRowState(const QVariant& key, const Row& asRead) const
+{
+    const std::optional<Row> stored = readStoredRow(key);
+    if (!stored)
+        return RowState::Gone;
+    for (int c = 0; c < asRead.size() && c < stored->size(); ++c) {
+        if (!sameValue(asRead[c], (*stored)[c]))
+            return RowState::Changed;
+    }
+    return RowState::Unchanged;
+}
+
+void Dataset::refuseUnlessUnchanged(const QVariant& key, const Row& asRead)
+{
+    switch (storedRowState(key, asRead)) {
+    case RowState::Unchanged: return;
+    case RowState::Gone:
+        throw DatabaseError(QStringLiteral("%1 n'existe plus dans la base de données (un autre poste l'a sans doute "
+                                           "supprimé) : l'enregistrement est refusé. Les valeurs saisies restent affichées.")
+                                .arg(capitalized(m_recordName)));
+    case RowState::Changed:
+        m_reloadOnCancel = true;
+        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : l'enregistrement est "
+                                           "refusé pour ne rien écraser. Les valeurs saisies restent affichées ; annulez la "
+                                           "modification pour relire %1 tel qu'il est enregistré maintenant, puis saisissez "
+                                           "de nouveau vos changements.")
+                                .arg(m_recordName));
+    }
+}
+
+void Dataset::requireOneRow(int rowsChanged) const
+{
+    if (rowsChanged != 1)
+        throw DatabaseError(QStringLiteral("L'écriture aurait dû changer une seule ligne de la table « %1 » et en a changé "
+                                           "%2 : rien n'a été enregistré, les valeurs saisies restent affichées.")
+                                .arg(m_writeTable)
+                                .arg(rowsChanged));
+}
+
+void Dataset::reloadCurrent()
+{
+    const int snap = snapshotIndex();
+    if (snap < 0)
+        return;
+    const QVariant key = m_hiddenKey ? m_keys[snap] : m_rows[snap][fieldIndex(m_keyColumn)];
+    if (const std::optional<Row> stored = readStoredRow(key))
+        m_rows[snap] = *stored;
+    ++m_generation;
 }
 
 } // namespace kestrova

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace kestrova {
 
@@ -46,6 +47,8 @@ public:
     void setWriteTable(const QString& table, const QString& keyColumn, bool hiddenKey = false);
     // Kinds and display formats of the fields; fields not described show in the general form.
     void setFieldDefs(const FieldList& fields);
+    // How messages name a row: "ce servo", "ce point de mesure".
+    void setRecordName(const QString& name) { m_recordName = name; }
     // Called on every new row after the schema defaults are set (detail keys use it).
     void setNewRowHook(std::function<void(Dataset&)> hook) { m_newRowHook = std::move(hook); }
 
@@ -83,6 +86,8 @@ public:
     // The editing text (as text(), but a currency without its sign).
     QString editText(const QString& name) const;
     static QString displayText(const QVariant& value, const FieldDef& def, bool forEditing = false);
+    // A value as the database gave it, in the form the snapshot holds for the field's kind.
+    static QVariant convertForField(const FieldDef& def, const QVariant& value);
 
     // Row values of the visible record rec (1-based), for grids and filters.
     const Row& rowAt(int recNo) const;
@@ -108,10 +113,15 @@ public:
     // Opens a new row at the end of the list, fields at their defaults.
     void append();
     // Writes the edit buffer in one transaction; throws DatabaseError and stays in the editing
-    // state when the database refuses it.
+    // state when the database refuses it. A changed row is written only when the database still
+    // holds it with every value as it was read: when another station changed or deleted it in
+    // between, nothing is written (the typed values stay in the buffer).
     void post();
+    // Drops the edit buffer. After a save refused because another station changed the row, the
+    // row is read again from the database.
     void cancel();
-    // Deletes the current row from the database and the snapshot.
+    // Deletes the current row from the database and the snapshot. A row that another station
+    // changed meanwhile is not deleted: it is read again and the deletion refused.
     void deleteRecord();
     // Sets a field of the edit buffer; throws DatabaseError outside the editing states.
     void setValue(const QString& name, const QVariant& value);
@@ -141,9 +151,23 @@ private:
     void applyOrder();
     void fetch();
     void setCurrent(int visibleIndex);
-    QVariant convertForField(const FieldDef& def, const QVariant& value) const;
     void ensureEditing(const char* what) const;
     void leaveEditing();
+    // The description of each field of m_fieldNames, null where none was given.
+    QList<const FieldDef*> columnDefs() const;
+
+    enum class RowState { Unchanged, Changed, Gone };
+    QVariant storedValue(const QVariant& value, const FieldDef& def) const;
+    // The row with that key as the database holds it now (locked until commit on a server), in
+    // the snapshot's form; nothing when it no longer exists.
+    std::optional<Row> readStoredRow(const QVariant& key) const;
+    // Whether the stored row still holds every value as read.
+    RowState storedRowState(const QVariant& key, const Row& asRead) const;
+    // Throws, with the message that says why, unless the stored row is unchanged.
+    void refuseUnlessUnchanged(const QVariant& key, const Row& asRead);
+    // Throws unless a write changed exactly one row.
+    void requireOneRow(int rowsChanged) const;
+    void reloadCurrent();
 
     Database* m_database;
     QString m_sql;
@@ -170,6 +194,8 @@ private:
     bool m_modified = false;
     QSet<int> m_changedFields;
     int m_beforeInsert = -1;
+    bool m_reloadOnCancel = false;
+    QString m_recordName = QStringLiteral("cet enregistrement");
     int m_generation = 0;
 };
 

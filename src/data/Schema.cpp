@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace kestrova {
 namespace {
@@ -78,21 +79,6 @@ FieldList makeServoFields(bool compar)
     return list;
 }
 
-QString sqlType(const FieldDef& def)
-{
-    switch (def.kind) {
-    case FieldKind::Text: return QStringLiteral("VARCHAR(%1)").arg(def.size);
-    case FieldKind::Memo: return QStringLiteral("TEXT");
-    case FieldKind::Integer: return QStringLiteral("INTEGER");
-    case FieldKind::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldKind::Bool: return QStringLiteral("BOOLEAN");
-    case FieldKind::Float: return QStringLiteral("DOUBLE");
-    case FieldKind::Currency: return QStringLiteral("CURRENCY");
-    case FieldKind::DateTime: return QStringLiteral("DATETIME");
-    }
-    return QString();
-}
-
 } // namespace
 
 const FieldList& servoFields()
@@ -139,11 +125,11 @@ const QList<TableDef>& schemaTables()
     return tables;
 }
 
-QString columnDefinition(const FieldDef& field)
+QString columnDefinition(const FieldDef& field, const Engine& engine)
 {
-    QString column = Database::quote(field.name) + u' ' + sqlType(field);
+    QString column = Database::quote(field.name) + u' ' + engine.columnType(field);
     if (!field.sqlDefault.isEmpty())
-        column += QStringLiteral(" DEFAULT ") + field.sqlDefault;
+        column += QStringLiteral(" DEFAULT ") + engine.storedValue(field.sqlDefault.toInt(), field).toString();
     return column;
 }
 
@@ -156,27 +142,43 @@ QStringList tableIndexes(const QString& table)
 
 void createSchema(Database& database)
 {
-    database.transaction([&] {
+    database.transaction([&] { createTables(database); });
+}
+
+void createTables(Database& database)
+{
+    const Engine& engine = database.engine();
+    {
         for (const TableDef& table : schemaTables()) {
             QStringList columns;
+            if (table.name == kMeasurementTable && !engine.pointOrderColumnDefinition().isEmpty())
+                columns.append(engine.pointOrderColumnDefinition());
             for (const FieldDef& field : table.fields)
-                columns.append(columnDefinition(field));
+                columns.append(columnDefinition(field, engine));
             database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), columns.join(", ")));
             for (const QString& index : tableIndexes(table.name))
                 database.exec(index);
         }
-    });
+    }
+}
+
+QStringList presentTables(Database& database)
+{
+    return database.handle().tables(QSql::Tables);
 }
 
 void checkSchema(Database& database)
 {
+    QSet<QString> tables;
+    for (const QString& name : presentTables(database))
+        tables.insert(name.toLower());
     for (const TableDef& table : schemaTables()) {
-        QSqlQuery info = database.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quote(table.name)));
-        QSet<QString> present;
-        while (info.next())
-            present.insert(info.value(1).toString().toLower());
-        if (present.isEmpty())
+        if (!tables.contains(table.name.toLower()))
             throw DatabaseError(QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
+        const QSqlRecord record = database.handle().record(Database::quote(table.name));
+        QSet<QString> present;
+        for (int i = 0; i < record.count(); ++i)
+            present.insert(record.fieldName(i).toLower());
         for (const FieldDef& field : table.fields) {
             if (!present.contains(field.name.toLower()))
                 throw DatabaseError(QStringLiteral("Base de données incomplète : la colonne « %1 » de la table « %2 » est absente.")

@@ -2,6 +2,7 @@
 // the creation of an empty database and the check that a file holds every table and column.
 #pragma once
 
+#include "data/Engine.h"
 #include "data/Field.h"
 
 #include <QStringList>
@@ -11,6 +12,8 @@ namespace kestrova {
 class Database;
 
 inline const QString kDatabaseFileName = QStringLiteral("Tests Servos v31.mdb");
+inline const QString kServoTable = QStringLiteral("Donnees_Servos");
+inline const QString kMeasurementTable = QStringLiteral("Donnees_Mesures");
 
 struct TableDef {
     QString name;
@@ -26,12 +29,17 @@ const FieldList& measurementFields();
 // Every table of the database.
 const QList<TableDef>& schemaTables();
 
-// A column as CREATE TABLE declares it: quoted name, type and default.
-QString columnDefinition(const FieldDef& field);
+// A column as CREATE TABLE declares it on an engine: quoted name, type and default.
+QString columnDefinition(const FieldDef& field, const Engine& engine = Engine());
 // The statements that create the indexes of a table of the schema (none for most tables).
 QStringList tableIndexes(const QString& table);
-// Creates every table in an empty database.
+// Creates every table in an empty database, with the column types of its engine (on a server,
+// the points' order column too).
 void createSchema(Database& database);
+// The same inside a transaction that the caller holds.
+void createTables(Database& database);
+// The tables of the database, whatever they are.
+QStringList presentTables(Database& database);
 // Throws DatabaseError naming the first missing table or column.
 void checkSchema(Database& database);
 

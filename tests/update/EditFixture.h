@@ -2,6 +2,7 @@
 // helpers that drive its controls the way a user does.
 #pragma once
 
+#include "PostgresServer.h"
 #include "TestSupport.h"
 #include "common/Messages.h"
 #include "data/DataModule.h"
@@ -16,7 +17,8 @@
 namespace kestrova::test {
 
 struct EditFixture {
-    explicit EditFixture(const std::function<void(Database&)>& prepare = {})
+    // With a server, the demo database is copied there and the page works on that copy.
+    explicit EditFixture(const std::function<void(Database&)>& prepare = {}, PostgresServer* server = nullptr)
     {
         page.resize(1200, 770);
         update = new UpdatePage(&page, data);
@@ -26,7 +28,13 @@ struct EditFixture {
             db.create(folder.file(QStringLiteral("Tests Servos v31.mdb")));
             prepare(db);
         }
-        data.openAll(folder.path(), DataModule::Mode::Update);
+        if (server) {
+            static int copies = 0;
+            url = server->copyOf(folder.file(QStringLiteral("Tests Servos v31.mdb")), QStringLiteral("page%1").arg(++copies));
+            if (url.isEmpty())
+                QFAIL(qPrintable(server->error()));
+        }
+        data.openAll(folder.path(), DataModule::Mode::Update, url);
         update->writeLabel1();
         page.show();
         QApplication::setActiveWindow(&page);
@@ -80,13 +88,14 @@ struct EditFixture {
     int storedPoints(const QVariant& id, double voltage)
     {
         QSqlQuery q = data.connection().exec(
-            QStringLiteral("SELECT COUNT(*) FROM Donnees_Mesures WHERE Id = ? AND V1 = ?"), {id, voltage});
+            QStringLiteral("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?"), {id, voltage});
         q.next();
         return q.value(0).toInt();
     }
 
     LocaleScope locale{french()};
     WorkingFolder folder;
+    QString url;  // the server database, empty for the folder's file
     RecordingMessages messages;
     DataModule data;
     QWidget page;

@@ -87,6 +87,22 @@ private slots:
     void newServoFromPointsToCurves()
     {
         EditFixture f;
+        session(f);
+    }
+
+    // The same session on a database of a PostgreSQL server.
+    void newServoFromPointsToCurvesOnAServer()
+    {
+        test::PostgresServer server;
+        KESTROVA_QREQUIRE_SERVER(server);
+        EditFixture f({}, &server);
+        QVERIFY(!f.url.isEmpty());
+        session(f);
+    }
+
+private:
+    void session(EditFixture& f)
+    {
         const QList<SetPlan> sets = {{1, "4,8", 0.14, 180}, {2, "6,0", 0.12, 210}, {3, "7,4", 0.10, 240}};
 
         f.saveShot(&f.page, "update-page-browsing.png");
@@ -143,7 +159,7 @@ private slots:
 
         // A fresh reading of the database finds the servo, its curves and its points.
         DataModule fresh;
-        fresh.openAll(f.folder.path(), DataModule::Mode::Update);
+        fresh.openAll(f.folder.path(), DataModule::Mode::Update, f.url);
         Dataset& list = *fresh.ADOQueryFiltre;
         int found = 0;
         for (int rec = 1; rec <= list.recordCount(); ++rec) {

@@ -1,0 +1,64 @@
+#include "common/Errors.h"
+#include "data/ServerAddress.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+
+struct AddressCase {
+    const char* url;
+    const char* user;
+    const char* host;
+    int port;
+    const char* database;
+    const char* shown;
+};
+
+TEST(ServerAddress, ReadsLibpqUris)
+{
+    const AddressCase cases[] = {
+        {"postgresql://club@db.example.org:5433/servos", "club", "db.example.org", 5433, "servos",
+         "postgresql://club@db.example.org:5433/servos"},
+        {"postgresql://club:s%40cret@db.example.org/servos", "club", "db.example.org", -1, "servos",
+         "postgresql://club@db.example.org/servos"},
+        {"postgres:///servos?host=/run/postgresql&port=5432", "", "/run/postgresql", 5432, "servos",
+         "postgresql:///servos?host=/run/postgresql&port=5432"},
+        {"postgresql://%2Ftmp%2Fpg/club%20b", "", "/tmp/pg", -1, "club b", "postgresql:///club%20b?host=/tmp/pg"},
+        {"postgresql://[::1]:6000/servos?sslmode=require", "", "::1", 6000, "servos",
+         "postgresql://[::1]:6000/servos?sslmode=require"},
+        {"postgresql://h/x?dbname=servos&user=lecteur", "lecteur", "h", -1, "servos", "postgresql://lecteur@h/servos"},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        const ServerAddress address = ServerAddress::parse(QString::fromUtf8(c.url));
+        EXPECT_EQ(address.user, QString::fromUtf8(c.user));
+        EXPECT_EQ(address.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(address.port, c.port);
+        EXPECT_EQ(address.databaseName, QString::fromUtf8(c.database));
+        EXPECT_EQ(address.displayText(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(ServerAddress::parse("postgresql://club:s%40cret@h/servos").password, "s@cret");
+}
+
+TEST(ServerAddress, RefusesOtherFormsWithoutShowingThePassword)
+{
+    const char* refused[] = {
+        "postgresql://club:secret@h:99999/servos",     // port out of range
+        "postgresql://club:secret@h1,h2/servos",       // several servers
+        "postgresql://club:secret@h",                  // no database
+        "postgresql://club:secret@h/servos?options=-c%20default_transaction_read_only%3Doff",
+        "postgresql://club:secret@h/servos?sslmode=a'b",
+        "postgresql://club:secret/servos",             // a password where the port goes
+        "mysql://club:secret@h/servos",
+    };
+    for (const char* url : refused) {
+        SCOPED_TRACE(url);
+        try {
+            ServerAddress::parse(QString::fromUtf8(url));
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().startsWith("Adresse de base de données incorrecte")) << error.what();
+            EXPECT_FALSE(error.message().contains("secret")) << error.what();
+        }
+    }
+}

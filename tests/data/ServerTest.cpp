@@ -1,0 +1,335 @@
+// The data module on a real PostgreSQL server started by the test: the copy there and back,
+// read-only consultation, connection errors, two maintainers saving the same servo (on a server
+// and on one SQLite file), and a server stopped in the middle of an edit.
+#include "common/Errors.h"
+#include "data/DataModule.h"
+#include "data/DatabaseCopy.h"
+#include "data/Schema.h"
+#include "PostgresServer.h"
+#include "TestSupport.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace kestrova;
+using test::PostgresServer;
+
+namespace {
+
+// Every row of every kestrova table, as text, the points in their order of entry.
+QStringList contentOf(Database& db)
+{
+    QStringList lines;
+    for (const TableDef& table : schemaTables()) {
+        QStringList columns;
+        for (const FieldDef& field : table.fields)
+            columns.append(Database::quote(field.name));
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(", "), Database::quote(table.name));
+        if (table.name == kMeasurementTable)
+            sql += " ORDER BY " + Database::quote(db.engine().pointOrderColumn());
+        else
+            sql += " ORDER BY 1";
+        QSqlQuery query = db.exec(sql);
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < table.fields.size(); ++c) {
+                const QVariant value = Dataset::convertForField(table.fields[c], query.value(c));
+                values.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
+            }
+            lines.append(table.name + ": " + values.join(" | "));
+        }
+    }
+    return lines;
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new PostgresServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { KESTROVA_REQUIRE_SERVER(*server); }
+
+    // The demo database of the folder copied to a new server database; its URL.
+    QString serverCopy(const QString& name)
+    {
+        static int made = 0;
+        const QString url = server->copyOf(folder.file(kDatabaseFileName), name + QString::number(++made));
+        EXPECT_FALSE(url.isEmpty()) << qPrintable(server->error());
+        return url;
+    }
+
+    // One value read by a fresh connection (the file's when url is empty).
+    QVariant stored(const QString& url, const QString& sql, const QVariantList& values)
+    {
+        DataModule reader;
+        reader.openAll(folder.path(), DataModule::Mode::Consultation, url);
+        QSqlQuery query = reader.connection().exec(sql, values);
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    static PostgresServer* server;
+    test::WorkingFolder folder{true, 8};
+};
+
+PostgresServer* ServerTest::server = nullptr;
+
+} // namespace
+
+TEST_F(ServerTest, CopyToTheServerAndBackGivesIdenticalData)
+{
+    Database file;
+    file.open(folder.file(kDatabaseFileName), true);
+    const QStringList original = contentOf(file);
+    ASSERT_GT(original.size(), 100);
+
+    const QString url = serverCopy("aller_retour");
+    Database onServer;
+    onServer.openServer(ServerAddress::parse(url), true);
+    EXPECT_EQ(contentOf(onServer), original);
+
+    test::WorkingFolder back(false);
+    Database snapshot;
+    snapshot.create(back.file(kDatabaseFileName));
+    copyDatabase(onServer, snapshot, false);
+    EXPECT_EQ(contentOf(snapshot), original);
+
+    // A destination that holds tables is refused, and left as it was, unless replaced.
+    const QString refused = messageOf([&] { copyDatabase(onServer, snapshot, false); });
+    EXPECT_TRUE(refused.contains("contient déjà des tables")) << qPrintable(refused);
+    copyDatabase(onServer, snapshot, true);
+    EXPECT_EQ(contentOf(snapshot), original);
+}
+
+TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
+{
+    const QString url = serverCopy("memes_listes");
+    for (auto mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
+        DataModule onFile;
+        onFile.openAll(folder.path(), mode);
+        DataModule onServer;
+        onServer.openAll(folder.path(), mode, url);
+        Dataset& fileList = *onFile.ADOQueryFiltre;
+        Dataset& serverList = *onServer.ADOQueryFiltre;
+        ASSERT_EQ(serverList.recordCount(), fileList.recordCount());
+        for (int rec = 1; rec <= fileList.recordCount(); ++rec) {
+            fileList.moveTo(rec);
+            serverList.moveTo(rec);
+            EXPECT_EQ(serverList.value("Id"), fileList.value("Id"));
+            EXPECT_EQ(serverList.text("Date"), fileList.text("Date"));
+            EXPECT_EQ(serverList.text("Prix"), fileList.text("Prix"));
+            for (int n = 1; n <= 3; ++n) {
+                Dataset& a = onFile.measurementList(n);
+                Dataset& b = onServer.measurementList(n);
+                ASSERT_EQ(b.recordCount(), a.recordCount());
+                for (int p = 1; p <= a.recordCount(); ++p)
+                    EXPECT_EQ(b.rowAt(p), a.rowAt(p));
+            }
+        }
+        EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());
+        EXPECT_EQ(onServer.ADOQueryVersion->text("NumVersion"), onFile.ADOQueryVersion->text("NumVersion"));
+    }
+}
+
+TEST_F(ServerTest, ConsultationSessionIsRefusedEveryWrite)
+{
+    const QString url = serverCopy("consultation");
+    // The superuser may write anything; the session still may not.
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Consultation, url);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const QVariant id = servos.value("Id");
+    const QVariant name = servos.value("Servo");
+    servos.edit();
+    servos.setValue("Servo", "Réécrit");
+    const QString refused = messageOf([&] { servos.post(); });
+    EXPECT_TRUE(refused.contains("read-only")) << qPrintable(refused);
+    EXPECT_TRUE(servos.isEditing());
+    EXPECT_FALSE(messageOf([&] { data.connection().exec("DELETE FROM \"Donnees_Mesures\""); }).isEmpty());
+
+    EXPECT_EQ(stored(url, "SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}), name);
+    EXPECT_GT(stored(url, "SELECT COUNT(*) FROM \"Donnees_Mesures\"", {}).toInt(), 0);
+}
+
+TEST_F(ServerTest, ConnectionErrorsAreToldInFrenchWithoutThePassword)
+{
+    const QString url = serverCopy("erreurs");
+    {
+        Database db;
+        db.openServer(ServerAddress::parse(url), false);
+        db.exec("DROP TABLE \"Testeurs\"");
+    }
+    const QString name = ServerAddress::parse(url).databaseName;
+    const QString base = QStringLiteral("?host=%1&port=%2").arg(server->socketFolder()).arg(server->port());
+    struct Case {
+        QString url;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"postgresql://postgres:motdepasse@/absente" + base, "Connexion impossible à la base de données « postgresql://postgres@/absente"},
+        {"postgresql://inconnu:motdepasse@/" + name + base, "Connexion impossible"},
+        {QStringLiteral("postgresql://postgres:motdepasse@/%1?host=%2&port=1").arg(name, server->socketFolder()), "Connexion impossible"},
+        {"postgresql://postgres:motdepasse@/" + name + base, "la table « Testeurs » est absente"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.url));
+        DataModule data;
+        const QString message = messageOf([&] { data.openAll(folder.path(), DataModule::Mode::Consultation, c.url); });
+        EXPECT_TRUE(message.contains(c.expected)) << qPrintable(message);
+        EXPECT_FALSE(message.contains("motdepasse")) << qPrintable(message);
+    }
+}
+
+// Two maintainers on one database, a SQLite file or a server.
+class TwoStations : public ServerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            ServerTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        url = GetParam() ? serverCopy("deux_postes") : QString();
+        first.openAll(folder.path(), DataModule::Mode::Update, url);
+        second.openAll(folder.path(), DataModule::Mode::Update, url);
+    }
+    QVariant stored(const QString& sql, const QVariantList& values) { return ServerTest::stored(url, sql, values); }
+
+    QString url;
+    DataModule first;
+    DataModule second;
+};
+
+TEST_P(TwoStations, SecondSaveOfTheSameServoIsRefusedAndKeepsWhatWasTyped)
+{
+    Dataset& a = *first.ADOQueryFiltre;
+    Dataset& b = *second.ADOQueryFiltre;
+    const QVariant id = a.value("Id");
+    ASSERT_EQ(b.value("Id"), id);
+    a.edit();
+    b.edit();
+    a.setText("Poids", "41,5");
+    b.setText("Prix", "19,90");
+    b.setText("Servo", "Nom du second poste");
+    a.post();
+
+    const QString refused = messageOf([&] { b.post(); });
+    EXPECT_TRUE(refused.startsWith("Un autre poste a modifié ce servo depuis que vous l'avez lu")) << qPrintable(refused);
+    EXPECT_TRUE(b.isEditing());
+    EXPECT_EQ(b.text("Servo"), "Nom du second poste");
+    EXPECT_EQ(b.number("Prix"), 19.9);
+    EXPECT_EQ(stored("SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toDouble(), 41.5);
+    EXPECT_NE(stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
+
+    // Cancel reads the servo again; typed anew, the save goes through.
+    b.cancel();
+    EXPECT_EQ(b.number("Poids"), 41.5);
+    b.edit();
+    b.setText("Servo", "Nom du second poste");
+    b.post();
+    EXPECT_EQ(stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
+    EXPECT_EQ(stored("SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toDouble(), 41.5);
+    // The first station's next save sees the second one's change.
+    a.edit();
+    a.setText("Poids", "50");
+    EXPECT_TRUE(messageOf([&] { a.post(); }).startsWith("Un autre poste"));
+}
+
+TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
+{
+    Dataset& a = first.measurementList(1);
+    Dataset& b = second.measurementList(1);
+    ASSERT_GT(a.recordCount(), 1);
+    const QVariant id = first.ADOQueryFiltre->value("Id");
+    const QVariant volts = first.ADOQueryFiltre->value("V1");
+    const int before = a.recordCount();
+
+    // The same point changed by both: the second save is refused.
+    a.moveTo(1);
+    b.moveTo(1);
+    a.edit();
+    a.setText("Vitesse", "0,31");
+    b.edit();
+    b.setText("Vitesse", "0,29");
+    a.post();
+    EXPECT_TRUE(messageOf([&] { b.post(); }).startsWith("Un autre poste a modifié ce point de mesure"));
+    EXPECT_EQ(b.number("Vitesse"), 0.29);
+    b.cancel();
+    EXPECT_EQ(b.number("Vitesse"), 0.31);
+    // A point changed on one station is not deleted by the other, which shows it as it now is.
+    a.edit();
+    a.setText("Vitesse", "0,33");
+    a.post();
+    EXPECT_TRUE(messageOf([&] { b.deleteRecord(); }).contains("la suppression est refusée"));
+    EXPECT_EQ(b.number("Vitesse"), 0.33);
+    EXPECT_EQ(b.recordCount(), before);
+    // A point deleted on one station cannot be saved on the other; deleting it there too just
+    // takes it out of the list.
+    b.moveTo(2);
+    b.edit();
+    b.setText("Conso", "999");
+    a.moveTo(2);
+    a.deleteRecord();
+    const QString gone = messageOf([&] { b.post(); });
+    EXPECT_TRUE(gone.startsWith("Ce point de mesure n'existe plus")) << qPrintable(gone);
+    EXPECT_EQ(b.number("Conso"), 999);
+    b.cancel();
+    b.deleteRecord();
+    EXPECT_EQ(b.recordCount(), before - 1);
+
+    // Points appended by both stations, alternately: all kept, in the order they were saved.
+    const QStringList torques = {"7001", "7002", "7003", "7004"};
+    for (int i = 0; i < torques.size(); ++i) {
+        Dataset& list = i % 2 == 0 ? a : b;
+        list.append();
+        list.setText("Couple", torques[i]);
+        list.post();
+    }
+    DataModule reader;
+    reader.openAll(folder.path(), DataModule::Mode::Update, url);
+    Dataset& fresh = reader.measurementList(1);
+    ASSERT_EQ(fresh.recordCount(), before - 1 + 4);
+    for (int i = 0; i < torques.size(); ++i)
+        EXPECT_EQ(fresh.rowAt(before - 1 + i + 1).at(fresh.fieldIndex("Couple")).toDouble(), torques[i].toDouble());
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?", {id, volts}).toInt(), before + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoStations, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Serveur" : "FichierSQLite"; });
+
+TEST_F(ServerTest, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRetries)
+{
+    const QString url = serverCopy("coupure");
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Update, url);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const QVariant id = servos.value("Id");
+    servos.edit();
+    servos.setText("Commentaires_testeur", "Mesuré au club");
+    ASSERT_TRUE(server->stop());
+
+    const QString lost = messageOf([&] { servos.post(); });
+    EXPECT_TRUE(lost.startsWith("La connexion au serveur de base de données")) << qPrintable(lost);
+    EXPECT_TRUE(servos.isEditing());
+    EXPECT_EQ(servos.text("Commentaires_testeur"), "Mesuré au club");
+    // Still down: the same clear message, nothing lost.
+    EXPECT_TRUE(messageOf([&] { servos.post(); }).startsWith("La connexion au serveur de base de données"));
+
+    ASSERT_TRUE(server->start());
+    servos.post();
+    EXPECT_FALSE(servos.isEditing());
+    EXPECT_EQ(stored(url, "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(),
+              "Mesuré au club");
+}
