@@ -70,8 +70,9 @@ void Evaluate(benchmark::State& state)
         *compileCriteria(QString::fromUtf8(kTexts[state.range(0)]), criteriaFields(list));
     for (auto _ : state) {
         int kept = 0;
-        for (const Dataset::Row& row : list.allRows())
-            kept += predicate(row);
+        const RowStore& rows = list.allRows();
+        for (int i = 0; i < rows.size(); ++i)
+            kept += predicate(rows[i]);
         benchmark::DoNotOptimize(kept);
     }
 }

@@ -1,9 +1,10 @@
-// A client-side snapshot of a query: rows of QVariant, field access by name, 1-based record
-// numbers over the rows the filter predicate keeps, and the browse/edit/insert states with
-// post/cancel/append/delete written through bound statements in a transaction.
+// A client-side snapshot of a query: rows in a compact store (RowStore), field access by name,
+// 1-based record numbers over the rows the filter predicate keeps, and the browse/edit/insert
+// states with post/cancel/append/delete written through bound statements in a transaction.
 #pragma once
 
 #include "data/Field.h"
+#include "data/RowStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -20,8 +21,10 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    // The values of one row (the edit buffer).
     using Row = QVariantList;
-    using Predicate = std::function<bool(const Row&)>;
+    using RowView = kestrova::RowView;
+    using Predicate = std::function<bool(const RowView&)>;
 
     Dataset(const QString& name, Database* database, QObject* parent = nullptr);
 
@@ -73,10 +76,11 @@ public:
     QString editText(const QString& name) const;
     static QString displayText(const QVariant& value, const FieldDef& def, bool forEditing = false);
 
-    // Row values of the visible record rec (1-based), for grids and filters.
-    const Row& rowAt(int recNo) const;
+    // Row values of the visible record rec (1-based), for grids and filters; valid until the
+    // snapshot changes.
+    RowView rowAt(int recNo) const;
     // Every row of the snapshot, filtered or not (filters evaluate these).
-    const QList<Row>& allRows() const { return m_rows; }
+    const RowStore& allRows() const { return m_rows; }
 
     // --- filter ------------------------------------------------------------------------------------
     void setFilter(Predicate predicate);  // moves to the first row
@@ -121,6 +125,8 @@ private:
     int snapshotIndex() const;  // index into m_rows of the current row, -1 when none
     void rebuildVisible();
     void fetch();
+    void prepareStore(const QStringList& names);
+    void readDeferred(RowStore& store, int column, int row);
     void setCurrent(int visibleIndex);
     QVariant convertForField(const FieldDef& def, const QVariant& value) const;
     void ensureEditing(const char* what) const;
@@ -138,7 +144,8 @@ private:
 
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
-    QList<Row> m_rows;
+    QList<int> m_columnDefs;  // per field, its index in m_defs or -1 when not described
+    RowStore m_rows;
     QList<QVariant> m_keys;  // hidden keys, parallel to m_rows
     QList<int> m_visible;    // snapshot indices of the rows the filter keeps
     Predicate m_filter;
