@@ -2,10 +2,7 @@
 // rows of the servo list read with SQLite's C API; and the growth of resident memory over a
 // start with a near-empty database, beside the size of the servo table on disk.
 //
-// Sizes: 1 000, 10 000 and 100 000 servos (the larger ones with --benchmark_filter). Folders are
-// generated into a temporary folder, or kept in KESTROVA_BENCH_DEMO/<servos> when that variable
-// names a folder, so that the large ones are generated once (a folder made there otherwise, for
-// example one of 1 000 000 servos, is used as it is).
+// Sizes: see BenchFolders.h.
 #include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
@@ -15,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "BenchFolders.h"
 #include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -23,30 +21,9 @@
 #include <sqlite3.h>
 
 using namespace kestrova;
+using kestrova::bench::demoFolder;
 
 namespace {
-
-QString demoFolder(int servos)
-{
-    static std::map<int, std::unique_ptr<QTemporaryDir>> temporary;
-    const QString kept = qEnvironmentVariable("KESTROVA_BENCH_DEMO");
-    QString path;
-    if (!kept.isEmpty()) {
-        path = QDir(kept).filePath(QString::number(servos));
-    } else {
-        auto& dir = temporary[servos];
-        if (!dir)
-            dir = std::make_unique<QTemporaryDir>();
-        path = dir->path();
-    }
-    if (!QFile::exists(QDir(path).filePath(kDatabaseFileName))) {
-        DemoOptions options;
-        options.servos = servos;
-        options.photos = false;
-        writeDemoFolder(path, options);
-    }
-    return path;
-}
 
 QByteArray databasePath(int servos) { return QDir(demoFolder(servos)).filePath(kDatabaseFileName).toUtf8(); }
 
@@ -170,10 +147,7 @@ void ResidentMemory(benchmark::State& state)
 // 1 000 000 servos only from a kept folder that already holds them.
 void registerAll()
 {
-    QList<int> servos = {1000, 10000, 100000};
-    const QString kept = qEnvironmentVariable("KESTROVA_BENCH_DEMO");
-    if (!kept.isEmpty() && QFile::exists(QDir(kept).filePath(QStringLiteral("1000000/") + kDatabaseFileName)))
-        servos.append(1000000);
+    const QList<int> servos = kestrova::bench::servoCounts();
     for (int n : servos) {
         benchmark::RegisterBenchmark("SqliteCApiRead", SqliteCApiRead)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(0.5);
         benchmark::RegisterBenchmark("StartUpToFirstPaint", StartUpToFirstPaint)

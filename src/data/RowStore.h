@@ -54,6 +54,9 @@ public:
     enum class Slot : quint8 { Number, Integer, Flag, Date, Text, Variant };
     // Reads a deferred cell (row >= 0) or the whole column (row < 0) into the store.
     using Loader = std::function<void(RowStore& store, int column, int row)>;
+    // After this many cells of one column read one by one, the rest of the column is read at once
+    // (a filter over every row).
+    static constexpr int kSingleReads = 32;
 
     class Ref;
 
@@ -106,9 +109,6 @@ public:
 
 private:
     static constexpr quint32 kNotRead = 0xFFFFFFFFu;
-    // After this many cells of one column read one by one, the rest of the column is read at once
-    // (a filter over every row).
-    static constexpr int kSingleReads = 32;
 
     quint64 cell(int row, int column) const { return m_cells[std::size_t(row) * m_stride + column]; }
     quint64& cellRef(int row, int column) { return m_cells[std::size_t(row) * m_stride + column]; }

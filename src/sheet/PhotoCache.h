@@ -36,6 +36,8 @@ public:
     // in the worker; decodes still waiting for an entry no longer asked for are dropped.
     void decodeAhead(const QStringList& entries);
 
+    // Waits until the worker has decoded what it was given.
+    void waitForDecodesAhead() { m_worker.waitForDone(); }
     int keptCount() const { return int(m_kept.size()); }
 
 private:
