@@ -264,6 +264,7 @@ void Dataset::setCurrent(int visibleIndex)
     if (visibleIndex == m_current)
         return;
     m_current = visibleIndex;
+    m_rows.forgetSingleReads();  // the memos of the rows moved through need not all be read
     Q_EMIT currentChanged();
 }
 

@@ -235,12 +235,6 @@ void RowStore::ensureRead(int row, int column) const
     m_loader(self, column, ++m_singleReads[column] > kSingleReads ? -1 : row);
 }
 
-bool RowStore::isNull(int row, int column) const
-{
-    ensureRead(row, column);
-    return (maskWord(row, column) >> (column % 64) & 1) != 0;
-}
-
 QString RowStore::textView(int row, int column) const
 {
     ensureRead(row, column);

@@ -54,8 +54,8 @@ public:
     enum class Slot : quint8 { Number, Integer, Flag, Date, Text, Variant };
     // Reads a deferred cell (row >= 0) or the whole column (row < 0) into the store.
     using Loader = std::function<void(RowStore& store, int column, int row)>;
-    // After this many cells of one column read one by one, the rest of the column is read at once
-    // (a filter over every row).
+    // After this many cells of one column read one by one with no forgetSingleReads() between
+    // them, the rest of the column is read at once (a filter over every row).
     static constexpr int kSingleReads = 32;
 
     class Ref;
@@ -63,6 +63,8 @@ public:
     // Sets the column kinds; drops every row.
     void setColumns(const QList<Slot>& kinds, const QList<bool>& deferred = {});
     void setLoader(Loader loader) { m_loader = std::move(loader); }
+    // The reads so far were those of a user moving from row to row, not of a pass over the rows.
+    void forgetSingleReads() { std::fill(m_singleReads.begin(), m_singleReads.end(), 0); }
     int columnCount() const { return int(m_slots.size()); }
     Slot slot(int column) const { return m_slots[column]; }
     bool isDeferred(int column) const { return m_deferred[column]; }
@@ -92,7 +94,12 @@ public:
     void setText(int row, int column, const QChar* text, qsizetype length);
 
     QVariant value(int row, int column) const;
-    bool isNull(int row, int column) const;
+    bool isNull(int row, int column) const
+    {
+        if (m_deferred[column])
+            ensureRead(row, column);
+        return (maskWord(row, column) >> (column % 64) & 1) != 0;
+    }
     double numberAt(int row, int column) const { return std::bit_cast<double>(cell(row, column)); }
     qint64 integerAt(int row, int column) const { return qint64(cell(row, column)); }
     // A QString over the pool, no copy: valid while the store is unchanged.

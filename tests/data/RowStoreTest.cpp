@@ -139,6 +139,14 @@ TEST(RowStore, DeferredCellsAreReadWhenAskedFor)
     EXPECT_EQ(store[6].text(1), QStringLiteral("memo 7"));  // read once
     EXPECT_TRUE(store[4].isNull(1));
     EXPECT_EQ(singleReads, (QList<int>{6, 4}));
+    // Reads that a move separates (a user going through the list) never read the whole column.
+    for (int r = 20; r < 20 + 2 * RowStore::kSingleReads; ++r) {
+        store.forgetSingleReads();
+        EXPECT_TRUE(store[r].text(1) || store[r].isNull(1));
+    }
+    EXPECT_EQ(columnReads, 0);
+    singleReads.clear();
+    store.forgetSingleReads();
     // A pass over every row reads the rest of the column at once.
     int kept = 0;
     for (int r = 0; r < rows; ++r)
