@@ -1,5 +1,5 @@
 // The entry point the benchmark programs share: widgets work offscreen, messages never block,
-// and a fixture can be built before any timing starts.
+// a fixture can be built before any timing starts, and windows can go before the application.
 #pragma once
 
 #include "app/Application.h"
@@ -10,7 +10,8 @@
 
 namespace kestrova::bench {
 
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
+                         const std::function<void()>& finish = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,6 +23,8 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
         prepare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (finish)
+        finish();
     setMessageSink(nullptr);
     return 0;
 }

@@ -1,85 +1,88 @@
 // The comparative drawing of a full basket of ten demo servos: the ten reads and the computed
-// drawing alone, then Affiche_ChartCompar with the charts, legend and panel of page 0.
-#include "demo/DemoGenerator.h"
+// drawing alone, then the comparison as the user sees it: the main window shown (offscreen),
+// Affiche_ChartCompar drawing the charts, legend and panel, and the window's paint.
+#include "app/MainWindow.h"
 #include "compare/ComparDrawing.h"
 #include "compare/ComparisonBasket.h"
 #include "data/DataModule.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <QWidget>
+#include <QRadioButton>
+#include "BenchFolders.h"
 #include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
-#include <optional>
+#include <memory>
 
 using namespace kestrova;
 
 namespace {
 
-// A demo folder of 1 000 servos with page 0 built and ten servos spread over the list in the basket.
-struct Page {
-    QTemporaryDir dir;
-    DataModule data;
-    QWidget window;
-    std::optional<SheetPage> page;
-    std::optional<ComparisonBasket> basket;
+// The main window on a demo folder of 1 000 servos, ten servos spread over the list in the
+// basket, in comparison mode.
+struct ShownWindow {
+    std::unique_ptr<MainWindow> window;
 
-    Page()
+    ShownWindow()
     {
-        DemoOptions options;
-        options.servos = 1000;
-        options.photos = false;
-        writeDemoFolder(dir.path(), options);
-        QDir::setCurrent(dir.path());
-        data.openAll(dir.path(), DataModule::Mode::Consultation);
-        window.resize(1200, 800);
-        SheetHost host;
-        host.isPageActive = [] { return true; };
-        host.focusServoList = [] {};
-        host.Nom_Filtre = [] { return QString(); };
-        page.emplace(&window, data, host);
-        basket.emplace(&window, data, *page, [] {});
-        for (int id = 50; id <= 950; id += 100)
-            basket->AddToPanier(id, QString::number(id));
-        page->ChoixVoltage->setItemIndex(1);
+        window = std::make_unique<MainWindow>(QStringList{"kestrova"}, kestrova::bench::demoFolder(1000));
+        window->show();
+        window->FormShow();
+        for (int id = 50; id <= 950; id += 100) {
+            window->data().readCompar(id);
+            window->Panier->AddToPanier(id, window->data().ADOQueryCompar->text(QStringLiteral("Servo")));
+        }
+        window->sheetPage->ChoixVoltage->setItemIndex(1);
+        window->sheetPage->TypeGraphique->item(1)->click();
+        kestrova::bench::settle();
     }
 };
 
-Page& page()
+std::unique_ptr<ShownWindow> shown;
+
+ShownWindow& shownWindow()
 {
-    static Page instance;
-    return instance;
+    if (!shown)
+        shown = std::make_unique<ShownWindow>();
+    return *shown;
 }
 
 void ComputeDrawing(benchmark::State& state)
 {
-    Page& p = page();
-    DataModuleComparReader reader(p.data);
+    MainWindow& window = *shownWindow().window;
+    DataModuleComparReader reader(window.data());
     for (auto _ : state)
-        benchmark::DoNotOptimize(comparDrawing(p.basket->basket(), 2, reader));
+        benchmark::DoNotOptimize(comparDrawing(window.Panier->basket(), 2, reader));
 }
 BENCHMARK(ComputeDrawing)->Unit(benchmark::kMillisecond);
 
 // Alternating two voltages, so that every drawing changes the axes as a real redraw does.
-void AfficheChartCompar(benchmark::State& state)
+void ComparisonShownAndPainted(benchmark::State& state)
 {
-    Page& p = page();
+    MainWindow& window = *shownWindow().window;
     int set = 0;
+    double guiSeconds = 0;
+    double paintSeconds = 0;
     for (auto _ : state) {
-        p.page->ChoixVoltage->setItemIndex(set);
+        const double start = kestrova::bench::threadCpuSeconds();
+        window.sheetPage->ChoixVoltage->setItemIndex(set);
         set = 1 - set;
-        p.basket->Affiche_ChartCompar();
+        window.Panier->Affiche_ChartCompar();
+        const double drawn = kestrova::bench::threadCpuSeconds();
+        kestrova::bench::settle();
+        const double end = kestrova::bench::threadCpuSeconds();
+        guiSeconds += end - start;
+        paintSeconds += end - drawn;
     }
+    state.counters["gui_cpu_ms"] = benchmark::Counter(guiSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paint_cpu_ms"] = benchmark::Counter(paintSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(AfficheChartCompar)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComparisonShownAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kestrova::bench::runBenchmarks(argc, argv, [] { page(); });
+    return kestrova::bench::runBenchmarks(argc, argv, [] { shownWindow(); }, [] { shown.reset(); });
 }

@@ -1,25 +1,36 @@
-// One refresh of page 0 for a servo with a 1600 x 1200 photo (the photo read and decoded at its
-// shown size, the sheet written, the three charts drawn), its parts alone, and the refresh with
-// the page painted.
-#include "demo/DemoGenerator.h"
-#include "demo/DemoPictures.h"
+// A move in the servo list as the user sees it: the main window shown (offscreen), one key
+// press in the list, then the window's own handling up to its paint; the rows shown first carry
+// 1600 x 1200 photos. Beside it, the photo decode alone and its floor: libjpeg-turbo's scaled
+// decode of the same bytes through its C API.
+#include "app/MainWindow.h"
+#include "app/ServoListView.h"
 #include "data/DataModule.h"
-#include "sheet/SheetPage.h"
+#include "data/Database.h"
+#include "demo/DemoPictures.h"
+#include "sheet/PhotoArchive.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPainter>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QWidget>
+#include "BenchFolders.h"
 #include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
-#include <optional>
+#include <cstdio>
+#include <jpeglib.h>
+#include <map>
+#include <memory>
 
 using namespace kestrova;
 
 namespace {
+
+constexpr int kPhotoWidth = 250;
+constexpr int kPhotoRows = 40;  // rows with a photo, from the top of the list
 
 // A camera-like picture: the demo drawing enlarged, with grain so that it does not compress
 // to nothing.
@@ -38,137 +49,154 @@ QImage largePhoto(const QString& name)
     return image;
 }
 
-struct Page {
+QByteArray largeJpeg()
+{
+    static const QByteArray bytes = [] {
+        PhotoArchiveWriter writer;
+        QTemporaryDir dir;
+        writer.add(QStringLiteral("p.jpg"), largePhoto(QStringLiteral("BENCH-1600")));
+        writer.write(dir.filePath(QStringLiteral("p.zip")));
+        PhotoArchive archive;
+        archive.open(dir.filePath(QStringLiteral("p.zip")));
+        return archive.read(QStringLiteral("p.jpg"));
+    }();
+    return bytes;
+}
+
+// The floor: libjpeg's own reduced decode (the largest reduction that keeps the shown width,
+// fast integer transform) into a 32-bit image.
+QImage libjpegScaledDecode(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    int denominator = 8;
+    while (denominator > 1 && int(info.image_width) / denominator < kPhotoWidth)
+        denominator /= 2;
+    info.scale_num = 1;
+    info.scale_denom = unsigned(denominator);
+    info.dct_method = JDCT_IFAST;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
+void LibjpegScaledDecode(benchmark::State& state)
+{
+    const QByteArray bytes = largeJpeg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(libjpegScaledDecode(bytes));
+    state.counters["entry_kB"] = double(bytes.size()) / 1024;
+}
+BENCHMARK(LibjpegScaledDecode)->Unit(benchmark::kMillisecond);
+
+void PhotoDecode(benchmark::State& state)
+{
+    const QByteArray bytes = largeJpeg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodePhoto(bytes, kPhotoWidth, QStringLiteral("p.jpg")));
+}
+BENCHMARK(PhotoDecode)->Unit(benchmark::kMillisecond);
+
+// A working folder over the demo database of n servos (linked, not copied) whose first rows in
+// the list carry a large photo each.
+struct ShownWindow {
     QTemporaryDir dir;
-    DataModule data;
-    QWidget window;
-    std::optional<SheetPage> page;
+    std::unique_ptr<MainWindow> window;
 
-    Page()
+    explicit ShownWindow(int servos)
     {
-        DemoOptions options;
-        options.servos = 60;
-        writeDemoFolder(dir.path(), options);
-        QDir::setCurrent(dir.path());
-        Database db;
-        db.create(dir.filePath(QStringLiteral("Tests Servos v31.mdb")));
-        for (const QString n : {"1", "2", "3"})
-            db.exec(QStringLiteral("UPDATE Donnees_Servos SET dVitesse%1 = 0.1, cVitesse%1 = 2e-5, bVitesse%1 = 1e-9, "
-                                   "aVitesse%1 = 1e-13, bCouple%1 = 150, aCouple%1 = 0.12, cFleche1 = 0.3, "
-                                   "bFleche1 = 2e-4, aFleche1 = 1e-8").arg(n));
-        db.close();
-        data.openAll(dir.path(), DataModule::Mode::Consultation);
-        PhotoArchiveWriter photos;
-        const QImage picture = largePhoto(QStringLiteral("BENCH-1600"));
-        for (int rec = 1; rec <= 2; ++rec) {
-            data.ADOQueryFiltre->moveTo(rec);
-            photos.add(data.ADOQueryFiltre->text(QStringLiteral("Photos")) + QStringLiteral(".jpg"), picture);
+        const QDir demo(kestrova::bench::demoFolder(servos));
+        for (const QFileInfo& file : demo.entryInfoList(QDir::Files))
+            QFile::link(file.absoluteFilePath(), dir.filePath(file.fileName()));
+        QStringList photos;
+        {
+            Database db;
+            db.open(dir.filePath(kDatabaseFileName), true);
+            QSqlQuery query = db.exec(DataModule::servoListSql(DataModule::Mode::Consultation, Engine()));
+            while (photos.size() < kPhotoRows && query.next())
+                photos.append(query.value(QStringLiteral("Photos")).toString());
         }
-        photos.write(dir.filePath(QStringLiteral("Photos.zip")));
-        window.resize(1200, 800);
-        SheetHost host;
-        host.isPageActive = [] { return true; };
-        host.focusServoList = [] {};
-        host.Nom_Filtre = [] { return QStringLiteral("Tous les servos"); };
-        page.emplace(&window, data, host);
-        page->openPhotoArchive(dir.path());
-        window.show();
+        PhotoArchiveWriter writer;
+        for (const QString& name : photos)
+            writer.addRaw(name + QStringLiteral(".jpg"), largeJpeg());
+        writer.write(dir.filePath(QStringLiteral("Photos.zip")));
+        window = std::make_unique<MainWindow>(QStringList{"kestrova"}, dir.path());
+        window->show();
+        window->FormShow();
+        kestrova::bench::settle();
     }
 
-    // Alternates between two servos so that every refresh changes the whole display.
-    void refresh(int iteration)
+    // The key's handling, then what it left for the event loop (mostly the paint); returns
+    // the GUI thread's CPU seconds of the second part.
+    double press(Qt::Key key)
     {
-        data.ADOQueryFiltre->moveTo(1 + iteration % 2);
-        page->MEFAffichage();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->JvDBgrdData, &press);
+        QCoreApplication::sendEvent(window->JvDBgrdData, &release);
+        const double start = kestrova::bench::threadCpuSeconds();
+        kestrova::bench::settle();
+        return kestrova::bench::threadCpuSeconds() - start;
     }
 };
 
-Page& page()
+std::map<int, std::unique_ptr<ShownWindow>> windows;
+
+ShownWindow& shownWindow(int servos)
 {
-    static Page instance;
-    return instance;
+    auto& window = windows[servos];
+    if (!window)
+        window = std::make_unique<ShownWindow>(servos);
+    return *window;
 }
 
-// The archive of the page and the entry of the first servo's photo.
-struct Photo {
-    PhotoArchive archive;
-    QString entry;
-
-    Photo()
-    {
-        Page& p = page();
-        archive.open(p.dir.filePath(QStringLiteral("Photos.zip")));
-        p.data.ADOQueryFiltre->moveTo(1);
-        entry = photoEntryName(p.data.ADOQueryFiltre->text(QStringLiteral("Photos")), 0);
-    }
-};
-
-void PhotoReadAndDecode(benchmark::State& state)
+// One row down (or up, on the way back) through the rows with photos, painted. Between two
+// presses the program idles as long as a held arrow key repeats (25 per second).
+void ListMove(benchmark::State& state)
 {
-    Photo photo;
-    const PhotoArchive& archive = photo.archive;
-    const QString& entry = photo.entry;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodePhoto(archive.read(entry), 250, entry));
-    state.counters["entry_kB"] = double(archive.read(entry).size()) / 1024;
-}
-
-void PhotoReadOnly(benchmark::State& state)
-{
-    Photo photo;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(photo.archive.read(photo.entry));
-}
-BENCHMARK(PhotoReadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(PhotoReadAndDecode)->Unit(benchmark::kMillisecond);
-
-void SheetTexts(benchmark::State& state)
-{
-    Page& p = page();
-    int iteration = 0;
+    ShownWindow& shown = shownWindow(int(state.range(0)));
+    Dataset& servos = *shown.window->data().ADOQueryFiltre;
+    int step = 0;
+    double guiSeconds = 0;
+    double paintSeconds = 0;
     for (auto _ : state) {
-        p.data.ADOQueryFiltre->moveTo(1 + iteration++ % 2);
-        p.page->Afficher_Servo();
+        const bool down = (step++ / (kPhotoRows - 1)) % 2 == 0;
+        const double start = kestrova::bench::threadCpuSeconds();
+        paintSeconds += shown.press(down ? Qt::Key_Down : Qt::Key_Up);
+        guiSeconds += kestrova::bench::threadCpuSeconds() - start;
+        state.PauseTiming();
+        QElapsedTimer repeat;
+        repeat.start();
+        while (repeat.elapsed() < 40)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
     }
+    state.counters["servos"] = servos.recordCount();
+    state.counters["gui_cpu_ms"] = benchmark::Counter(guiSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paint_cpu_ms"] = benchmark::Counter(paintSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(SheetTexts)->Unit(benchmark::kMillisecond);
 
-void Charts(benchmark::State& state)
+void registerAll()
 {
-    Page& p = page();
-    int iteration = 0;
-    for (auto _ : state) {
-        p.data.ADOQueryFiltre->moveTo(1 + iteration++ % 2);
-        p.page->Charger_graphiques();
-    }
+    for (int n : kestrova::bench::servoCounts())
+        benchmark::RegisterBenchmark("ListMoveShownAndPainted", ListMove)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 }
-BENCHMARK(Charts)->Unit(benchmark::kMillisecond);
-
-void Refresh(benchmark::State& state)
-{
-    Page& p = page();
-    int iteration = 0;
-    for (auto _ : state)
-        p.refresh(iteration++);
-}
-BENCHMARK(Refresh)->Unit(benchmark::kMillisecond);
-
-void RefreshAndPaint(benchmark::State& state)
-{
-    Page& p = page();
-    QImage target(p.window.size(), QImage::Format_ARGB32_Premultiplied);
-    int iteration = 0;
-    for (auto _ : state) {
-        p.refresh(iteration++);
-        QPainter painter(&target);
-        p.window.render(&painter);
-    }
-}
-BENCHMARK(RefreshAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kestrova::bench::runBenchmarks(argc, argv, [] { page(); });
+    registerAll();
+    return kestrova::bench::runBenchmarks(argc, argv, {}, [] { windows.clear(); });
 }

@@ -5,12 +5,11 @@
 
 namespace kestrova {
 
-bool Basket::AddToPanier(qint64 id, const QString& servo)
+bool Basket::AddToPanier(ServoId id, const QString& servo)
 {
-    if (id < 1 || id > 65535)
+    if (id < 1)
         return false;
-    const auto v = quint16(id);
-    if (std::find(Ids_Panier.begin(), Ids_Panier.end(), v) != Ids_Panier.end())
+    if (std::find(Ids_Panier.begin(), Ids_Panier.end(), id) != Ids_Panier.end())
         return false;
     if (Nb_Panier < kBasketSize)
         ++Nb_Panier;
@@ -18,7 +17,7 @@ bool Basket::AddToPanier(qint64 id, const QString& servo)
         Pos_Panier = 1;
     else
         ++Pos_Panier;
-    Ids_Panier[Pos_Panier - 1] = v;
+    Ids_Panier[Pos_Panier - 1] = id;
     items[Pos_Panier - 1] = {QStringLiteral("Supprimer ") + servo, true};
     return true;
 }
@@ -51,17 +50,15 @@ void Basket::empty()
     Pos_Panier = 0;
 }
 
-QList<quint16> Basket::ids() const
+QList<ServoId> Basket::ids() const
 {
-    return QList<quint16>(Ids_Panier.begin(), Ids_Panier.begin() + Nb_Panier);
+    return QList<ServoId>(Ids_Panier.begin(), Ids_Panier.begin() + Nb_Panier);
 }
 
 int Basket::slotOf(qint64 id) const
 {
-    if (id < 1 || id > 65535)
-        return 0;
     for (int k = 1; k <= Nb_Panier; ++k) {
-        if (Ids_Panier[k - 1] == quint16(id))
+        if (Ids_Panier[k - 1] == id)
             return k;
     }
     return 0;

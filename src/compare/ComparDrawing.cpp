@@ -21,7 +21,7 @@ struct Section {
 
 } // namespace
 
-ComparedServo DataModuleComparReader::read(quint16 id, int set)
+ComparedServo DataModuleComparReader::read(ServoId id, int set)
 {
     m_data.readCompar(id);
     const Dataset& servo = *m_data.ADOQueryCompar;

@@ -2,6 +2,7 @@
 // of one series per basket slot, the legend titles, the panel columns and the curve tables.
 #pragma once
 
+#include "compare/Basket.h"
 #include "compare/PanelColumn.h"
 #include "sheet/CloseUpDrawing.h"
 #include "sheet/CurveSampling.h"
@@ -15,7 +16,6 @@
 
 namespace kestrova {
 
-class Basket;
 class DataModule;
 
 // One basket servo as the comparison reads it: its curves and its panel column.
@@ -29,14 +29,14 @@ struct ComparedServo {
 class ComparReader {
 public:
     virtual ~ComparReader() = default;
-    virtual ComparedServo read(quint16 id, int set) = 0;
+    virtual ComparedServo read(ServoId id, int set) = 0;
 };
 
 // The reader over the data module's comparison query (one bound query per servo).
 class DataModuleComparReader : public ComparReader {
 public:
     explicit DataModuleComparReader(DataModule& data) : m_data(data) {}
-    ComparedServo read(quint16 id, int set) override;
+    ComparedServo read(ServoId id, int set) override;
 
 private:
     DataModule& m_data;

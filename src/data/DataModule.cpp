@@ -161,7 +161,7 @@ void DataModule::closeAll()
         dataset->close();
 }
 
-void DataModule::readCompar(int id)
+void DataModule::readCompar(qint64 id)
 {
     ADOQueryCompar->setParameters({id});
     ADOQueryCompar->close();

@@ -40,7 +40,7 @@ public:
     Dataset& measurementList(int n);
 
     // Reads one servo by its Id into ADOQueryCompar (no row when the Id does not exist).
-    void readCompar(int id);
+    void readCompar(qint64 id);
 
     // Called on every change of the current servo row or one of its fields.
     std::function<void()> DataSourceFiltreDataChange;

@@ -6,6 +6,7 @@
 #include "common/TypedText.h"
 #include "data/Database.h"
 #include "data/RowOrder.h"
+#include "data/SqliteRows.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -56,30 +57,119 @@ void Dataset::setFieldDefs(const FieldList& fields)
 
 // --- open and close -------------------------------------------------------------------------------
 
-void Dataset::fetch()
+namespace {
+
+RowStore::Slot slotFor(const FieldDef* def)
 {
-    QSqlQuery query = m_database->exec(m_sql, m_parameters);
-    const QSqlRecord record = query.record();
-    const int first = m_hiddenKey ? 1 : 0;
+    if (!def)
+        return RowStore::Slot::Variant;
+    switch (def->kind) {
+    case FieldKind::Bool: return RowStore::Slot::Flag;
+    case FieldKind::Integer:
+    case FieldKind::AutoInc: return RowStore::Slot::Integer;
+    case FieldKind::Float:
+    case FieldKind::Currency: return RowStore::Slot::Number;
+    case FieldKind::DateTime: return RowStore::Slot::Date;
+    case FieldKind::Text:
+    case FieldKind::Memo: return RowStore::Slot::Text;
+    }
+    return RowStore::Slot::Variant;
+}
+
+} // namespace
+
+// Typed columns from the field descriptions. Long texts (memos) of a list whose rows have a key
+// are not loaded with the rows: the list never shows them, and a cell is read by its key when
+// asked for.
+void Dataset::prepareStore(const QStringList& names)
+{
     m_fieldNames.clear();
     m_fieldIndex.clear();
-    for (int c = first; c < record.count(); ++c) {
-        const QString name = record.fieldName(c);
+    m_columnDefs.clear();
+    for (const QString& name : names) {
         m_fieldIndex.insert(name.toLower(), int(m_fieldNames.size()));
         m_fieldNames.append(name);
+        m_columnDefs.append(m_defIndex.value(name.toLower(), -1));
     }
-    const QList<const FieldDef*> defs = columnDefs();
-    m_rows.clear();
-    m_keys.clear();
-    const int columns = int(m_fieldNames.size());
+    const bool keyed = !m_hiddenKey && !m_writeTable.isEmpty() && fieldIndex(m_keyColumn) >= 0;
+    QList<RowStore::Slot> kinds;
+    QList<bool> deferred;
+    for (int index : std::as_const(m_columnDefs)) {
+        const FieldDef* def = index >= 0 ? &m_defs[index] : nullptr;
+        kinds.append(slotFor(def));
+        deferred.append(keyed && def && def->kind == FieldKind::Memo);
+    }
+    m_rows.setColumns(kinds, deferred);
+    m_rows.setLoader([this](RowStore& store, int column, int row) { readDeferred(store, column, row); });
+}
+
+void Dataset::readDeferred(RowStore& store, int column, int row)
+{
+    const int keyIndex = fieldIndex(m_keyColumn);
+    const FieldDef& def = m_defs[m_columnDefs[column]];
+    const QString select = QStringLiteral("SELECT %1 FROM %2")
+                               .arg(Database::quote(m_fieldNames[column]), Database::quote(m_writeTable));
+    if (row >= 0) {
+        QSqlQuery query = m_database->exec(select + QStringLiteral(" WHERE %1 = ?").arg(Database::quote(m_keyColumn)),
+                                           {store.value(row, keyIndex)});
+        store.setValue(row, column, query.next() ? convertForField(def, query.value(0)) : QVariant());
+        return;
+    }
+    QHash<qint64, int> rowOfKey;
+    rowOfKey.reserve(store.size());
+    for (int r = 0; r < store.size(); ++r)
+        rowOfKey.insert(store.value(r, keyIndex).toLongLong(), r);
+    QSqlQuery query = m_database->exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                                           .arg(Database::quote(m_keyColumn), Database::quote(m_fieldNames[column]),
+                                                Database::quote(m_writeTable)));
     while (query.next()) {
-        Row row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            QVariant v = query.value(c + first);
-            row.append(defs[c] ? convertForField(*defs[c], v) : v);
+        const auto it = rowOfKey.constFind(query.value(0).toLongLong());
+        if (it != rowOfKey.constEnd() && store.isDeferredUnread(*it, column))
+            store.setValue(*it, column, convertForField(def, query.value(1)));
+    }
+    for (int r = 0; r < store.size(); ++r)
+        if (store.isDeferredUnread(r, column))
+            store.setNull(r, column);
+}
+
+void Dataset::fetch()
+{
+    const int first = m_hiddenKey ? 1 : 0;
+    m_keys.clear();
+    if (auto statement = SqliteStatement::prepare(m_database->handle(), m_sql, m_parameters)) {
+        QStringList names;
+        for (int c = first; c < statement->columnCount(); ++c)
+            names.append(statement->columnName(c));
+        prepareStore(names);
+        const int columns = int(names.size());
+        while (statement->next()) {
+            const int row = m_rows.appendRow();
+            for (int c = 0; c < columns; ++c) {
+                if (m_rows.isDeferred(c) || statement->readInto(c + first, m_rows, row, c))
+                    continue;
+                const QVariant v = statement->value(c + first);
+                m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
+            }
+            if (m_hiddenKey)
+                m_keys.append(statement->value(0));
         }
-        m_rows.append(std::move(row));
+        return;
+    }
+    QSqlQuery query = m_database->exec(m_sql, m_parameters);
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int c = first; c < record.count(); ++c)
+        names.append(record.fieldName(c));
+    prepareStore(names);
+    const int columns = int(names.size());
+    while (query.next()) {
+        const int row = m_rows.appendRow();
+        for (int c = 0; c < columns; ++c) {
+            if (m_rows.isDeferred(c))
+                continue;
+            const QVariant v = query.value(c + first);
+            m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
+        }
         if (m_hiddenKey)
             m_keys.append(query.value(0));
     }
@@ -179,6 +269,7 @@ void Dataset::setCurrent(int visibleIndex)
     if (visibleIndex == m_current)
         return;
     m_current = visibleIndex;
+    m_rows.forgetSingleReads();  // the memos of the rows moved through need not all be read
     Q_EMIT currentChanged();
 }
 
@@ -260,11 +351,10 @@ QString Dataset::displayText(const QVariant& value, const FieldDef& def, bool fo
 QString Dataset::text(const QString& name) const { return displayText(value(name), fieldDef(name)); }
 QString Dataset::editText(const QString& name) const { return displayText(value(name), fieldDef(name), true); }
 
-const Dataset::Row& Dataset::rowAt(int recNo) const
+Dataset::RowView Dataset::rowAt(int recNo) const
 {
-    static const Row empty;
     if (recNo < 1 || recNo > m_visible.size())
-        return empty;
+        return RowView();
     return m_rows[m_visible[recNo - 1]];
 }
 
@@ -287,7 +377,7 @@ void Dataset::applyOrder()
     if (m_orderField < 0 || m_orderField >= m_fieldNames.size())
         return;
     const int field = m_orderField;
-    sortByValue(m_visible, [this, field](int index) -> const QVariant& { return m_rows[index][field]; },
+    sortByValue(m_visible, [this, field](int index) { return m_rows[index][field]; },
                 m_orderDirection == Qt::AscendingOrder);
 }
 

@@ -1,6 +1,6 @@
-// A client-side snapshot of a query: rows of QVariant, field access by name, 1-based record
-// numbers over the rows the filter predicate keeps, and the browse/edit/insert states with
-// post/cancel/append/delete written through bound statements in a transaction.
+// A client-side snapshot of a query: rows in a compact store (RowStore), field access by name,
+// 1-based record numbers over the rows the filter predicate keeps, and the browse/edit/insert
+// states with post/cancel/append/delete written through bound statements in a transaction.
 //
 // States. A dataset is Inactive until opened, then Browse. edit() opens the current row (Edit)
 // and append() a new one (Insert); setValue/setText change only the in-memory row until post()
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RowStore.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,8 +33,10 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    // The values of one row (the edit buffer).
     using Row = QVariantList;
-    using Predicate = std::function<bool(const Row&)>;
+    using RowView = kestrova::RowView;
+    using Predicate = std::function<bool(const RowView&)>;
 
     Dataset(const QString& name, Database* database, QObject* parent = nullptr);
 
@@ -89,10 +92,11 @@ public:
     // A value as the database gave it, in the form the snapshot holds for the field's kind.
     static QVariant convertForField(const FieldDef& def, const QVariant& value);
 
-    // Row values of the visible record rec (1-based), for grids and filters.
-    const Row& rowAt(int recNo) const;
+    // Row values of the visible record rec (1-based), for grids and filters; valid until the
+    // snapshot changes.
+    RowView rowAt(int recNo) const;
     // Every row of the snapshot, filtered or not (filters evaluate these).
-    const QList<Row>& allRows() const { return m_rows; }
+    const RowStore& allRows() const { return m_rows; }
 
     // --- filter ------------------------------------------------------------------------------------
     // Moves to the first row. A new filter gives back the query's order unless keepOrder.
@@ -150,6 +154,8 @@ private:
     void rebuildVisible();
     void applyOrder();
     void fetch();
+    void prepareStore(const QStringList& names);
+    void readDeferred(RowStore& store, int column, int row);
     void setCurrent(int visibleIndex);
     void ensureEditing(const char* what) const;
     void leaveEditing();
@@ -181,7 +187,8 @@ private:
 
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
-    QList<Row> m_rows;
+    QList<int> m_columnDefs;  // per field, its index in m_defs or -1 when not described
+    RowStore m_rows;
     QList<QVariant> m_keys;  // hidden keys, parallel to m_rows
     QList<int> m_visible;    // snapshot indices of the rows the filter keeps
     Predicate m_filter;

@@ -61,7 +61,7 @@ int compareKeys(const SortKey& a, const SortKey& b)
 
 } // namespace
 
-void sortByValue(QList<int>& indices, const std::function<const QVariant&(int)>& valueAt, bool ascending)
+void sortByValue(QList<int>& indices, const std::function<QVariant(int)>& valueAt, bool ascending)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

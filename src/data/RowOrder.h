@@ -10,6 +10,6 @@
 namespace kestrova {
 
 // Sorts the snapshot indices by the value valueAt gives for each; ties keep their order.
-void sortByValue(QList<int>& indices, const std::function<const QVariant&(int)>& valueAt, bool ascending);
+void sortByValue(QList<int>& indices, const std::function<QVariant(int)>& valueAt, bool ascending);
 
 } // namespace kestrova

@@ -37,17 +37,11 @@ int order(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-const QVariant& cell(const Dataset::Row& row, int column)
-{
-    static const QVariant null;
-    return column >= 0 && column < row.size() ? row[column] : null;
-}
-
 // --- compiled conditions ----------------------------------------------------------------------
 
 struct Node {
     virtual ~Node() = default;
-    virtual bool test(const Dataset::Row& row) const = 0;
+    virtual bool test(const Dataset::RowView& row) const = 0;
 };
 using NodePtr = std::unique_ptr<Node>;
 
@@ -55,7 +49,7 @@ using NodePtr = std::unique_ptr<Node>;
 struct Junction : Node {
     bool any = false;
     std::vector<NodePtr> parts;
-    bool test(const Dataset::Row& row) const override
+    bool test(const Dataset::RowView& row) const override
     {
         for (const NodePtr& part : parts)
             if (part->test(row) == any)
@@ -66,38 +60,25 @@ struct Junction : Node {
 
 // A field's value compared with a constant. A value that reads as nothing (null, or not of the
 // field's kind) satisfies <> only.
-template <typename T, std::optional<T> (*read)(const QVariant&), int (*orderOf)(const T&, const T&)>
+template <typename T, std::optional<T> (*read)(const Dataset::RowView&, int), int (*orderOf)(const T&, const T&)>
 struct Comparison : Node {
     int column;
     Op op;
     T value;
     Comparison(int c, Op o, T v) : column(c), op(o), value(std::move(v)) {}
-    bool test(const Dataset::Row& row) const override
+    bool test(const Dataset::RowView& row) const override
     {
-        const std::optional<T> stored = read(cell(row, column));
+        const std::optional<T> stored = read(row, column);
         if (!stored)
             return op == Op::NotEqual;
         return holds(op, orderOf(*stored, value));
     }
 };
 
-std::optional<double> readNumber(const QVariant& v)
-{
-    bool ok = false;
-    const double number = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
-std::optional<QString> readText(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
-std::optional<QDateTime> readDate(const QVariant& v)
-{
-    const QDateTime date = v.isNull() ? QDateTime() : v.toDateTime();
-    return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
-}
+std::optional<double> readNumber(const Dataset::RowView& row, int column) { return row.number(column); }
+std::optional<QString> readText(const Dataset::RowView& row, int column) { return row.text(column); }
+// Dates compare by their wall-clock time, as the list shows them.
+std::optional<qint64> readDate(const Dataset::RowView& row, int column) { return row.dateKey(column); }
 
 int textOrder(const QString& a, const QString& b)
 {
@@ -106,7 +87,7 @@ int textOrder(const QString& a, const QString& b)
 
 using NumberCondition = Comparison<double, readNumber, order<double>>;
 using TextCondition = Comparison<QString, readText, textOrder>;
-using DateCondition = Comparison<QDateTime, readDate, order<QDateTime>>;
+using DateCondition = Comparison<qint64, readDate, order<qint64>>;
 
 // LIKE: the pattern cut at its wildcards; the first piece must start the text, the last must end
 // it, and the others must follow in order between them.
@@ -126,12 +107,12 @@ struct LikeCondition : Node {
         }
         pieces.append(piece);
     }
-    bool test(const Dataset::Row& row) const override
+    bool test(const Dataset::RowView& row) const override
     {
-        const QVariant& v = cell(row, column);
-        if (v.isNull())
+        const std::optional<QString> stored = row.text(column);
+        if (!stored)
             return false;
-        const QString text = v.toString();
+        const QString& text = *stored;
         if (pieces.size() == 1)
             return QString::compare(text, pieces.front(), Qt::CaseInsensitive) == 0;
         const QString& head = pieces.front();
@@ -155,10 +136,9 @@ struct BoolCondition : Node {
     int column;
     bool wanted;  // the row passes when its value equals this
     BoolCondition(int c, bool w) : column(c), wanted(w) {}
-    bool test(const Dataset::Row& row) const override
+    bool test(const Dataset::RowView& row) const override
     {
-        const QVariant& v = cell(row, column);
-        return (!v.isNull() && v.toBool()) == wanted;
+        return row.flag(column) == wanted;
     }
 };
 
@@ -399,7 +379,7 @@ private:
             const std::optional<QDateTime> date = parseDateText(value.text);
             if (!date)
                 throw Rejected{};
-            return std::make_unique<DateCondition>(column, op, *date);
+            return std::make_unique<DateCondition>(column, op, RowStore::dateKey(*date));
         }
         }
         throw Rejected{};
@@ -462,7 +442,7 @@ std::optional<Dataset::Predicate> compileCriteria(const QString& text, const Cri
         return Dataset::Predicate{};
     try {
         std::shared_ptr<const Node> root = Parser(text, fields).parseAll();
-        return Dataset::Predicate([root](const Dataset::Row& row) { return root->test(row); });
+        return Dataset::Predicate([root](const Dataset::RowView& row) { return root->test(row); });
     } catch (const Rejected&) {
         return std::nullopt;
     }

@@ -23,7 +23,8 @@ constexpr int kPhotoWidth = 250;
 } // namespace
 
 SheetPage::SheetPage(QWidget* page, DataModule& data, SheetHost host)
-    : QObject(page), m_data(data), m_host(std::move(host)), m_sheet(page), m_charts(new ChartSet(page))
+    : QObject(page), m_data(data), m_host(std::move(host)), m_photos(kPhotoWidth), m_sheet(page),
+      m_charts(new ChartSet(page))
 {
     buildPhotoArea(page);
     buildOptions(page);
@@ -101,7 +102,9 @@ void SheetPage::buildOptions(QWidget* page)
 void SheetPage::openPhotoArchive(const QString& folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("Photos.zip"));
-    if (m_archive.open(path)) {
+    const bool opened = m_archive.open(path);
+    m_photos.setArchive(&m_archive, path);
+    if (opened) {
         Image1->show();
         return;
     }
@@ -124,13 +127,33 @@ void SheetPage::MEFAffichage()
 
 void SheetPage::showPhoto()
 {
-    const QString entry = photoEntryName(m_data.ADOQueryFiltre->editText(QStringLiteral("Photos")), PhotosGroup->itemIndex());
+    const int choice = PhotosGroup->itemIndex();
+    const QString entry = photoEntryName(m_data.ADOQueryFiltre->editText(QStringLiteral("Photos")), choice);
     if (!m_archive.contains(entry)) {
         Image1->hide();
+        decodeNeighbours(choice);
         return;
     }
     Image1->show();
-    Image1->setPixmap(QPixmap::fromImage(decodePhoto(m_archive.read(entry), kPhotoWidth, entry)));
+    Image1->setPixmap(QPixmap::fromImage(m_photos.picture(entry)));
+    decodeNeighbours(choice);
+}
+
+// The pictures of the rows next to the current one in the list's order, the next row first.
+void SheetPage::decodeNeighbours(int choice)
+{
+    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const int rec = servos.recNo();
+    const int photos = servos.fieldIndex(QStringLiteral("Photos"));
+    QStringList entries;
+    if (rec >= 1 && photos >= 0) {
+        const FieldDef def = servos.fieldDef(QStringLiteral("Photos"));
+        for (int other : {rec + 1, rec - 1, rec + 2}) {
+            if (other >= 1 && other <= servos.recordCount())
+                entries.append(photoEntryName(Dataset::displayText(servos.rowAt(other).value(photos), def, true), choice));
+        }
+    }
+    m_photos.decodeAhead(entries);
 }
 
 void SheetPage::Afficher_Servo()

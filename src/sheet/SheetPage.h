@@ -5,6 +5,7 @@
 
 #include "sheet/ChartSet.h"
 #include "sheet/PhotoArchive.h"
+#include "sheet/PhotoCache.h"
 #include "sheet/ServoSheet.h"
 
 #include <QObject>
@@ -70,10 +71,12 @@ private:
     void buildPhotoArea(QWidget* page);
     void buildOptions(QWidget* page);
     void showPhoto();
+    void decodeNeighbours(int choice);
 
     DataModule& m_data;
     SheetHost m_host;
     PhotoArchive m_archive;
+    PhotoCache m_photos;  // after the archive: its worker stops before the archive goes
     ServoSheet m_sheet;
     ChartSet* m_charts;
 };

@@ -85,14 +85,34 @@ PointGrid::PointGrid(Dataset& list, bool rowKeys, QWidget* parent) : QFrame(pare
     });
     setFixedSize(kPanelWidth + 20, kHeaderHeight + kRows * kRowHeight + 2);
 
-    auto moved = [this] {
-        scrollToCurrent();
-        refresh();
-    };
-    connect(&list, &Dataset::currentChanged, this, moved);
-    connect(&list, &Dataset::stateChanged, this, moved);
+    connect(&list, &Dataset::currentChanged, this, &PointGrid::follow);
+    connect(&list, &Dataset::stateChanged, this, &PointGrid::follow);
     connect(&list, &Dataset::fieldChanged, this, &PointGrid::refresh);
-    moved();
+    follow();
+}
+
+bool PointGrid::isShown() const
+{
+    return isVisibleTo(window());
+}
+
+void PointGrid::follow()
+{
+    if (!isShown()) {
+        m_stale = true;
+        return;
+    }
+    scrollToCurrent();
+    refresh();
+}
+
+// A grid on a page that is not shown (the servo list moving under page 0) is brought up to date
+// when its page appears, not on every move.
+void PointGrid::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_stale)
+        follow();
 }
 
 int PointGrid::shownCount() const
@@ -131,6 +151,11 @@ void PointGrid::scrollToCurrent()
 
 void PointGrid::refresh()
 {
+    if (!isShown()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const int shown = shownCount();
     const int current = currentIndex();
     for (int r = 0; r < kRows; ++r) {
@@ -145,7 +170,7 @@ void PointGrid::refresh()
         panel.frame->setBackgroundRole(isCurrent ? QPalette::AlternateBase : QPalette::Window);
         panel.frame->setFrameShape(isCurrent ? QFrame::Box : QFrame::NoFrame);
         const bool fromBuffer = index == current && m_list.isEditing();
-        const Dataset::Row& row = m_list.rowAt(index + 1);
+        const Dataset::RowView row = m_list.rowAt(index + 1);
         auto valueOf = [&](const QString& field) {
             if (fromBuffer)
                 return m_list.value(field);

@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -61,6 +62,8 @@ private:
 
     int shownCount() const;   // points, plus the new one while inserting
     int currentIndex() const; // index of the current point, -1 when none
+    bool isShown() const;
+    void follow();  // scrolls to the current point and refreshes
     void refresh();
     void scrollToCurrent();
     void goToPanel(int panel);
@@ -74,6 +77,7 @@ private:
     int m_top = 0;
     QLineEdit* m_pendingEdit = nullptr;
     std::function<void()> m_pasteHandler;
+    bool m_stale = false;  // a change came while the grid was not shown
 };
 
 } // namespace kestrova

@@ -83,9 +83,10 @@ TEST(Basket, SequencesOfAddsAndRemovals)
         {"Supprimer tout on an empty basket", {RemoveAll{}}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
         {"removing a slot beyond the count does nothing", addRange(1, 2) + std::vector<Step>{Remove{5}, Remove{0}},
          {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 2},
-        {"Ids outside 1..65535 are refused", addRange(1, 2) + std::vector<Step>{Add{65536}, Add{0}, Add{-3}},
+        {"Ids below 1 are refused", addRange(1, 2) + std::vector<Step>{Add{0}, Add{-3}},
          {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 2},
-        {"65535 is accepted", {Add{65535}}, {65535, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 1},
+        {"Ids beyond 16 bits are kept whole", {Add{65535}, Add{65536}, Add{1}, Add{65537}},
+         {65535, 65536, 1, 65537, 0, 0, 0, 0, 0, 0}, 4, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,9 +109,21 @@ TEST(Basket, RefusedAddsReportNoChangeAndKeepCaptions)
     Basket basket;
     EXPECT_TRUE(basket.AddToPanier(7, QStringLiteral("Alpha")));
     EXPECT_FALSE(basket.AddToPanier(7, QStringLiteral("Renamed")));
-    EXPECT_FALSE(basket.AddToPanier(70000, QStringLiteral("Big")));
+    EXPECT_FALSE(basket.AddToPanier(0, QStringLiteral("None")));
+    EXPECT_FALSE(basket.AddToPanier(-3, QStringLiteral("Negative")));
     EXPECT_EQ(basket.items[0].caption, QStringLiteral("Supprimer Alpha"));
-    EXPECT_EQ(basket.ids(), QList<quint16>{7});
+    EXPECT_EQ(basket.ids(), QList<ServoId>{7});
+}
+
+TEST(Basket, SlotsHoldIdsBeyondSixteenBits)
+{
+    Basket basket;
+    EXPECT_TRUE(basket.AddToPanier(70000, QStringLiteral("Big")));
+    EXPECT_TRUE(basket.AddToPanier(70000 + 65536, QStringLiteral("Wrapped")));  // same low 16 bits
+    EXPECT_TRUE(basket.AddToPanier(4'000'000'000LL, QStringLiteral("Huge")));
+    EXPECT_FALSE(basket.AddToPanier(70000, QStringLiteral("Again")));
+    EXPECT_EQ(basket.ids(), (QList<ServoId>{70000, 70000 + 65536, 4'000'000'000LL}));
+    EXPECT_EQ(basket.items[0].caption, QStringLiteral("Supprimer Big"));
 }
 
 TEST(Basket, StartUpEmptyingResetsCountAndPosition)
@@ -121,7 +134,7 @@ TEST(Basket, StartUpEmptyingResetsCountAndPosition)
     EXPECT_EQ(basket.Pos_Panier, 0);
     EXPECT_TRUE(basket.ids().isEmpty());
     basket.AddToPanier(4, QStringLiteral("A"));
-    EXPECT_EQ(basket.ids(), QList<quint16>{4});
+    EXPECT_EQ(basket.ids(), QList<ServoId>{4});
 }
 
 TEST(Basket, CounterSaysTheCountAndTheSlotANewServoReplaces)

@@ -13,10 +13,10 @@ namespace {
 
 class FakeReader : public ComparReader {
 public:
-    std::map<quint16, ServoFigures> servos;
-    QList<QPair<quint16, int>> reads;
+    std::map<ServoId, ServoFigures> servos;
+    QList<QPair<ServoId, int>> reads;
 
-    ComparedServo read(quint16 id, int set) override
+    ComparedServo read(ServoId id, int set) override
     {
         reads.append({id, set});
         ComparedServo servo;
@@ -28,7 +28,7 @@ public:
     }
 
     // A servo whose every set has the torque, voltage and figures given, with simple curves.
-    void add(quint16 id, const QString& name, double torque, double volts = 4.8)
+    void add(ServoId id, const QString& name, double torque, double volts = 4.8)
     {
         ServoFigures servo;
         servo.Servo = name;
@@ -162,7 +162,7 @@ TEST(ComparDrawing, SetThreeReadsEverySetThreeWithTheOneDeflectionFit)
     reader.add(2, QStringLiteral("B"), 1500, 4.8);  // set 3: torque 4500 at 6.8 v
     const ComparDrawing drawing = comparDrawing(basketOf({1, 2}), 3, reader);
 
-    EXPECT_EQ(reader.reads, (QList<QPair<quint16, int>>{{1, 3}, {2, 3}}));
+    EXPECT_EQ(reader.reads, (QList<QPair<ServoId, int>>{{1, 3}, {2, 3}}));
     EXPECT_EQ(drawing.chart(ChartKind::Fleche).bottomMax, 4500);
     EXPECT_EQ(drawing.chart(ChartKind::Conso).leftMax, 702);
     EXPECT_EQ(drawing.chart(ChartKind::Fleche).leftMax, 3.5);  // Flèche, whatever the set

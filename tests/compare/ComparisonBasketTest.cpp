@@ -126,6 +126,7 @@ private Q_SLOTS:
     void panelFollowsTheVoltage();
     void missingServoDrawsAnEmptySlot();
     void voltagesAreShownAndDifferencesNoted();
+    void servoWithALargeIdIsCompared();
     void demoComparisonRenders();
 };
 
@@ -136,21 +137,21 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
     QObject::connect(&list, &ServoListView::enterReleased, &*f.basket, &ComparisonBasket::DBgrdDataKeyUp);
     QObject::connect(&list, &ServoListView::rightButtonReleased, &*f.basket, &ComparisonBasket::DBgrdDataMouseUp);
     Dataset& servos = *f.data.ADOQueryFiltre;
-    const auto current = [&] { return servos.value("Id").value<quint16>(); };
+    const auto current = [&] { return servos.value("Id").toLongLong(); };
 
     servos.moveTo(1);
     QTest::keyRelease(&list, Qt::Key_Return, Qt::ShiftModifier);
-    const quint16 first = current();
+    const ServoId first = current();
     servos.moveTo(2);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(20, 30));
     QTest::keyRelease(&list, Qt::Key_A);
-    QCOMPARE(f.basket->basket().ids(), QList<quint16>{first});
+    QCOMPARE(f.basket->basket().ids(), QList<ServoId>{first});
     QTest::mouseRelease(list.viewport(), Qt::RightButton, Qt::ControlModifier, QPoint(20, 30));
-    const quint16 second = current();
+    const ServoId second = current();
     servos.moveTo(3);
     QTest::keyRelease(&list, Qt::Key_Enter, Qt::ControlModifier);
-    const quint16 third = current();
-    QCOMPARE(f.basket->basket().ids(), (QList<quint16>{first, second, third}));
+    const ServoId third = current();
+    QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{first, second, third}));
     QCOMPARE(f.refreshes, 0);  // adds do not redraw
 
     QMenu* menu = f.window.findChild<QMenu*>("PanierMenu");
@@ -167,7 +168,7 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
 
     actions[0]->trigger();
     QCOMPARE(f.refreshes, 1);
-    QCOMPARE(f.basket->basket().ids(), (QList<quint16>{second, third}));
+    QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{second, third}));
     QVERIFY(actions[1]->isVisible() && !actions[2]->isVisible());
     actions[11]->trigger();
     actions[11]->trigger();  // on an empty basket it still redraws
@@ -386,6 +387,31 @@ void ComparisonBasketTest::voltagesAreShownAndDifferencesNoted()
     QVERIFY(!f.charts().chart(ChartKind::Fleche).note().isEmpty());
     f.page->TypeGraphique->item(0)->click();
     QCOMPARE(f.charts().chart(ChartKind::Fleche).note(), QString());
+}
+
+void ComparisonBasketTest::servoWithALargeIdIsCompared()
+{
+    Fixture f;
+    {
+        Database db;
+        db.open(f.folder.path() + QStringLiteral("/Tests Servos v31.mdb"), false);
+        db.exec(QStringLiteral("UPDATE Donnees_Servos SET Id = 70002 WHERE Id = 3"));
+    }
+    Dataset& servos = *f.data.ADOQueryFiltre;
+    servos.requery();
+    int row = 0;
+    for (int rec = 1; rec <= servos.recordCount() && !row; ++rec)
+        if (servos.rowAt(rec)[servos.fieldIndex("Id")].toLongLong() == 70002)
+            row = rec;
+    QVERIFY(row > 0);
+    servos.moveTo(row);
+    f.basket->DBgrdDataKeyUp();
+    f.add(2);
+    QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{70002, 2}));
+    f.compare();
+    QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Charlie - 4,8 v"));
+    QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Charlie"));
+    QCOMPARE(f.charts().chart(ChartKind::Vitesse).bottomMax(), 10000.0);
 }
 
 void ComparisonBasketTest::demoComparisonRenders()

@@ -321,3 +321,38 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
     servos.setOrder(-1);
     EXPECT_EQ(ids(), queryOrder);
 }
+
+TEST_F(DatasetTest, MemosAndDatesReadAsStored)
+{
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const QString path = folder.path();
+    for (int rec : {1, 5, servos.recordCount()}) {
+        servos.moveTo(rec);
+        const QVariant id = servos.value("Id");
+        for (const char* memo : {"Donnees_constructeur", "Commentaires_testeur"}) {
+            const QVariant stored = scalar(path, QStringLiteral("SELECT \"%1\" FROM Donnees_Servos WHERE Id = ?").arg(memo), {id});
+            EXPECT_EQ(servos.value(memo), stored) << memo << " of " << id.toLongLong();
+        }
+        const QString date = scalar(path, "SELECT Date FROM Donnees_Servos WHERE Id = ?", {id}).toString();
+        EXPECT_EQ(servos.value("Date").toDateTime(), QDateTime::fromString(date, Qt::ISODate));
+    }
+    // A memo edited and posted reads back as typed; a null memo reads as null.
+    servos.moveTo(2);
+    servos.edit();
+    servos.setValue("Commentaires_testeur", QStringLiteral("Revu : « bon »"));
+    servos.setValue("Donnees_constructeur", QVariant());
+    servos.post();
+    servos.requery();
+    servos.moveTo(2);
+    EXPECT_EQ(servos.text("Commentaires_testeur"), QStringLiteral("Revu : « bon »"));
+    EXPECT_TRUE(servos.value("Donnees_constructeur").isNull());
+    // A filter over a memo sees every row's text.
+    const int column = servos.fieldIndex("Commentaires_testeur");
+    servos.setFilter([column](const Dataset::RowView& row) {
+        return row.text(column).value_or(QString()).contains(QStringLiteral("robuste"));
+    });
+    EXPECT_EQ(servos.recordCount(),
+              scalar(path, "SELECT count(*) FROM Donnees_Servos WHERE Commentaires_testeur LIKE '%robuste%'").toInt());
+    EXPECT_GT(servos.recordCount(), 0);
+}

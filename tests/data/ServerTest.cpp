@@ -135,7 +135,7 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
                 Dataset& b = onServer.measurementList(n);
                 ASSERT_EQ(b.recordCount(), a.recordCount());
                 for (int p = 1; p <= a.recordCount(); ++p)
-                    EXPECT_EQ(b.rowAt(p), a.rowAt(p));
+                    EXPECT_EQ(QVariantList(b.rowAt(p)), QVariantList(a.rowAt(p)));
             }
         }
         EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());
@@ -302,7 +302,7 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
     Dataset& fresh = reader.measurementList(1);
     ASSERT_EQ(fresh.recordCount(), before - 1 + 4);
     for (int i = 0; i < torques.size(); ++i)
-        EXPECT_EQ(fresh.rowAt(before - 1 + i + 1).at(fresh.fieldIndex("Couple")).toDouble(), torques[i].toDouble());
+        EXPECT_EQ(fresh.rowAt(before - 1 + i + 1).value(fresh.fieldIndex("Couple")).toDouble(), torques[i].toDouble());
     EXPECT_EQ(stored("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?", {id, volts}).toInt(), before + 3);
 }
 

@@ -242,6 +242,29 @@ private slots:
         QCOMPARE(f.update->DBCtrlGridV2->edit(0, 0)->text(), f.list(2).text("Couple"));
     }
 
+    // A grid whose page is not shown catches up with the list when its page appears.
+    void hiddenGridCatchesUpWhenShown()
+    {
+        EditFixture f;
+        PointGrid* grid = f.update->DBCtrlGridV1;
+        QWidget* holder = grid->parentWidget();
+        f.servo().first();
+        QCOMPARE(grid->edit(0, 1)->text(), f.list(1).text("Vitesse"));
+        holder->hide();
+        const QString before = grid->edit(0, 1)->text();
+        QString after;
+        for (int rec = 2; rec <= f.servo().recordCount() && after.isEmpty(); ++rec) {
+            f.servo().moveTo(rec);
+            if (f.list(1).text("Vitesse") != before)
+                after = f.list(1).text("Vitesse");
+        }
+        QVERIFY(!after.isEmpty());
+        QCOMPARE(grid->edit(0, 1)->text(), before);  // not refreshed while hidden
+        holder->show();
+        QCOMPARE(grid->edit(0, 1)->text(), after);
+        QCOMPARE(grid->topIndex() + grid->currentPanel(), f.list(1).recNo() - 1);
+    }
+
     void rowKeysInTheGrids()
     {
         EditFixture f;

@@ -1,0 +1,319 @@
+#include "data/RowStore.h"
+
+#include <algorithm>
+
+namespace kestrova {
+namespace {
+
+constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+// --- views --------------------------------------------------------------------------------------
+
+qsizetype RowView::size() const
+{
+    if (m_values)
+        return m_values->size();
+    return m_store ? m_store->columnCount() : 0;
+}
+
+QVariant RowView::value(int column) const
+{
+    if (column < 0 || column >= size())
+        return QVariant();
+    return m_values ? m_values->at(column) : m_store->value(m_row, column);
+}
+
+RowView::operator QVariantList() const
+{
+    if (m_values)
+        return *m_values;
+    QVariantList values;
+    values.reserve(size());
+    for (int c = 0; c < size(); ++c)
+        values.append(m_store->value(m_row, c));
+    return values;
+}
+
+bool RowView::isNull(int column) const
+{
+    if (!m_store || m_values)
+        return value(column).isNull();
+    return column < 0 || column >= size() || m_store->isNull(m_row, column);
+}
+
+std::optional<double> RowView::number(int column) const
+{
+    if (m_store && !m_values && column >= 0 && column < size()) {
+        const RowStore::Slot slot = m_store->slot(column);
+        if (slot == RowStore::Slot::Number || slot == RowStore::Slot::Integer || slot == RowStore::Slot::Flag) {
+            if (m_store->isNull(m_row, column))
+                return std::nullopt;
+            return slot == RowStore::Slot::Number ? m_store->numberAt(m_row, column)
+                                                  : double(m_store->integerAt(m_row, column));
+        }
+    }
+    const QVariant v = value(column);
+    bool ok = false;
+    const double number = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+std::optional<QString> RowView::text(int column) const
+{
+    if (m_store && !m_values && column >= 0 && column < size() && m_store->slot(column) == RowStore::Slot::Text) {
+        if (m_store->isNull(m_row, column))
+            return std::nullopt;
+        return m_store->textView(m_row, column);
+    }
+    const QVariant v = value(column);
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+std::optional<qint64> RowView::dateKey(int column) const
+{
+    if (m_store && !m_values && column >= 0 && column < size() && m_store->slot(column) == RowStore::Slot::Date) {
+        if (m_store->isNull(m_row, column))
+            return std::nullopt;
+        const qint64 key = m_store->integerAt(m_row, column);
+        return key == RowStore::kInvalidDate ? std::nullopt : std::optional<qint64>(key);
+    }
+    const QVariant v = value(column);
+    const QDateTime moment = v.isNull() ? QDateTime() : v.toDateTime();
+    return moment.isValid() ? std::optional<qint64>(RowStore::dateKey(moment)) : std::nullopt;
+}
+
+bool RowView::flag(int column) const
+{
+    if (m_store && !m_values && column >= 0 && column < size() && m_store->slot(column) == RowStore::Slot::Flag)
+        return !m_store->isNull(m_row, column) && m_store->integerAt(m_row, column) != 0;
+    const QVariant v = value(column);
+    return !v.isNull() && v.toBool();
+}
+
+RowStore::Ref& RowStore::Ref::operator=(const QVariantList& values)
+{
+    for (int c = 0; c < m_store->columnCount(); ++c)
+        m_store->setValue(m_row, c, values.value(c));
+    return *this;
+}
+
+// --- the store -----------------------------------------------------------------------------------
+
+void RowStore::setColumns(const QList<Slot>& kinds, const QList<bool>& deferred)
+{
+    m_slots = kinds;
+    m_deferred = deferred;
+    m_deferred.resize(kinds.size(), false);
+    for (int c = 0; c < kinds.size(); ++c)
+        m_deferred[c] = m_deferred[c] && kinds[c] == Slot::Text;
+    m_columns = int(kinds.size());
+    m_stride = m_columns + (m_columns + 63) / 64;
+    clear();
+    m_singleReads.assign(m_columns, 0);
+}
+
+void RowStore::clear()
+{
+    m_rows = 0;
+    std::vector<quint64>().swap(m_cells);
+    std::vector<QChar>().swap(m_texts);
+    std::vector<QVariant>().swap(m_variants);
+}
+
+void RowStore::reserve(int rows) { m_cells.reserve(std::size_t(rows) * m_stride); }
+
+int RowStore::appendRow()
+{
+    m_cells.resize(m_cells.size() + m_stride, 0);
+    const int row = m_rows++;
+    quint64* mask = &m_cells[std::size_t(row) * m_stride + m_columns];
+    std::fill(mask, mask + (m_stride - m_columns), ~quint64(0));
+    for (int c = 0; c < m_columns; ++c) {
+        if (m_deferred[c])
+            cellRef(row, c) = kNotRead;
+    }
+    return row;
+}
+
+void RowStore::append(const QVariantList& values)
+{
+    (*this)[appendRow()] = values;
+}
+
+void RowStore::removeAt(int row)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    const auto begin = m_cells.begin() + std::ptrdiff_t(row) * m_stride;
+    m_cells.erase(begin, begin + m_stride);
+    --m_rows;
+}
+
+void RowStore::setNullBit(int row, int column, bool null)
+{
+    quint64& word = m_cells[std::size_t(row) * m_stride + m_columns + column / 64];
+    const quint64 bit = quint64(1) << (column % 64);
+    word = null ? (word | bit) : (word & ~bit);
+}
+
+void RowStore::setNull(int row, int column)
+{
+    cellRef(row, column) = 0;
+    setNullBit(row, column, true);
+}
+
+void RowStore::setNumber(int row, int column, double value)
+{
+    cellRef(row, column) = std::bit_cast<quint64>(value);
+    setNullBit(row, column, false);
+}
+
+void RowStore::setInteger(int row, int column, qint64 value)
+{
+    cellRef(row, column) = quint64(value);
+    setNullBit(row, column, false);
+}
+
+void RowStore::setFlag(int row, int column, bool value) { setInteger(row, column, value ? 1 : 0); }
+void RowStore::setDateKey(int row, int column, qint64 key) { setInteger(row, column, key); }
+
+void RowStore::setText(int row, int column, const QChar* text, qsizetype length)
+{
+    const quint64 offset = m_texts.size();
+    m_texts.insert(m_texts.end(), text, text + length);
+    cellRef(row, column) = (offset << 32) | quint32(length);
+    setNullBit(row, column, false);
+}
+
+void RowStore::setValue(int row, int column, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return setNull(row, column);
+    switch (m_slots[column]) {
+    case Slot::Number: return setNumber(row, column, value.toDouble());
+    case Slot::Integer: return setInteger(row, column, value.toLongLong());
+    case Slot::Flag: return setFlag(row, column, value.toBool());
+    case Slot::Date: return setDateKey(row, column, dateKey(value.toDateTime()));
+    case Slot::Text: {
+        const QString text = value.toString();
+        return setText(row, column, text.constData(), text.size());
+    }
+    case Slot::Variant:
+        cellRef(row, column) = m_variants.size();
+        m_variants.push_back(value);
+        setNullBit(row, column, false);
+        return;
+    }
+}
+
+bool RowStore::isRead(int row, int column) const
+{
+    return !m_deferred[column] || (maskWord(row, column) >> (column % 64) & 1) == 0 || cell(row, column) != kNotRead;
+}
+
+void RowStore::ensureRead(int row, int column) const
+{
+    if (!m_loader || isRead(row, column))
+        return;
+    // Filling a cell keeps the store's rows as they are: the const views stay valid.
+    auto& self = const_cast<RowStore&>(*this);
+    m_loader(self, column, ++m_singleReads[column] > kSingleReads ? -1 : row);
+}
+
+QString RowStore::textView(int row, int column) const
+{
+    ensureRead(row, column);
+    const quint64 c = cell(row, column);
+    return QString::fromRawData(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    switch (m_slots[column]) {
+    case Slot::Number: return numberAt(row, column);
+    case Slot::Integer: return integerAt(row, column);
+    case Slot::Flag: return integerAt(row, column) != 0;
+    case Slot::Date: return dateOf(integerAt(row, column));
+    case Slot::Text: {
+        const quint64 c = cell(row, column);
+        return QString(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+    }
+    case Slot::Variant: return m_variants[cell(row, column)];
+    }
+    return QVariant();
+}
+
+// --- dates ------------------------------------------------------------------------------------------
+
+qint64 RowStore::dateKey(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return kInvalidDate;
+    const QDateTime local = moment.timeSpec() == Qt::LocalTime ? moment : moment.toLocalTime();
+    return (local.date().toJulianDay() - kEpochJulianDay) * kMsecsPerDay + local.time().msecsSinceStartOfDay();
+}
+
+QDateTime RowStore::dateOf(qint64 key)
+{
+    if (key == kInvalidDate)
+        return QDateTime();
+    qint64 days = key / kMsecsPerDay;
+    qint64 msecs = key % kMsecsPerDay;
+    if (msecs < 0) {
+        msecs += kMsecsPerDay;
+        --days;
+    }
+    return QDateTime(QDate::fromJulianDay(days + kEpochJulianDay), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+std::optional<qint64> RowStore::isoDateKey(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 16 && size != 19 && size != 23)
+        return std::nullopt;
+    if (text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    if (!date.isValid() || digits(text, 0, 4) < 1)
+        return std::nullopt;
+    int hour = 0, minute = 0, second = 0, milli = 0;
+    if (size >= 16) {
+        if (text[10] != u'T' || text[13] != u':')
+            return std::nullopt;
+        hour = digits(text, 11, 2);
+        minute = digits(text, 14, 2);
+    }
+    if (size >= 19) {
+        if (text[16] != u':')
+            return std::nullopt;
+        second = digits(text, 17, 2);
+    }
+    if (size == 23) {
+        if (text[19] != u'.')
+            return std::nullopt;
+        milli = digits(text, 20, 3);
+    }
+    const QTime time(hour, minute, second, milli);
+    if (!time.isValid() || hour < 0 || minute < 0 || second < 0 || milli < 0)
+        return std::nullopt;
+    return (date.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + time.msecsSinceStartOfDay();
+}
+
+} // namespace kestrova

@@ -1,0 +1,43 @@
+// Reading the rows of a query straight through SQLite's C API when the connection is a SQLite
+// one: cells go into a RowStore without a QVariant each, the way a plain C program reads them.
+#pragma once
+
+#include "data/RowStore.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kestrova {
+
+class SqliteStatement {
+public:
+    // The prepared statement with its parameters bound, or nothing when the connection is not a
+    // SQLite one. Throws DatabaseError when SQLite refuses the text.
+    static std::unique_ptr<SqliteStatement> prepare(const QSqlDatabase& db, const QString& sql,
+                                                    const QVariantList& parameters);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Steps to the next row; false at the end. Throws DatabaseError on a failure.
+    bool next();
+    // A cell as Qt's SQLite driver gives it (integer, double, text, bytes or null).
+    QVariant value(int column) const;
+    // Writes a cell of the kind the store column holds, when its stored type needs no
+    // conversion beyond a plain C one; false leaves the cell to value().
+    bool readInto(int column, RowStore& store, int row, int storeColumn) const;
+
+private:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+};
+
+} // namespace kestrova
