@@ -2,6 +2,7 @@
 
 #include "data/DetailLink.h"
 #include "data/Schema.h"
+#include "data/StartupChecks.h"
 
 #include <QDir>
 
@@ -85,8 +86,10 @@ void DataModule::openAll(const QString& folder, Mode mode)
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
-    ADOConnectionServos->open(QDir(folder).filePath(kDatabaseFileName), mode == Mode::Consultation);
+    const QString path = QDir(folder).filePath(kDatabaseFileName);
+    ADOConnectionServos->open(path, mode == Mode::Consultation);
     checkSchema(*ADOConnectionServos);
+    checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     ADOQueryFiltre->setSql(servoListSql(mode));
     for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,
                              ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2,

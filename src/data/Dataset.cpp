@@ -34,6 +34,22 @@ QVariant storedValue(const QVariant& value, const FieldDef& def)
     }
 }
 
+// An UPDATE or DELETE aims at one row by its key: changing none (a row without key) or several
+// (a key shared by several rows) means a damaged table. The write is refused, so the caller's
+// transaction rolls back and what was typed stays in the edit buffer.
+void requireOneRowChanged(const QSqlQuery& query, const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    const int changed = query.numRowsAffected();
+    if (changed == 1)
+        return;
+    const QString keyText = key.isNull() ? QStringLiteral("vide") : key.toString();
+    const QString found = changed == 0 ? QStringLiteral("aucune ligne ne porte")
+                                       : QStringLiteral("%1 lignes portent").arg(changed);
+    throw DatabaseError(QStringLiteral("Enregistrement refusé : dans la table %1, %2 la clé %3 = %4 au lieu d'une seule ; "
+                                       "la table est endommagée. Rien n'a été écrit ; réparez la table avec un outil SQLite.")
+                            .arg(table, found, keyColumn, keyText));
+}
+
 } // namespace
 
 Dataset::Dataset(const QString& name, Database* database, QObject* parent) : QObject(parent), m_database(database)
@@ -441,7 +457,7 @@ void Dataset::post()
             values.append(key);
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                     .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
-            m_database->transaction([&] { m_database->exec(sql, values); });
+            m_database->transaction([&] { requireOneRowChanged(m_database->exec(sql, values), m_writeTable, m_keyColumn, key); });
             m_rows[snap] = m_buffer;
         }
     } else {
@@ -519,7 +535,7 @@ void Dataset::deleteRecord()
     Q_EMIT aboutToMove();
     const QVariant key = m_hiddenKey ? m_keys[snap] : m_rows[snap][fieldIndex(m_keyColumn)];
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
-    m_database->transaction([&] { m_database->exec(sql, {key}); });
+    m_database->transaction([&] { requireOneRowChanged(m_database->exec(sql, {key}), m_writeTable, m_keyColumn, key); });
     m_rows.removeAt(snap);
     if (m_hiddenKey)
         m_keys.removeAt(snap);
