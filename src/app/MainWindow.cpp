@@ -10,6 +10,7 @@
 #include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
 #include "app/ServoList.h"
+#include "common/Errors.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "update/UpdatePage.h"
@@ -196,9 +197,21 @@ void MainWindow::FormShow()
     // 17. The version line.
     writeVersionLine();
     m_started = true;
-    // 18. and 19. Filter 1, then the filter controls once more (first row, refresh).
-    filters->Applique_Filtre(1);
-    filters->Active_Filtre();
+    // 18. and 19. Filter 1, then the filter controls once more (first row, refresh). A photo is
+    // never a reason not to start: its error is shown once, as at any later refresh, and the
+    // start-up goes on.
+    QString photoError;
+    const auto goingOnAfterPhotoError = [&photoError](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const FileError& error) {
+            if (error.message() != photoError)
+                messages().error(errorText(error));
+            photoError = error.message();
+        }
+    };
+    goingOnAfterPhotoError([this] { filters->Applique_Filtre(1); });
+    goingOnAfterPhotoError([this] { filters->Active_Filtre(); });
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
 }

@@ -122,8 +122,11 @@ void SheetPage::showPhoto()
         Image1->hide();
         return;
     }
-    Image1->show();
+    // Hidden until the picture is decoded: a damaged one leaves "Pas d'image disponible!!!"
+    // rather than the previous servo's picture.
+    Image1->hide();
     Image1->setPixmap(QPixmap::fromImage(decodePhoto(m_archive.read(entry), kPhotoWidth, entry)));
+    Image1->show();
 }
 
 void SheetPage::Afficher_Servo()

@@ -151,17 +151,8 @@ TEST(InterruptedSave, ConsultationRestoresTheLastCommittedState)
     test::WorkingFolder crashed(false);
     const QString names = "SELECT group_concat(Servo) FROM Donnees_Servos";
     const QString committed = scalar(databaseIn(original), names).toString();
-    {
-        Database writer;
-        writer.open(databaseIn(original), false);
-        writer.exec("PRAGMA cache_size = 10");  // the save spills into the file before its end
-        writer.exec("BEGIN");
-        writer.exec("UPDATE Donnees_Servos SET Servo = 'Perdu', Commentaires_testeur = printf('%.6000c', 'x')");
-        ASSERT_GT(QFile(journalPath(databaseIn(original))).size(), 0);
-        for (const QString& name : {kDatabaseFileName, kDatabaseFileName + "-journal"})
-            ASSERT_TRUE(QFile::copy(original.file(name), crashed.file(name)));
-        writer.exec("ROLLBACK");
-    }
+    test::copyInTheMiddleOfASave(original.path(), crashed.path());
+    ASSERT_GT(QFile(journalPath(databaseIn(crashed))).size(), 0);
     RecordingMessages messages;
     DataModule data;
     data.openAll(crashed.path(), DataModule::Mode::Consultation);
