@@ -56,6 +56,11 @@ MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     m_data.DataSourceFiltreDataChange = nullptr;
+    // The pages and the filter bar show the data module's datasets, and a window still shown
+    // asks its lists for their rows while it hides: they go now, before the data module (the
+    // members go before the base class deletes its children).
+    delete takeCentralWidget();
+    delete filters;
 }
 
 bool MainWindow::isUpdateMode() const
