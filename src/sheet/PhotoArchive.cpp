@@ -109,6 +109,8 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
     if (!reader.canRead())
         throw FileError(QStringLiteral("La photo « %1 » n'est pas une image JPEG.").arg(name));
     const QSize size = reader.size().isValid() ? reader.size() : declaredJpegSize(jpeg);
+    if (!size.isValid())  // a JPEG start and no frame header after it
+        throw FileError(QStringLiteral("La photo « %1 » est tronquée.").arg(name));
     if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         throw FileError(QStringLiteral("La photo « %1 » a des dimensions invalides (%2 x %3).")
                             .arg(name)

@@ -83,6 +83,7 @@ TEST(PhotoDecoding, DamagedPicturesRaiseAFileError)
         {"text", QByteArray("pas une image"), "n'est pas une image JPEG"},
         {"empty", QByteArray(), "n'est pas une image JPEG"},
         {"truncated", good.left(good.size() / 2), "est tronquée"},
+        {"cut before its frame header", good.left(20), "est tronquée"},
         {"end marker cut off, then padded", good.left(good.size() - 2) + QByteArray(8, '\0'), "est tronquée"},
         {"absurd size", huge, "dimensions invalides (60000 x 60000)"},
         {"largest declared size", largest, "dimensions invalides (65535 x 65535)"},
