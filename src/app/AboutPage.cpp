@@ -58,7 +58,7 @@ QPlainTextEdit* memo(const QString& name, QGroupBox* box)
 
 void loadSideText(QPlainTextEdit* box, const QString& folder, const QString& fileName)
 {
-    const std::optional<QString> text = readSideFile(QDir(folder).filePath(fileName));
+    const std::optional<QString> text = readSideFile(QDir(folder).filePath(fileName), kSideTextLimit);
     if (!text) {
         box->clear();
         messages().information(QStringLiteral("Fichier %1 absent").arg(fileName));

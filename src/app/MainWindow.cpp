@@ -69,6 +69,11 @@ MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     m_data.DataSourceFiltreDataChange = nullptr;
+    // The pages and the filter bar show the data module's datasets, and a window still shown
+    // asks its lists for their rows while it hides: they go now, before the data module (the
+    // members go before the base class deletes its children).
+    delete centralWidget();
+    delete filters;
 }
 
 bool MainWindow::isUpdateMode() const
@@ -243,9 +248,21 @@ void MainWindow::FormShow()
     // 17. The version line.
     writeVersionLine();
     m_started = true;
-    // 18. and 19. Filter 1, then the filter controls once more (first row, refresh).
-    filters->Applique_Filtre(1);
-    filters->Active_Filtre();
+    // 18. and 19. Filter 1, then the filter controls once more (first row, refresh). A photo is
+    // never a reason not to start: its error is shown once, as at any later refresh, and the
+    // start-up goes on.
+    QString photoError;
+    const auto goingOnAfterPhotoError = [&photoError](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const FileError& error) {
+            if (error.message() != photoError)
+                messages().error(errorText(error));
+            photoError = error.message();
+        }
+    };
+    goingOnAfterPhotoError([this] { filters->Applique_Filtre(1); });
+    goingOnAfterPhotoError([this] { filters->Active_Filtre(); });
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
 }

@@ -1,6 +1,9 @@
 #include "common/SideText.h"
 
+#include "common/Messages.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace kestrova {
@@ -24,6 +27,24 @@ QString decodeWindows1252(const QByteArray& bytes)
             text.append(QChar(byte));
     }
     return text;
+}
+
+// Where to cut bytes read up to a limit: after the last line end, else before a UTF-8
+// sequence that the limit split.
+qsizetype cutPoint(const QByteArray& bytes)
+{
+    const qsizetype lineEnd = bytes.lastIndexOf('\n');
+    if (lineEnd >= 0)
+        return lineEnd + 1;
+    const qsizetype end = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, end); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[end - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;  // inside a sequence: look for its lead byte
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? end - back : end;
+    }
+    return end;
 }
 
 } // namespace
@@ -61,14 +82,22 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
-std::optional<QString> readSideFile(const QString& path)
+std::optional<QString> readSideFile(const QString& path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > maxBytes) {
+        bytes.truncate(maxBytes);
+        bytes.truncate(cutPoint(bytes));
+        const QString limit = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 Mo").arg(maxBytes / (1024 * 1024))
+                                                             : QStringLiteral("%1 Ko").arg(maxBytes / 1024);
+        messages().information(QStringLiteral("Le fichier %1 dépasse la taille lue (%2) : la suite est ignorée.")
+                                   .arg(QFileInfo(path).fileName(), limit));
+    }
     return decodeSideText(bytes);
 }
 

@@ -12,8 +12,13 @@ namespace kestrova {
 QString decodeSideText(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
 
-// Reads and decodes a whole side file; nothing when it cannot be opened or read.
-std::optional<QString> readSideFile(const QString& path);
+inline constexpr qint64 kFilterFileLimit = 64 * 1024;
+inline constexpr qint64 kSideTextLimit = 1024 * 1024;
+
+// Reads and decodes a side file, at most maxBytes of it; nothing when it cannot be opened or
+// read. A longer file is cut at its last line end within the limit (else between two
+// characters) and the user is told, so a huge file costs no more than the limit.
+std::optional<QString> readSideFile(const QString& path, qint64 maxBytes = kSideTextLimit);
 
 // Splits a text into lines at CR LF, LF or CR; a final line end adds no line.
 QStringList splitLines(const QString& text);

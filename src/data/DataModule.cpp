@@ -2,6 +2,7 @@
 
 #include "data/DetailLink.h"
 #include "data/Schema.h"
+#include "data/StartupChecks.h"
 
 #include <QDir>
 
@@ -128,22 +129,23 @@ void DataModule::openAll(const QString& folder, Mode mode, const QString& server
 
 void DataModule::openFile(const QString& path, Mode mode)
 {
-    openWith([&] { ADOConnectionServos->open(path, mode == Mode::Consultation); }, mode);
+    openWith([&] { ADOConnectionServos->open(path, mode == Mode::Consultation); }, mode, path);
 }
 
 void DataModule::openServer(const QString& serverUrl, Mode mode)
 {
     openWith([&] { ADOConnectionServos->openServer(ServerAddress::parse(serverUrl), mode == Mode::Consultation); },
-             mode);
+             mode, QString());
 }
 
-void DataModule::openWith(const std::function<void()>& connect, Mode mode)
+void DataModule::openWith(const std::function<void()>& connect, Mode mode, const QString& path)
 {
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
     connect();
     checkSchema(*ADOConnectionServos);
+    checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     useEngine(ADOConnectionServos->engine());
     ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
     for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,

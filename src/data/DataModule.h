@@ -61,8 +61,9 @@ public:
     Dataset* ADOQueryCompar;
 
 private:
-    // Closes everything, connects, then checks the schema and opens every dataset.
-    void openWith(const std::function<void()>& connect, Mode mode);
+    // Closes everything, connects, then checks the schema and the database's health (path: the
+    // file, empty on a server) and opens every dataset.
+    void openWith(const std::function<void()>& connect, Mode mode, const QString& path);
     // The queries whose text depends on the engine.
     void useEngine(const Engine& engine);
 

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "common/Errors.h"
+#include "data/HotJournal.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -13,6 +14,26 @@ namespace {
 QString engineText(const QSqlError& error)
 {
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+}
+
+// French words for the engine's common refusals; the engine's own text follows them, for support.
+QString frenchCause(const QSqlError& error, const QString& engineText)
+{
+    bool numeric = false;
+    const int primary = error.nativeErrorCode().toInt(&numeric) & 0xFF;
+    const auto is = [&](int code, const char* text) {
+        return (numeric && primary == code) || engineText.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (is(5, "database is locked") || is(6, "database table is locked"))
+        return QStringLiteral("la base est verrouillée par un autre programme (une autre session de mise à jour ou un outil "
+                              "SQLite) ; réessayez quand il l'aura libérée");
+    if (is(26, "file is not a database"))
+        return QStringLiteral("le fichier n'est pas une base de données SQLite");
+    if (is(11, "malformed"))
+        return QStringLiteral("la base de données est endommagée ; réparez-la avec un outil SQLite ou reprenez une copie saine");
+    if (is(8, "readonly database"))
+        return QStringLiteral("la base de données ne peut pas être écrite (fichier ou dossier en lecture seule)");
+    return QString();
 }
 
 const QString kLost = QStringLiteral(
@@ -48,7 +69,11 @@ QSqlDatabase Database::connectionFor(const Engine& engine)
 
 void Database::fail(const QString& what, const QSqlError& error)
 {
-    throw DatabaseError(m_address.masked(QStringLiteral("Erreur de la base de données (%1) : %2").arg(what, engineText(error))));
+    const QString detail = engineText(error);
+    const QString cause = m_engine.isServer() ? QString() : frenchCause(error, detail);
+    throw DatabaseError(m_address.masked(QStringLiteral("Erreur de la base de données (%1) : %2")
+                                             .arg(what, cause.isEmpty() ? detail
+                                                                        : QStringLiteral("%1. [SQLite : %2]").arg(cause, detail))));
 }
 
 void Database::probe(const QString& what)
@@ -83,6 +108,9 @@ void Database::open(const QString& path, bool readOnly)
         throw DatabaseError(QStringLiteral("Base de données introuvable : « %1 » est absent du dossier de travail.")
                                 .arg(info.fileName()));
     m_readOnly = readOnly;
+    m_writeRefusal.clear();
+    if (readOnly)
+        recoverInterruptedSave(path);
     openWith(path, readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
 }
@@ -99,6 +127,7 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
     m_address = address;
     m_displayName = address.displayText();
     m_readOnly = readOnly;
+    m_writeRefusal.clear();
     db.setHostName(address.host);
     db.setPort(address.port);
     db.setDatabaseName(address.databaseName);
@@ -186,6 +215,8 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 
 void Database::transaction(const std::function<void()>& work)
 {
+    if (!m_writeRefusal.isEmpty())
+        throw DatabaseError(m_writeRefusal);
     reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));

@@ -40,6 +40,10 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
     // Runs work inside a write transaction, rolled back when it throws.
     void transaction(const std::function<void()>& work);
+    // Every later transaction is refused with this French reason, until the next opening (a
+    // damaged database is not written to).
+    void refuseWrites(const QString& reason) { m_writeRefusal = reason; }
+    const QString& writeRefusal() const { return m_writeRefusal; }
     QSqlDatabase handle() const;
 
     // Quotes an identifier ("Flèche", "Test 1").
@@ -61,6 +65,7 @@ private:
     bool m_readOnly = false;
     bool m_lost = false;
     bool m_inTransaction = false;
+    QString m_writeRefusal;
 };
 
 } // namespace kestrova

@@ -30,6 +30,19 @@ QString capitalized(const QString& text)
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
 }
 
+// An UPDATE or DELETE aims at one row by its key: changing none (a row without key) or several
+// (a key shared by several rows) means a damaged table. The write is refused, so the caller's
+// transaction rolls back and what was typed stays in the edit buffer.
+DatabaseError damagedKeyError(int changed, const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    const QString keyText = key.isNull() ? QStringLiteral("vide") : key.toString();
+    const QString found = changed == 0 ? QStringLiteral("aucune ligne ne porte")
+                                       : QStringLiteral("%1 lignes portent").arg(changed);
+    return DatabaseError(QStringLiteral("Enregistrement refusé : dans la table %1, %2 la clé %3 = %4 au lieu d'une seule ; "
+                                        "la table est endommagée. Rien n'a été écrit ; réparez la table avec un outil SQLite.")
+                             .arg(table, found, keyColumn, keyText));
+}
+
 } // namespace
 
 Dataset::Dataset(const QString& name, Database* database, QObject* parent) : QObject(parent), m_database(database)
@@ -567,8 +580,10 @@ void Dataset::post()
                                     .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
             std::optional<Row> stored;
             m_database->transaction([&] {
+                if (key.isNull())
+                    throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
                 refuseUnlessUnchanged(key, m_rows[snap]);
-                requireOneRow(m_database->exec(sql, values).numRowsAffected());
+                requireOneRow(m_database->exec(sql, values).numRowsAffected(), key);
                 stored = readStoredRow(key);
             });
             // The snapshot takes the row as the database now holds it, so that the next save
@@ -659,9 +674,11 @@ void Dataset::deleteRecord()
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
     RowState found = RowState::Unchanged;
     m_database->transaction([&] {
+        if (key.isNull())
+            throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
         found = storedRowState(key, m_rows[snap]);
         if (found == RowState::Unchanged)
-            requireOneRow(m_database->exec(sql, {key}).numRowsAffected());
+            requireOneRow(m_database->exec(sql, {key}).numRowsAffected(), key);
     });
     if (found == RowState::Changed) {
         // Nothing typed to keep: the row shows at once as the other station left it.
@@ -737,13 +754,10 @@ void Dataset::refuseUnlessUnchanged(const QVariant& key, const Row& asRead)
     }
 }
 
-void Dataset::requireOneRow(int rowsChanged) const
+void Dataset::requireOneRow(int rowsChanged, const QVariant& key) const
 {
     if (rowsChanged != 1)
-        throw DatabaseError(QStringLiteral("L'écriture aurait dû changer une seule ligne de la table « %1 » et en a changé "
-                                           "%2 : rien n'a été enregistré, les valeurs saisies restent affichées.")
-                                .arg(m_writeTable)
-                                .arg(rowsChanged));
+        throw damagedKeyError(rowsChanged, m_writeTable, m_keyColumn, key);
 }
 
 void Dataset::reloadCurrent()

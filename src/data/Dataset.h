@@ -171,8 +171,8 @@ private:
     RowState storedRowState(const QVariant& key, const Row& asRead) const;
     // Throws, with the message that says why, unless the stored row is unchanged.
     void refuseUnlessUnchanged(const QVariant& key, const Row& asRead);
-    // Throws unless a write changed exactly one row.
-    void requireOneRow(int rowsChanged) const;
+    // Throws unless a write changed exactly one row (the one with that key).
+    void requireOneRow(int rowsChanged, const QVariant& key) const;
     void reloadCurrent();
 
     Database* m_database;

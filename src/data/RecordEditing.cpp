@@ -50,4 +50,12 @@ QString servoPositionText(const Dataset& servo)
     return QStringLiteral("Servo %1 sur %2").arg(servo.recNo()).arg(servo.recordCount());
 }
 
+QString memoTextToStore(const QString& typed, const QString& stored)
+{
+    if (!stored.contains(QLatin1String("\r\n")) || typed.contains(u'\r'))
+        return typed;
+    QString text = typed;
+    return text.replace(u'\n', QLatin1String("\r\n"));
+}
+
 } // namespace kestrova

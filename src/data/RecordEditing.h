@@ -17,6 +17,10 @@ void writeOrShowAgain(const std::function<void()>& write, const std::function<vo
 // Writes a typed text into the field of the current row, opening it for editing first.
 void writeTyped(Dataset& dataset, const QString& field, const QString& text, const std::function<void()>& show);
 
+// The text to store from a memo box: the box gives its lines ended by LF, while a memo stored
+// with CR LF (as the original program wrote them) must keep them, whole and unshortened.
+QString memoTextToStore(const QString& typed, const QString& stored);
+
 // Whether the points of set n (1..3) of the current servo can be typed, and the hint shown
 // when they cannot. Points need the key of their servo and the voltage of their set: a new
 // servo has no Id until it is first saved, and a point without its set's voltage would belong

@@ -32,7 +32,7 @@ const FilterFields& FilterTable::filter(int k) const
 
 std::optional<FilterTable> loadFilterTable(const QString& path)
 {
-    const std::optional<QString> text = readSideFile(path);
+    const std::optional<QString> text = readSideFile(path, kFilterFileLimit);
     if (!text)
         return std::nullopt;
     const QStringList lines = splitLines(*text);

@@ -30,6 +30,22 @@ bool isCompleteJpeg(const QByteArray& bytes)
     return end >= 0 && bytes.indexOf(QByteArrayView("\xFF\xDA", 2), end + 2) < 0;
 }
 
+// The size a JPEG stream declares in its start-of-frame segment: Qt's reader gives no size for
+// a picture it would refuse to allocate, while the message must say what the file claims.
+QSize declaredJpegSize(const QByteArray& bytes)
+{
+    qsizetype at = 2;  // after the start-of-image marker
+    while (at + 9 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
+        const uchar marker = uchar(bytes[at + 1]);
+        const int length = (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame)
+            return {(uchar(bytes[at + 7]) << 8) | uchar(bytes[at + 8]), (uchar(bytes[at + 5]) << 8) | uchar(bytes[at + 6])};
+        at += 2 + length;
+    }
+    return {};
+}
+
 } // namespace
 
 QString photoEntryName(const QString& photos, int choice)
@@ -92,7 +108,9 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
     QImageReader reader(&buffer, "jpeg");
     if (!reader.canRead())
         throw FileError(QStringLiteral("La photo « %1 » n'est pas une image JPEG.").arg(name));
-    const QSize size = reader.size();
+    const QSize size = reader.size().isValid() ? reader.size() : declaredJpegSize(jpeg);
+    if (!size.isValid())  // a JPEG start and no frame header after it
+        throw FileError(QStringLiteral("La photo « %1 » est tronquée.").arg(name));
     if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         throw FileError(QStringLiteral("La photo « %1 » a des dimensions invalides (%2 x %3).")
                             .arg(name)

@@ -180,8 +180,8 @@ void ServoSheet::fill(const Dataset& servos)
 
 void ServoSheet::fillMemos(const Dataset& servos)
 {
-    DBMemo1->setPlainText(servos.editText(QStringLiteral("Donnees_constructeur")));
-    DBMemo2->setPlainText(servos.editText(QStringLiteral("Commentaires_testeur")));
+    DBMemo1->setPlainText(memoPreview(servos.editText(QStringLiteral("Donnees_constructeur"))));
+    DBMemo2->setPlainText(memoPreview(servos.editText(QStringLiteral("Commentaires_testeur"))));
 }
 
 } // namespace kestrova

@@ -134,8 +134,11 @@ void SheetPage::showPhoto()
         decodeNeighbours(choice);
         return;
     }
-    Image1->show();
+    // Hidden until the picture is decoded: a damaged one leaves "Pas d'image disponible!!!"
+    // rather than the previous servo's picture.
+    Image1->hide();
     Image1->setPixmap(QPixmap::fromImage(m_photos.picture(entry)));
+    Image1->show();
     decodeNeighbours(choice);
 }
 

@@ -59,4 +59,14 @@ const QList<SheetValue>& sheetValues()
     return values;
 }
 
+QString memoPreview(const QString& memo)
+{
+    if (memo.size() <= kMemoPreviewLength)
+        return memo;
+    qsizetype cut = kMemoPreviewLength;
+    if (memo.at(cut - 1).isHighSurrogate())
+        --cut;
+    return memo.left(cut) + QStringLiteral(" […]\n(suite du texte non affichée ici)");
+}
+
 } // namespace kestrova

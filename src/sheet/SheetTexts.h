@@ -22,6 +22,12 @@ QString prixText(const Dataset& servos);
 // The filter's name and ": %d servos trouvés." with the list's record count.
 QString statusText(const QString& filterName, int recordCount);
 
+// What page 0's read-only memo boxes show of a memo: the whole text up to kMemoPreviewLength
+// characters, else its beginning and a mark saying that the rest is not shown. A refresh then
+// costs the same whatever the memo's length.
+inline constexpr int kMemoPreviewLength = 8000;
+QString memoPreview(const QString& memo);
+
 // A value label of the sheet and the servo field whose editing text it shows.
 struct SheetValue {
     const char* label;

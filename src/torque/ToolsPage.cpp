@@ -148,6 +148,14 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
     connect(Utilisation, &QComboBox::currentTextChanged, this, &ToolsPage::Calcul);
 }
 
+ToolsPage::~ToolsPage()
+{
+    // The inputs are destroyed after this part of the page, and an input emptied then still
+    // signals its change: it must no longer reach Calcul.
+    for (QObject* input : findChildren<QObject*>())
+        input->disconnect(this);
+}
+
 void ToolsPage::setCommentText(const QString& text)
 {
     Comments->setText(text);

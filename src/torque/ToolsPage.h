@@ -18,6 +18,7 @@ class ToolsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ToolsPage(QWidget* parent = nullptr);
+    ~ToolsPage() override;
 
     // The word-wrapped comment at the top right of the calculator.
     void setCommentText(const QString& text);

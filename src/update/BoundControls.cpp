@@ -95,8 +95,13 @@ void BoundMemo::showValue()
 {
     if (m_pending)
         return;
+    // A hidden memo takes its text when it shows: a long memo then costs nothing to a move in
+    // the servo list while the update page is not on screen.
+    m_stale = !isVisible();
+    if (m_stale)
+        return;
     const QString value = m_dataset.editText(m_field);
-    if (value == toPlainText())
+    if (value == memoTextToStore(toPlainText(), value))
         return;
     m_showing = true;
     setPlainText(value);
@@ -108,13 +113,20 @@ void BoundMemo::commitInput()
     if (!m_pending)
         return;
     m_pending = false;
-    writeTyped(m_dataset, m_field, toPlainText(), [this] { showValue(); });
+    writeTyped(m_dataset, m_field, memoTextToStore(toPlainText(), m_dataset.editText(m_field)), [this] { showValue(); });
 }
 
 void BoundMemo::discardInput()
 {
     m_pending = false;
     showValue();
+}
+
+void BoundMemo::showEvent(QShowEvent* event)
+{
+    if (m_stale)
+        showValue();
+    QPlainTextEdit::showEvent(event);
 }
 
 void BoundMemo::focusOutEvent(QFocusEvent* event)

@@ -52,12 +52,14 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showValue();
 
     Dataset& m_dataset;
     QString m_field;
+    bool m_stale = false;  // the field changed while the memo was hidden
     bool m_pending = false;
     bool m_showing = false;
 };

@@ -52,6 +52,19 @@ private slots:
         QCOMPARE(recorded.texts(), QStringList{QStringLiteral("Fichier Kestrova.txt absent")});
     }
 
+    void longTextIsCutAtOneMegabyte()
+    {
+        test::WorkingFolder folder(false);
+        const QByteArray line = QByteArray(1023, 'a') + "\n";
+        writeFile(folder.file(QStringLiteral("Kestrova.txt")), line.repeated(3 * 1024));
+        writeFile(folder.file(QStringLiteral("Contributeurs.txt")), "Merci\n");
+        RecordingMessages recorded;
+        AboutPage page;
+        page.loadSideTexts(folder.path());
+        QCOMPARE(memo(page, "Memo1").size(), 1024 * 1024 - 1);  // 1 024 whole lines, the last line end dropped
+        QCOMPARE(recorded.texts(), QStringList{QStringLiteral("Le fichier Kestrova.txt dépasse la taille lue (1 Mo) : la suite est ignorée.")});
+    }
+
     void reportsBothMissingFilesInOrder()
     {
         test::WorkingFolder folder(false);

@@ -1,6 +1,7 @@
 // Cutting filter lines and loading "Filtres.txt".
 #include "filters/FilterTable.h"
 
+#include "common/Messages.h"
 #include "common/SideText.h"
 
 #include <QFile>
@@ -125,4 +126,16 @@ TEST_F(FilterFile, MissingFileAndWindows1252Text)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->field(1, 1), "Légers");
     EXPECT_EQ(table->field(1, 20), "<25");
+}
+
+// A huge one-line file is read up to 64 KB only: its one filter holds the first 64 KB.
+TEST_F(FilterFile, HugeFileIsReadUpToItsLimit)
+{
+    RecordingMessages messages;
+    const std::optional<FilterTable> table = load("Gros;;" + QByteArray(3 * 1024 * 1024, 'x'));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Nb_Filtres, 1);
+    EXPECT_EQ(table->field(1, 1), "Gros");
+    EXPECT_EQ(table->field(1, 20).size(), kFilterFileLimit - 6);
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Le fichier Filtres.txt dépasse la taille lue (64 Ko) : la suite est ignorée.")});
 }

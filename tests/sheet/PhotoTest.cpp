@@ -70,6 +70,10 @@ TEST(PhotoDecoding, DamagedPicturesRaiseAFileError)
     const qsizetype sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(sof, 0);
     huge[sof + 5] = char(0xEA), huge[sof + 6] = char(0x60), huge[sof + 7] = char(0xEA), huge[sof + 8] = char(0x60);
+    // The largest size a JPEG can declare: Qt's reader gives no size at all for it.
+    QByteArray largest = huge;
+    for (int i = 5; i <= 8; ++i)
+        largest[sof + i] = char(0xFF);
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -79,8 +83,10 @@ TEST(PhotoDecoding, DamagedPicturesRaiseAFileError)
         {"text", QByteArray("pas une image"), "n'est pas une image JPEG"},
         {"empty", QByteArray(), "n'est pas une image JPEG"},
         {"truncated", good.left(good.size() / 2), "est tronquée"},
+        {"cut before its frame header", good.left(20), "est tronquée"},
         {"end marker cut off, then padded", good.left(good.size() - 2) + QByteArray(8, '\0'), "est tronquée"},
         {"absurd size", huge, "dimensions invalides (60000 x 60000)"},
+        {"largest declared size", largest, "dimensions invalides (65535 x 65535)"},
     };
     for (const Case& c : cases) {
         try {

@@ -11,6 +11,7 @@
 #include "sheet/CursorTool.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/Readout.h"
+#include "sheet/SheetTexts.h"
 
 #include <QCheckBox>
 #include <QChartView>
@@ -230,6 +231,13 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
         QCOMPARE(f.status.text(), QStringLiteral("Standards: 12 servos trouvés."));
     }
     QCOMPARE(f.page->sheet().DBMemo1->toPlainText(), QStringLiteral("Données"));
+    // A memo of a megabyte: the read-only box shows its beginning and says that more follows.
+    const QString longMemo = QStringLiteral("Couple mesuré ").repeated(80000);
+    f.set({{"Commentaires_testeur", longMemo}});
+    const QString shown = f.page->sheet().DBMemo2->toPlainText();
+    QVERIFY(shown.startsWith(longMemo.left(kMemoPreviewLength)));
+    QVERIFY(shown.size() < kMemoPreviewLength + 100);
+    QVERIFY(shown.endsWith(QStringLiteral("(suite du texte non affichée ici)")));
     f.set({{"HV", false}, {"BoitierMetal", false}, {"Plat", false}, {"Prix", QVariant()}});
     QCOMPARE(f.text("Geometrie1"), QStringLiteral("Digitale."));
     QCOMPARE(f.text("Prix"), QStringLiteral("Prix indicatif:  €."));

@@ -35,4 +35,8 @@ private:
     QString m_previous;
 };
 
+// Copies the database of folder from into folder to (with its journal) in the middle of a save
+// whose changes have partly reached the file, as a session killed at that moment leaves it.
+void copyInTheMiddleOfASave(const QString& from, const QString& to);
+
 } // namespace kestrova::test
