@@ -160,6 +160,23 @@ TEST_F(ServerConvertTest, DatabaseWithTablesIsReplacedOnlyWhenAsked)
     EXPECT_FALSE(run.errors.contains(kPassword)) << qPrintable(run.errors);
     EXPECT_EQ(rowsOn(url, "Donnees_Servos"), 1);
 
+    // A copy that fails on the way (a name longer than its column on the server) changes nothing,
+    // not even the tables it replaces.
+    QTemporaryDir other;
+    const QString tooLong = other.filePath("trop-long.sqlite");
+    ASSERT_TRUE(QFile::copy(folder.file(kDatabaseFileName), tooLong));
+    {
+        Database file;
+        file.open(tooLong, false);
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ? WHERE \"Id\" = (SELECT max(\"Id\") FROM \"Donnees_Servos\")"),
+                  {QString(80, u'x')});
+    }
+    run = convert({"--remplacer", tooLong, url});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("Donnees_Servos")) << qPrintable(run.errors);
+    EXPECT_EQ(rowsOn(url, "Donnees_Servos"), 1);
+    ASSERT_TRUE(server->runSql("occupee", "SELECT x FROM \"Donnees_Servos\"")) << qPrintable(server->error());
+
     run = convert({"--remplacer", folder.file(kDatabaseFileName), url});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     Database file;
