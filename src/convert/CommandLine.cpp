@@ -3,6 +3,7 @@
 #include "convert/AccessSource.h"
 #include "convert/DatabaseFile.h"
 #include "convert/SqliteSource.h"
+#include "data/ServerAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,21 @@ std::unique_ptr<Source> openSource(const QString& source, const QString& destina
     return std::make_unique<SqliteSource>(source);
 }
 
+QString withoutPasswords(const QString& text, const CommandLineOptions& options)
+{
+    QString masked = text;
+    for (const QString& argument : {options.source, options.destination}) {
+        if (!ServerAddress::isServerUrl(argument))
+            continue;
+        try {
+            masked = ServerAddress::parse(argument).masked(masked);
+        } catch (const AppError&) {
+            // Not readable as an address: its text was never put in a message.
+        }
+    }
+    return masked;
+}
+
 QString progressBar(const QString& table, qint64 done, qint64 total, int width)
 {
     // Fixed widths, so that the bars of every table line up.
@@ -71,13 +87,13 @@ QString progressBar(const QString& table, qint64 done, qint64 total, int width)
 QString summaryText(const ConversionReport& report)
 {
     const QLocale french(QLocale::French, QLocale::France);
-    return QStringLiteral("%1 %2, %3 %4 copiées en %5 s (%6 vers SQLite).")
+    return QStringLiteral("%1 %2, %3 %4 copiées en %5 s (%6 vers %7).")
         .arg(report.tables)
         .arg(report.tables > 1 ? QStringLiteral("tables") : QStringLiteral("table"))
         .arg(french.toString(report.rows))
         .arg(report.rows > 1 ? QStringLiteral("lignes") : QStringLiteral("ligne"))
         .arg(french.toString(double(report.milliseconds) / 1000.0, 'f', 1))
-        .arg(report.sourceFormat);
+        .arg(report.sourceFormat, report.destinationFormat);
 }
 
 QString schemaText(const ConversionReport& report)

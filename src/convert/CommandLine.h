@@ -11,8 +11,10 @@ namespace kestrova::convert {
 
 inline const QString kUsage = QStringLiteral(
     "Usage : kestrova-convert [--remplacer] SOURCE DEST\n"
-    "  SOURCE  une base Access (.mdb de Access 97 à 2003, .accdb) ou une base SQLite de kestrova\n"
-    "  DEST    le nouveau fichier SQLite ; un fichier existant n'est remplacé qu'avec --remplacer\n");
+    "  SOURCE  une base Access (.mdb de Access 97 à 2003, .accdb), une base SQLite de kestrova\n"
+    "          ou une base sur un serveur PostgreSQL (postgresql://utilisateur@hôte/base)\n"
+    "  DEST    le nouveau fichier SQLite, ou une base vide sur un serveur PostgreSQL ;\n"
+    "          un fichier existant ou une base qui a des tables n'est remplacé qu'avec --remplacer\n");
 
 struct CommandLineOptions {
     QString source;
@@ -31,6 +33,9 @@ CommandLineOptions parseArguments(const QStringList& arguments);
 // The source for the file's format; throws ConversionError for a missing file or a file that is
 // neither Access nor SQLite, and when the destination is the source itself.
 std::unique_ptr<Source> openSource(const QString& source, const QString& destination);
+
+// A text with the password of a server SOURCE or DEST removed, for every message of the command.
+QString withoutPasswords(const QString& text, const CommandLineOptions& options);
 
 // "Orders               [#########-----------]    415 / 830" for a terminal of `width` columns.
 QString progressBar(const QString& table, qint64 done, qint64 total, int width = 80);

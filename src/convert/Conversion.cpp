@@ -1,5 +1,6 @@
 #include "convert/Conversion.h"
 
+#include "data/Database.h"
 #include "data/Schema.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,7 @@ constexpr qint64 kProgressStep = 512;
 void copyTable(Source& source, Destination& destination, const SourceTable& table, const ProgressFunction& progress,
                qint64& copied)
 {
-    const TargetTable target = planTable(table);
+    const TargetTable target = planTable(table, destination.database().engine());
     destination.createTable(target);
     if (progress)
         progress(table.name, 0, table.rowCount);

@@ -20,6 +20,7 @@ using ProgressFunction = std::function<void(const QString& table, qint64 done, q
 
 struct ConversionReport {
     QString sourceFormat;
+    QString destinationFormat = QStringLiteral("SQLite");
     int tables = 0;
     qint64 rows = 0;
     qint64 milliseconds = 0;

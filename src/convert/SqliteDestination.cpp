@@ -1,6 +1,7 @@
 #include "convert/SqliteDestination.h"
 
 #include "convert/Conversion.h"
+#include "data/DatabaseCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,26 +103,12 @@ void SqliteDestination::writeFailed(const QString& detail) const
 
 void SqliteDestination::createTable(const TargetTable& table)
 {
-    QStringList declarations;
-    QStringList names;
-    QStringList marks;
-    for (const TargetColumn& column : table.columns) {
-        declarations.append(column.declaration);
-        names.append(Database::quote(column.name));
-        marks.append(QStringLiteral("?"));
-    }
     try {
         m_insert.reset();
-        m_database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), declarations.join(", ")));
-        for (const QString& statement : table.afterCreation)
-            m_database.exec(statement);
+        m_insert = std::make_unique<QSqlQuery>(createTableIn(m_database, table));
     } catch (const DatabaseError& error) {
         writeFailed(error.message());
     }
-    m_insert = std::make_unique<QSqlQuery>(m_database.handle());
-    if (!m_insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Database::quote(table.name), names.join(", "), marks.join(", "))))
-        writeFailed(m_insert->lastError().text());
 }
 
 void SqliteDestination::appendRow(const QVariantList& values)
@@ -130,6 +117,20 @@ void SqliteDestination::appendRow(const QVariantList& values)
         m_insert->bindValue(i, values[i]);
     if (!m_insert->exec())
         writeFailed(m_insert->lastError().text());
+}
+
+void SqliteDestination::copyFrom(Database& source)
+{
+    // The copy runs its own transaction; an empty one takes its place for commit().
+    QSqlDatabase handle = m_database.handle();
+    handle.rollback();
+    try {
+        copyDatabase(source, m_database, false);
+    } catch (const DatabaseError& error) {
+        writeFailed(error.message());
+    }
+    if (!handle.transaction())
+        writeFailed(handle.lastError().text());
 }
 
 void SqliteDestination::commit()

@@ -25,6 +25,9 @@ public:
     void commit() override;
 
     QString temporaryPath() const { return m_temporary; }
+    // Writes kestrova's tables of another database (a server's) in place of tables created one
+    // by one; commit() then places the file as after a conversion.
+    void copyFrom(Database& source);
 
 private:
     [[noreturn]] void writeFailed(const QString& detail) const;

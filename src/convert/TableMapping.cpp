@@ -1,10 +1,12 @@
 #include "convert/TableMapping.h"
 
+#include "common/Errors.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 #include <QTime>
 #include <cmath>
 #include <cstdio>
@@ -45,17 +47,18 @@ std::optional<FieldKind> fieldOfKind(ValueKind kind)
     return std::nullopt;
 }
 
-QString genericDeclaration(const SourceColumn& column, ValueKind kind)
+QString genericDeclaration(const SourceColumn& column, ValueKind kind, const Engine& engine)
 {
+    // The server has no untyped column: such values keep their text.
     if (kind == ValueKind::Blob)
-        return Database::quote(column.name) + QStringLiteral(" BLOB");
+        return Database::quote(column.name) + (engine.isServer() ? QStringLiteral(" BYTEA") : QStringLiteral(" BLOB"));
     if (kind == ValueKind::Untyped)
-        return Database::quote(column.name);
+        return Database::quote(column.name) + (engine.isServer() ? QStringLiteral(" TEXT") : QString());
     FieldDef field;
     field.name = column.name;
     field.kind = *fieldOfKind(kind);
     field.size = column.type == ColumnType::Guid ? 38 : column.size;
-    return columnDefinition(field);
+    return columnDefinition(field, engine);
 }
 
 const TableDef* programTable(const QString& name)
@@ -187,7 +190,7 @@ ValueKind genericKind(const SourceColumn& column)
     return ValueKind::Untyped;
 }
 
-TargetTable planTable(const SourceTable& source)
+TargetTable planTable(const SourceTable& source, const Engine& engine)
 {
     TargetTable target;
     target.name = source.name;
@@ -201,16 +204,39 @@ TargetTable planTable(const SourceTable& source)
             FieldDef named = *field;
             named.name = column.name;
             planned.kind = kindOfField(field->kind);
-            planned.declaration = columnDefinition(named);
+            planned.declaration = columnDefinition(named, engine);
         } else {
             planned.kind = genericKind(column);
-            planned.declaration = genericDeclaration(column, planned.kind);
+            planned.declaration = genericDeclaration(column, planned.kind, engine);
         }
         target.columns.append(planned);
     }
     if (program)
         target.afterCreation = tableIndexes(source.name);
+    if (program && program->name == kMeasurementTable && !engine.pointOrderColumnDefinition().isEmpty())
+        target.extraDeclarations.append(engine.pointOrderColumnDefinition());
     return target;
+}
+
+QSqlQuery createTableIn(Database& database, const TargetTable& table)
+{
+    QStringList declarations;
+    QStringList names;
+    QStringList marks;
+    for (const TargetColumn& column : table.columns) {
+        declarations.append(column.declaration);
+        names.append(Database::quote(column.name));
+        marks.append(QStringLiteral("?"));
+    }
+    declarations += table.extraDeclarations;
+    database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), declarations.join(", ")));
+    for (const QString& statement : table.afterCreation)
+        database.exec(statement);
+    QSqlQuery insert(database.handle());
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(Database::quote(table.name), names.join(", "), marks.join(", "))))
+        throw DatabaseError(insert.lastError().text());
+    return insert;
 }
 
 bool storedValue(const QVariant& value, ValueKind kind, QVariant& stored)

@@ -4,11 +4,17 @@
 #pragma once
 
 #include "convert/Source.h"
+#include "data/Engine.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+
+namespace kestrova {
+class Database;
+}
 
 namespace kestrova::convert {
 
@@ -24,14 +30,20 @@ struct TargetTable {
     QString name;
     QList<TargetColumn> columns;
     QStringList afterCreation;  // the program's indexes of the table
+    // Columns declared but not copied: on the server, the points' order of entry.
+    QStringList extraDeclarations;
     bool programTable = false;  // one of kestrova's own tables
 };
 
 // The generic kind of a column of a table that is not kestrova's.
 ValueKind genericKind(const SourceColumn& column);
 // Names kept exactly; a table of the program's schema (names compared without case) gives its
-// known columns the program's kinds and defaults.
-TargetTable planTable(const SourceTable& source);
+// known columns the program's kinds and defaults. Column types are those of the engine.
+TargetTable planTable(const SourceTable& source, const Engine& engine = Engine());
+
+// Creates a planned table (its extra declarations and indexes included) and returns the INSERT of
+// one row, prepared with a mark per planned column; throws DatabaseError.
+QSqlQuery createTableIn(Database& database, const TargetTable& table);
 
 // A date as kestrova stores it, "yyyy-MM-ddTHH:mm:ss" (the time to the second, no time zone).
 QString storedDateTimeText(const QDate& date, const QTime& time);

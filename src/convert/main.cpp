@@ -1,7 +1,11 @@
 // kestrova-convert [--remplacer] SOURCE DEST: copies an Access or SQLite database into a new
-// SQLite file that kestrova opens as its own.
+// SQLite file or an empty server database that kestrova opens as its own, or a server database
+// into a new SQLite file.
 #include "convert/CommandLine.h"
+#include "convert/PostgresDestination.h"
+#include "convert/ServerSnapshot.h"
 #include "convert/SqliteDestination.h"
+#include "data/ServerAddress.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,31 +75,47 @@ int main(int argc, char** argv)
             write(stdout, u'\r' + progressBar(table, done, total, width));
         }
     };
+    const bool serverSource = ServerAddress::isServerUrl(options.source);
+    const bool serverDestination = ServerAddress::isServerUrl(options.destination);
     try {
-        std::unique_ptr<Source> source = openSource(options.source, options.destination);
-        // A stop signal waits until the temporary file is known, so that it never stays behind.
-        sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-        SqliteDestination destination(options.destination, options.replace);
-        const QByteArray temporary = QFile::encodeName(destination.temporaryPath());
-        std::strncpy(temporaryFile, temporary.constData(), sizeof temporaryFile - 1);
-        sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
-        const ConversionReport report = convertDatabase(*source, destination, progress);
+        ConversionReport report;
+        if (serverSource && serverDestination)
+            throw ConversionError(QStringLiteral("La SOURCE et la DEST sont deux bases sur un serveur : l'une des deux doit être un fichier."));
+        if (serverDestination) {
+            // The server rolls the transaction back when the command is stopped.
+            std::unique_ptr<Source> source = openSource(options.source, QString());
+            PostgresDestination destination(ServerAddress::parse(options.destination), options.replace);
+            report = convertDatabase(*source, destination, progress);
+            report.destinationFormat = QStringLiteral("PostgreSQL");
+        } else {
+            std::unique_ptr<Source> source;
+            if (!serverSource)
+                source = openSource(options.source, options.destination);
+            const ServerAddress address = serverSource ? ServerAddress::parse(options.source) : ServerAddress();
+            // A stop signal waits until the temporary file is known, so that it never stays behind.
+            sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+            SqliteDestination destination(options.destination, options.replace);
+            const QByteArray temporary = QFile::encodeName(destination.temporaryPath());
+            std::strncpy(temporaryFile, temporary.constData(), sizeof temporaryFile - 1);
+            sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+            report = serverSource ? snapshotServer(address, destination) : convertDatabase(*source, destination, progress);
+        }
         temporaryFile[0] = 0;
         if (terminal) {
             if (!current.isEmpty())
                 write(stdout, QStringLiteral("\n"));
-            write(stdout, summaryText(report) + u'\n');
+            write(stdout, withoutPasswords(summaryText(report), options) + u'\n');
             if (report.schemaProblem.isEmpty())
                 write(stdout, schemaText(report) + u'\n');
         }
         if (!report.schemaProblem.isEmpty())
-            write(stderr, schemaText(report) + u'\n');
+            write(stderr, withoutPasswords(schemaText(report), options) + u'\n');
         return 0;
     } catch (const std::exception& error) {
         temporaryFile[0] = 0;
         if (terminal && !current.isEmpty())
             write(stdout, QStringLiteral("\n"));
-        write(stderr, QStringLiteral("kestrova-convert : %1\n").arg(errorText(error)));
+        write(stderr, QStringLiteral("kestrova-convert : %1\n").arg(withoutPasswords(errorText(error), options)));
         return 1;
     }
 }
