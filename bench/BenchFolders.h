@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <ctime>
 #include <map>
 #include <memory>

@@ -10,8 +10,8 @@
 
 namespace kestrova::bench {
 
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
-                         const std::function<void()>& finish = {})
+inline int runBenchmarks(
+    int argc, char** argv, const std::function<void()>& prepare = {}, const std::function<void()>& finish = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

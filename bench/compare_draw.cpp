@@ -1,6 +1,8 @@
 // The comparative drawing of a full basket of ten demo servos: the ten reads and the computed
 // drawing alone, then the comparison as the user sees it: the main window shown (offscreen),
 // Affiche_ChartCompar drawing the charts, legend and panel, and the window's paint.
+#include "BenchFolders.h"
+#include "BenchMain.h"
 #include "app/MainWindow.h"
 #include "compare/ComparDrawing.h"
 #include "compare/ComparisonBasket.h"
@@ -9,8 +11,6 @@
 #include "sheet/SheetPage.h"
 
 #include <QRadioButton>
-#include "BenchFolders.h"
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -84,5 +84,6 @@ BENCHMARK(ComparisonShownAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    return kestrova::bench::runBenchmarks(argc, argv, [] { shownWindow(); }, [] { shown.reset(); });
+    return kestrova::bench::runBenchmarks(
+        argc, argv, [] { shownWindow(); }, [] { shown.reset(); });
 }

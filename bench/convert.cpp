@@ -2,6 +2,7 @@
 // 50 times in one process, beside its reference: mdb-export of the same tables to /dev/null the
 // same number of times. The counter "ratio" is conversion time over mdb-export time (aim: 1.5 at
 // most).
+#include "BenchMain.h"
 #include "convert/AccessSource.h"
 #include "convert/Conversion.h"
 #include "convert/SqliteDestination.h"
@@ -11,10 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <chrono>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace kestrova;
 using namespace kestrova::convert;
@@ -51,7 +51,7 @@ const Sample& sample()
     return value;
 }
 
-double secondsPerExport = 0;  // set by the reference, read by the conversion
+double secondsPerExport = 0; // set by the reference, read by the conversion
 
 double elapsed(const std::chrono::steady_clock::time_point& start)
 {

@@ -1,9 +1,11 @@
 // Applying a filter to the consultation list of 10 000 and 100 000 servos, beside the reference:
 // SQLite's own query for the same condition over the same rows (C API, every matching key read).
 // Then the whole application from the filter controls; the quick search and the column sort.
-#include "demo/DemoGenerator.h"
+#include "BenchFolders.h"
+#include "BenchMain.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "demo/DemoGenerator.h"
 #include "filters/CriteriaFilter.h"
 #include "filters/FilterBar.h"
 #include "filters/FilterText.h"
@@ -14,8 +16,6 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
-#include "BenchFolders.h"
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -27,18 +27,18 @@ using namespace kestrova;
 namespace {
 
 struct Filter {
-    const char* text;  // as typed in the program
-    const char* sql;   // the same condition for SQLite
+    const char* text; // as typed in the program
+    const char* sql; // the same condition for SQLite
 };
 
 const Filter kFilters[] = {
     {"(Prix <=60)", "Prix <= 60"},
     {"(Fabriquant='Kordal') AND (Servo LIKE 'kd*') AND (Prix <=60)",
-     "Fabriquant = 'Kordal' COLLATE NOCASE AND Servo LIKE 'kd%' AND Prix <= 60"},
+        "Fabriquant = 'Kordal' COLLATE NOCASE AND Servo LIKE 'kd%' AND Prix <= 60"},
     {"(Poids >= 20) AND (Couple2 > 3000) AND (HV = 'oui') AND (Pignons = 'Métal') AND (Rlts >= 1)",
-     "Poids >= 20 AND Couple2 > 3000 AND HV = 1 AND Pignons = 'Métal' COLLATE NOCASE AND Rlts >= 1"},
+        "Poids >= 20 AND Couple2 > 3000 AND HV = 1 AND Pignons = 'Métal' COLLATE NOCASE AND Rlts >= 1"},
     {"(Servo LIKE '*HV') OR (Commande = 'Numérique HS')",
-     "Servo LIKE '%HV' OR Commande = 'Numérique HS' COLLATE NOCASE"},
+        "Servo LIKE '%HV' OR Commande = 'Numérique HS' COLLATE NOCASE"},
 };
 constexpr int kFilterCount = int(std::size(kFilters));
 
@@ -58,8 +58,8 @@ DataModule& list(int servos)
 void Evaluate(benchmark::State& state)
 {
     Dataset& servos = *list(int(state.range(1))).ADOQueryFiltre;
-    const Dataset::Predicate predicate =
-        *compileCriteria(QString::fromUtf8(kFilters[state.range(0)].text), criteriaFields(servos));
+    const Dataset::Predicate predicate
+        = *compileCriteria(QString::fromUtf8(kFilters[state.range(0)].text), criteriaFields(servos));
     const RowStore& rows = servos.allRows();
     int kept = 0;
     for (auto _ : state) {
@@ -90,8 +90,8 @@ void SqliteQuery(benchmark::State& state)
     const QByteArray path = QDir(kestrova::bench::demoFolder(int(state.range(1)))).filePath(kDatabaseFileName).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = QByteArray("SELECT Id FROM Donnees_Servos WHERE Voir = true AND (")
-        + kFilters[state.range(0)].sql + ")";
+    const QByteArray sql
+        = QByteArray("SELECT Id FROM Donnees_Servos WHERE Voir = true AND (") + kFilters[state.range(0)].sql + ")";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(db));

@@ -2,7 +2,6 @@
 #include "fit/FitCommands.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 namespace {

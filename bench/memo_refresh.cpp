@@ -1,16 +1,16 @@
 // A move in the servo list between two servos whose two memos hold 10 MB each, against short
 // memos: the refresh of page 0 (sheet memos included) and of every control bound to the servo.
+#include "BenchMain.h"
 #include "app/MainWindow.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "demo/DemoGenerator.h"
 
 #include <QTemporaryDir>
-#include <map>
-#include <memory>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 using namespace kestrova;
 
@@ -36,8 +36,9 @@ QString demoFolder(int megabytes)
         writeDemoFolder(dir->path(), options);
         Database db;
         db.open(dir->filePath(kDatabaseFileName), false);
-        db.exec(QStringLiteral("UPDATE Donnees_Servos SET Voir = 1, Donnees_constructeur = ?, Commentaires_testeur = ?"),
-                {memoOf(megabytes, u'a'), memoOf(megabytes, u'b')});
+        db.exec(
+            QStringLiteral("UPDATE Donnees_Servos SET Voir = 1, Donnees_constructeur = ?, Commentaires_testeur = ?"),
+            {memoOf(megabytes, u'a'), memoOf(megabytes, u'b')});
     }
     return dir->path();
 }
@@ -45,7 +46,8 @@ QString demoFolder(int megabytes)
 // Arguments: update mode (0 or 1), size of each of the two memos in MB (0: one short line).
 void BM_ListMoveWithLongMemos(benchmark::State& state)
 {
-    MainWindow window(state.range(0) ? QStringList{"kestrova", "M"} : QStringList{"kestrova"}, demoFolder(int(state.range(1))));
+    MainWindow window(
+        state.range(0) ? QStringList{"kestrova", "M"} : QStringList{"kestrova"}, demoFolder(int(state.range(1))));
     window.show();
     window.FormShow();
     Dataset& servos = *window.data().ADOQueryFiltre;

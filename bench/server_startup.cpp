@@ -1,16 +1,17 @@
 // Start-up to the first painted window with 10 000 servos (about 300 000 points) on a local
 // PostgreSQL server against the same database in a SQLite file, and the time of one servo save on
 // each. Reference: the server start-up within 1.5x the file's (the ratio is printed at the end).
+#include "BenchMain.h"
+#include "PostgresServer.h"
 #include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "demo/DemoGenerator.h"
-#include "BenchMain.h"
-#include "PostgresServer.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -34,9 +35,12 @@ Fixture& fixture()
 }
 
 // The two places a database can be: the folder's file (empty) or the server.
-QString baseOf(int engine) { return engine == 0 ? QString() : fixture().url; }
+QString baseOf(int engine)
+{
+    return engine == 0 ? QString() : fixture().url;
+}
 
-std::map<int, std::vector<double>> startUps;  // milliseconds by engine
+std::map<int, std::vector<double>> startUps; // milliseconds by engine
 
 void BM_StartUp(benchmark::State& state)
 {
@@ -124,8 +128,9 @@ int main(int argc, char** argv)
     const double file = median(startUps[0]);
     const double server = median(startUps[1]);
     if (file > 0 && server > 0)
-        std::printf("Start-up, %d servos, %d points: SQLite %.0f ms, PostgreSQL %.0f ms, ratio %.2f (reference <= 1.5)\n",
-                    kServos, fixture().points, file, server, server / file);
+        std::printf(
+            "Start-up, %d servos, %d points: SQLite %.0f ms, PostgreSQL %.0f ms, ratio %.2f (reference <= 1.5)\n",
+            kServos, fixture().points, file, server, server / file);
     fixture().server.reset();
     return result;
 }

@@ -1,12 +1,12 @@
 // The servo advisor on a list of 10 000 servos: reading the list (once per filter change) and
 // choosing the servos for a torque (on every change of the calculator). Reference: the list must
 // follow typing as a filter does, under 5 ms on 10 000 servos.
-#include "demo/DemoGenerator.h"
+#include "BenchMain.h"
 #include "data/DataModule.h"
+#include "demo/DemoGenerator.h"
 #include "torque/ServoAdvisor.h"
 
 #include <QTemporaryDir>
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 

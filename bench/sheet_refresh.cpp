@@ -2,6 +2,8 @@
 // press in the list, then the window's own handling up to its paint; the rows shown first carry
 // 1600 x 1200 photos. Beside it, the photo decode alone and its floor: libjpeg-turbo's scaled
 // decode of the same bytes through its C API.
+#include "BenchFolders.h"
+#include "BenchMain.h"
 #include "app/MainWindow.h"
 #include "app/ServoListView.h"
 #include "data/DataModule.h"
@@ -16,8 +18,6 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include "BenchFolders.h"
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -30,7 +30,7 @@ using namespace kestrova;
 namespace {
 
 constexpr int kPhotoWidth = 250;
-constexpr int kPhotoRows = 40;  // rows with a photo, from the top of the list
+constexpr int kPhotoRows = 40; // rows with a photo, from the top of the list
 
 // A camera-like picture: the demo drawing enlarged, with grain so that it does not compress
 // to nothing.
@@ -43,7 +43,7 @@ QImage largePhoto(const QString& name)
         for (int x = 0; x < image.width(); ++x) {
             const int grain = int(random.bounded(24)) - 12;
             line[x] = qRgb(qBound(0, qRed(line[x]) + grain, 255), qBound(0, qGreen(line[x]) + grain, 255),
-                           qBound(0, qBlue(line[x]) + grain, 255));
+                qBound(0, qBlue(line[x]) + grain, 255));
         }
     }
     return image;
@@ -190,7 +190,11 @@ void ListMove(benchmark::State& state)
 void registerAll()
 {
     for (int n : kestrova::bench::servoCounts())
-        benchmark::RegisterBenchmark("ListMoveShownAndPainted", ListMove)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
+        benchmark::RegisterBenchmark("ListMoveShownAndPainted", ListMove)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(120)
+            ->UseRealTime();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // start with a near-empty database, beside the size of the servo table on disk.
 //
 // Sizes: see BenchFolders.h.
+#include "BenchFolders.h"
+#include "BenchMain.h"
 #include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
@@ -12,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "BenchFolders.h"
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -25,7 +25,10 @@ using kestrova::bench::demoFolder;
 
 namespace {
 
-QByteArray databasePath(int servos) { return QDir(demoFolder(servos)).filePath(kDatabaseFileName).toUtf8(); }
+QByteArray databasePath(int servos)
+{
+    return QDir(demoFolder(servos)).filePath(kDatabaseFileName).toUtf8();
+}
 
 double residentMegabytes()
 {
@@ -53,8 +56,10 @@ double tableMegabytes(int servos)
         bytes = sqlite3_column_double(statement, 0);
     sqlite3_finalize(statement);
     statement = nullptr;
-    if (bytes == 0 && sqlite3_prepare_v2(db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size",
-                                         -1, &statement, nullptr) == SQLITE_OK
+    if (bytes == 0
+        && sqlite3_prepare_v2(
+               db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size", -1, &statement, nullptr)
+            == SQLITE_OK
         && sqlite3_step(statement) == SQLITE_ROW)
         bytes = sqlite3_column_double(statement, 0);
     sqlite3_finalize(statement);
@@ -79,10 +84,17 @@ void SqliteCApiRead(benchmark::State& state)
             const int columns = sqlite3_column_count(statement);
             for (int c = 0; c < columns; ++c) {
                 switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER: sink += std::size_t(sqlite3_column_int64(statement, c)); break;
-                case SQLITE_FLOAT: sink += std::size_t(sqlite3_column_double(statement, c)); break;
-                case SQLITE_TEXT: sink += std::size_t(sqlite3_column_bytes(statement, c)) + *sqlite3_column_text(statement, c); break;
-                default: break;
+                case SQLITE_INTEGER:
+                    sink += std::size_t(sqlite3_column_int64(statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    sink += std::size_t(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_TEXT:
+                    sink += std::size_t(sqlite3_column_bytes(statement, c)) + *sqlite3_column_text(statement, c);
+                    break;
+                default:
+                    break;
                 }
             }
             ++rows;
@@ -149,12 +161,20 @@ void registerAll()
 {
     const QList<int> servos = kestrova::bench::servoCounts();
     for (int n : servos) {
-        benchmark::RegisterBenchmark("SqliteCApiRead", SqliteCApiRead)->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        benchmark::RegisterBenchmark("SqliteCApiRead", SqliteCApiRead)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
         benchmark::RegisterBenchmark("StartUpToFirstPaint", StartUpToFirstPaint)
-            ->Arg(n)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
     }
     for (int n : servos)
-        benchmark::RegisterBenchmark("ResidentMemory", ResidentMemory)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("ResidentMemory", ResidentMemory)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 }
 
 } // namespace

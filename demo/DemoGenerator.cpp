@@ -1,16 +1,17 @@
 #include "demo/DemoGenerator.h"
 
-#include "demo/DemoPictures.h"
-#include "demo/UserGuide.h"
 #include "common/Errors.h"
 #include "common/SideText.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "demo/DemoPictures.h"
+#include "demo/UserGuide.h"
 #include "fit/FitCommands.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+
 #include <cmath>
 #include <random>
 
@@ -23,8 +24,14 @@ struct Maker {
 };
 
 const Maker kMakers[] = {
-    {"Aérotek", "AT"}, {"Brisa", "BR"},     {"Kordal", "KD"},   {"Miravolt", "MV"},
-    {"Servonix", "SX"}, {"Tarnac", "TN"},   {"Volantis", "VL"}, {"Zéphyrin", "ZP"},
+    {"Aérotek", "AT"},
+    {"Brisa", "BR"},
+    {"Kordal", "KD"},
+    {"Miravolt", "MV"},
+    {"Servonix", "SX"},
+    {"Tarnac", "TN"},
+    {"Volantis", "VL"},
+    {"Zéphyrin", "ZP"},
 };
 const char* const kGears[] = {"Nylon", "Karbonite", "Métal", "Titane", "Métal/Nylon"};
 const char* const kControls[] = {"Analogique", "Numérique", "Numérique HS"};
@@ -36,16 +43,16 @@ enum class Category { Micro, Mini, Standard, HighTorque };
 struct Profile {
     Category category;
     double weight, height, width, thickness;
-    double torqueAt6;   // g.cm at 6.0 V
-    double speedAt6;    // sec/60° unloaded at 6.0 V
+    double torqueAt6; // g.cm at 6.0 V
+    double speedAt6; // sec/60° unloaded at 6.0 V
     double idleMa;
     double price;
-    double currentSlope = 0;  // mA per g.cm at 6.0 V
+    double currentSlope = 0; // mA per g.cm at 6.0 V
 };
 
 class Random {
 public:
-    explicit Random(unsigned seed) : m_engine(seed) {}
+    explicit Random(unsigned seed) : m_engine(seed) { }
     double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_engine); }
     int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
     bool chance(double p) { return uniform(0, 1) < p; }
@@ -65,19 +72,19 @@ Profile makeProfile(Random& random, Category category)
     switch (category) {
     case Category::Micro:
         p = {category, random.uniform(6, 14), random.uniform(20, 26), random.uniform(22, 24), random.uniform(10, 12),
-             random.uniform(1200, 2800), random.uniform(0.07, 0.12), random.uniform(5, 12), random.uniform(9, 25)};
+            random.uniform(1200, 2800), random.uniform(0.07, 0.12), random.uniform(5, 12), random.uniform(9, 25)};
         break;
     case Category::Mini:
         p = {category, random.uniform(20, 32), random.uniform(28, 32), random.uniform(29, 31), random.uniform(13, 15),
-             random.uniform(3000, 5500), random.uniform(0.08, 0.13), random.uniform(8, 15), random.uniform(20, 45)};
+            random.uniform(3000, 5500), random.uniform(0.08, 0.13), random.uniform(8, 15), random.uniform(20, 45)};
         break;
     case Category::Standard:
         p = {category, random.uniform(40, 60), random.uniform(36, 40), random.uniform(40, 41), random.uniform(19, 20.5),
-             random.uniform(6000, 13000), random.uniform(0.10, 0.20), random.uniform(8, 18), random.uniform(25, 90)};
+            random.uniform(6000, 13000), random.uniform(0.10, 0.20), random.uniform(8, 18), random.uniform(25, 90)};
         break;
     case Category::HighTorque:
         p = {category, random.uniform(60, 80), random.uniform(37, 41), random.uniform(40, 41), random.uniform(20, 21),
-             random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
+            random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
         break;
     }
     p.currentSlope = random.uniform(100, 250) / p.torqueAt6;
@@ -141,16 +148,20 @@ void writeLookups(Database& db)
     for (const char* tester : kTesters)
         db.exec("INSERT INTO Testeurs (Testeur) VALUES (?)", {QString::fromUtf8(tester)});
     db.exec("INSERT INTO Version (NumVersion, DateVersion) VALUES (?, ?)",
-            {QStringLiteral("3.1.4"), QStringLiteral("2026-11-28T00:00:00")});
+        {QStringLiteral("3.1.4"), QStringLiteral("2026-11-28T00:00:00")});
 }
 
 QString gearsFor(Random& random, Category category)
 {
     switch (category) {
-    case Category::Micro: return QString::fromUtf8(kGears[random.integer(0, 1)]);
-    case Category::Mini: return QString::fromUtf8(kGears[random.integer(0, 4)]);
-    case Category::Standard: return QString::fromUtf8(kGears[random.integer(1, 4)]);
-    case Category::HighTorque: return QString::fromUtf8(kGears[random.integer(2, 3)]);
+    case Category::Micro:
+        return QString::fromUtf8(kGears[random.integer(0, 1)]);
+    case Category::Mini:
+        return QString::fromUtf8(kGears[random.integer(0, 4)]);
+    case Category::Standard:
+        return QString::fromUtf8(kGears[random.integer(1, 4)]);
+    case Category::HighTorque:
+        return QString::fromUtf8(kGears[random.integer(2, 3)]);
     }
     return {};
 }
@@ -172,22 +183,21 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
     createSchema(db);
     db.transaction([&] {
         writeLookups(db);
-        const QStringList servoColumns = {
-            "Servo", "Fabriquant", "Commande", "Pignons", "Rlts", "HV", "Plat", "Prix", "Poids", "Hauteur", "Largeur",
-            "Epaisseur", "Donnees_constructeur", "Commentaires_testeur", "Photos", "Date", "Testeur", "Version",
-            QStringLiteral("Flèche"), "Maintient", "V1", "Couple1", "Vitesse1", "Conso1", "ConsoMax1", "V2", "Couple2",
-            "Vitesse2", "Conso2", "ConsoMax2", "V3", "Couple3", "Vitesse3", "Conso3", "ConsoMax3", "Voir",
-            "Commercialise", "BoitierMetal"};
+        const QStringList servoColumns = {"Servo", "Fabriquant", "Commande", "Pignons", "Rlts", "HV", "Plat", "Prix",
+            "Poids", "Hauteur", "Largeur", "Epaisseur", "Donnees_constructeur", "Commentaires_testeur", "Photos",
+            "Date", "Testeur", "Version", QStringLiteral("Flèche"), "Maintient", "V1", "Couple1", "Vitesse1", "Conso1",
+            "ConsoMax1", "V2", "Couple2", "Vitesse2", "Conso2", "ConsoMax2", "V3", "Couple3", "Vitesse3", "Conso3",
+            "ConsoMax3", "Voir", "Commercialise", "BoitierMetal"};
         QStringList quoted, marks;
         for (const QString& column : servoColumns) {
             quoted.append(Database::quote(column));
             marks.append(QStringLiteral("?"));
         }
-        const QString insertServo =
-            QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)").arg(quoted.join(", "), marks.join(", "));
-        const QString insertPoint = QStringLiteral(
-            "INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, \"Test 1\", \"Test 2\") "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const QString insertServo
+            = QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)").arg(quoted.join(", "), marks.join(", "));
+        const QString insertPoint = QStringLiteral("INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, "
+                                                   "Conso, Neutre, Fleche, \"Test 1\", \"Test 2\") "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
         for (int i = 0; i < options.servos; ++i) {
             const Maker& maker = kMakers[random.integer(0, int(std::size(kMakers)) - 1)];
@@ -209,10 +219,10 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             const bool hasThird = options.pointsForAll || random.chance(0.8);
             const QVariant none;
             const double fleche = sets[1].last().fleche;
-            QVariantList values = {
-                name, QString::fromUtf8(maker.name), control, gearsFor(random, category), kBearings[random.integer(0, 2)],
-                hv, random.chance(0.3), std::round(profile.price), random.round(profile.weight, 1),
-                random.round(profile.height, 1), random.round(profile.width, 1), random.round(profile.thickness, 1),
+            QVariantList values = {name, QString::fromUtf8(maker.name), control, gearsFor(random, category),
+                kBearings[random.integer(0, 2)], hv, random.chance(0.3), std::round(profile.price),
+                random.round(profile.weight, 1), random.round(profile.height, 1), random.round(profile.width, 1),
+                random.round(profile.thickness, 1),
                 QStringLiteral("Couple annoncé : %1 kg.cm sous 6 V ; vitesse annoncée : %2 s/60°.")
                     .arg(profile.torqueAt6 / 1000, 0, 'f', 1)
                     .arg(profile.speedAt6, 0, 'f', 2),
@@ -236,10 +246,11 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
                     continue;
                 fitInput.limitTorque[n] = torque[n];
                 for (const Point& point : sets[n]) {
-                    db.exec(insertPoint, {id, volts[n], point.couple, point.vitesse, point.temps, point.conso,
-                                          point.neutre, point.fleche, point.test1, point.test2});
+                    db.exec(insertPoint,
+                        {id, volts[n], point.couple, point.vitesse, point.temps, point.conso, point.neutre,
+                            point.fleche, point.test1, point.test2});
                     fitInput.sets[n].push_back({point.couple, point.vitesse, point.temps, point.conso, point.neutre,
-                                                point.fleche, point.test1, point.test2});
+                        point.fleche, point.test1, point.test2});
                 }
             }
             // Coefficients and derived figures come from the program's own "Générer Tout".

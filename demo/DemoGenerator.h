@@ -10,8 +10,8 @@ namespace kestrova {
 struct DemoOptions {
     int servos = 60;
     unsigned seed = 31;
-    bool photos = true;        // write Photos.zip
-    bool pointsForAll = true;  // three measurement sets for every servo
+    bool photos = true; // write Photos.zip
+    bool pointsForAll = true; // three measurement sets for every servo
 };
 
 // Writes the folder (created when absent). Throws AppError with a French text on failure.

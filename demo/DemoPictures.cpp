@@ -7,9 +7,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -58,7 +59,8 @@ QImage drawServoPicture(const QString& name, bool metalCase, int variant)
     const QRectF body(image.width() * 0.2, image.height() * 0.3, image.width() * 0.6, image.height() * 0.45);
     painter.setPen(QPen(colour.darker(150), 3));
     painter.setBrush(colour);
-    painter.drawRoundedRect(body.adjusted(-image.width() * 0.1, body.height() * 0.3, image.width() * 0.1, -body.height() * 0.45), 6, 6);
+    painter.drawRoundedRect(
+        body.adjusted(-image.width() * 0.1, body.height() * 0.3, image.width() * 0.1, -body.height() * 0.45), 6, 6);
     painter.drawRoundedRect(body, 8, 8);
     painter.setBrush(QColor(235, 235, 235));
     const QPointF spline(body.left() + body.width() * 0.3, body.top() + body.height() * 0.3);

@@ -53,8 +53,8 @@ public:
     void heading(int level, const QString& text)
     {
         flush();
-        static const char* formats[] = {"\\qc\\sb240\\sa360\\b\\fs40", "\\sb360\\sa120\\keepn\\b\\fs32",
-                                        "\\sb240\\sa80\\keepn\\b\\fs26"};
+        static const char* formats[]
+            = {"\\qc\\sb240\\sa360\\b\\fs40", "\\sb360\\sa120\\keepn\\b\\fs32", "\\sb240\\sa80\\keepn\\b\\fs26"};
         m_body += paragraph(formats[qBound(1, level, 3) - 1], rtfText(text));
     }
     void listItem(const QByteArray& marker, const QString& text)
@@ -62,10 +62,7 @@ public:
         flush();
         m_body += paragraph("\\fi-284\\li568\\sa60\\fs22", marker + "\\tab " + rtfText(text));
     }
-    void textLine(const QString& text)
-    {
-        m_pending << text.trimmed();
-    }
+    void textLine(const QString& text) { m_pending << text.trimmed(); }
     void flush()
     {
         if (!m_pending.isEmpty())
@@ -77,8 +74,8 @@ public:
         flush();
         return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
                "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
-               "\\paperw11906\\paperh16838\\margl1418\\margr1418\\margt1418\\margb1418\\f0\n" +
-               m_body + "}\n";
+               "\\paperw11906\\paperh16838\\margl1418\\margr1418\\margt1418\\margb1418\\f0\n"
+            + m_body + "}\n";
     }
 
 private:

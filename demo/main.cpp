@@ -1,15 +1,16 @@
 // kestrova-demo DIR [--servos N] [--seed S] [--no-photos]: writes a demo working folder.
-#include "demo/DemoGenerator.h"
 #include "common/Errors.h"
+#include "demo/DemoGenerator.h"
 
 #include <QGuiApplication>
 #include <QStringList>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");  // drawing the pictures needs no display
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // drawing the pictures needs no display
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     kestrova::DemoOptions options;

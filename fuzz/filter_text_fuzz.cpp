@@ -7,6 +7,7 @@
 #include "filters/FilterText.h"
 
 #include <QDateTime>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,12 +33,12 @@ struct Fixture {
             cells.append({name, isQuotedKind(kind)});
         }
         // Typical values, nulls, and values of the wrong type in every column.
-        const QVariant samples[] = {QVariant(), QVariant(QString()), QVariant(""), QVariant("Métal"),
-                                    QVariant(20.0), QVariant(-1), QVariant(true), QVariant("abc*%'"),
-                                    QVariant(QDateTime(QDate(2005, 1, 31), QTime(0, 0))), QVariant(1e308)};
+        const QVariant samples[] = {QVariant(), QVariant(QString()), QVariant(""), QVariant("Métal"), QVariant(20.0),
+            QVariant(-1), QVariant(true), QVariant("abc*%'"), QVariant(QDateTime(QDate(2005, 1, 31), QTime(0, 0))),
+            QVariant(1e308)};
         for (const QVariant& sample : samples)
             rows.append(Dataset::Row(defs.size(), sample));
-        rows.append(Dataset::Row{});  // shorter than the field list
+        rows.append(Dataset::Row{}); // shorter than the field list
     }
 };
 

@@ -77,21 +77,24 @@ QString creditLine()
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
     addLines(group(QStringLiteral("... du programme \"kestrova\""), 10, 81, this),
-             {QStringLiteral("Le banc de test électronique, vendu en kit, a été conçu et réalisé par le concepteur du banc de mesure."),
-              QStringLiteral("Le protocole de test a été défini, et les servos mesurés, par le responsable des essais."),
-              QStringLiteral("Ce programme a été écrit, et il est maintenu, par le développeur de kestrova.")});
+        {QStringLiteral(
+             "Le banc de test électronique, vendu en kit, a été conçu et réalisé par le concepteur du banc de mesure."),
+            QStringLiteral("Le protocole de test a été défini, et les servos mesurés, par le responsable des essais."),
+            QStringLiteral("Ce programme a été écrit, et il est maintenu, par le développeur de kestrova.")});
 
     Memo2 = memo(QStringLiteral("Memo2"), group(QStringLiteral("... des contributeurs"), 95, 122, this));
 
     addLines(group(QStringLiteral("... des résultats des mesures"), 220, 106, this),
-             {QStringLiteral("Le programme et la base de données sont distribués gratuitement."),
-              QStringLiteral("Vous pouvez utiliser librement les données pour un usage privé."),
-              QStringLiteral("Si vous les transmettez, citez toujours la source des mesures."),
-              QStringLiteral("Toute utilisation commerciale du programme, de la base de données ou des données qui en sont tirées est interdite.")});
+        {QStringLiteral("Le programme et la base de données sont distribués gratuitement."),
+            QStringLiteral("Vous pouvez utiliser librement les données pour un usage privé."),
+            QStringLiteral("Si vous les transmettez, citez toujours la source des mesures."),
+            QStringLiteral("Toute utilisation commerciale du programme, de la base de données ou des données qui en "
+                           "sont tirées est interdite.")});
 
     Memo1 = memo(QStringLiteral("Memo1"), group(QStringLiteral("... de la vie de ce projet"), 328, 305, this));
 
-    QGroupBox* documentation = group(QStringLiteral("... de la documentation sur les mesures et ce programme"), 639, 46, this);
+    QGroupBox* documentation
+        = group(QStringLiteral("... de la documentation sur les mesures et ce programme"), 639, 46, this);
     Label16 = new LinkLabel(QStringLiteral("Documentation au format Word"), documentation);
     Label16->setObjectName(QStringLiteral("Label16"));
     addToGroup(documentation, Label16);

@@ -5,44 +5,44 @@
 #include "app/Application.h"
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
-#include "app/VersionText.h"
-#include "torque/AdvisorLauncher.h"
-#include "torque/ToolsPage.h"
-#include "torque/TorqueCalculator.h"
 #include "app/ProgramMode.h"
-#include "app/ServoListView.h"
 #include "app/ScreenFit.h"
+#include "app/ServoListView.h"
+#include "app/VersionText.h"
+#include "common/Errors.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
-#include "export/DataOutActions.h"
-#include "update/UpdatePage.h"
-#include "common/Errors.h"
 #include "convert/AccessStartup.h"
 #include "convert/DatabaseFile.h"
 #include "data/Schema.h"
+#include "export/DataOutActions.h"
 #include "filters/FilterBar.h"
 #include "filters/QuickSearchBox.h"
 #include "sheet/SeriesColours.h"
 #include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
+#include "torque/AdvisorLauncher.h"
+#include "torque/ToolsPage.h"
+#include "torque/TorqueCalculator.h"
+#include "update/UpdatePage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QProgressDialog>
 #include <QVBoxLayout>
+
 #include <climits>
 
 namespace kestrova {
 namespace {
 
-template <typename T>
-T* named(T* widget, const QString& name)
+template <typename T> T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
@@ -56,7 +56,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWid
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(kDesignCaption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildPages();
     m_data.DataSourceFiltreDataChange = [this] {
         if (PageControl->currentIndex() == 0)
@@ -129,8 +129,9 @@ void MainWindow::buildPages()
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
     Aligne_Colonnes_Filtre();
-    filters = new FilterBar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre,
-                            [this] { MEFAffichage(); }, this);
+    filters = new FilterBar(
+        {DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre, [this] { MEFAffichage(); },
+        this);
 
     SheetHost host;
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
@@ -148,8 +149,8 @@ void MainWindow::buildPages()
 
     BarreActions = new ActionBar(FichesServos);
     BarreActions->setGeometry(0, 741, 1188, 32);
-    advisor = new AdvisorLauncher(this, *m_data.ADOQueryFiltre,
-                                  [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
+    advisor = new AdvisorLauncher(
+        this, *m_data.ADOQueryFiltre, [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
     dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
     RechercheRapide = new QuickSearchBox;
@@ -160,7 +161,7 @@ void MainWindow::buildPages()
     Panier->createCounter(central);
     Panier->CompteurPanier->setGeometry(400, 2, 295, 18);
     connect(PageControl, &QTabWidget::currentChanged, Panier->CompteurPanier,
-            [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
+        [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
     JvDBgrdData->setBasketMark([this](qint64 id) {
         const int slot = Panier->basket().slotOf(id);
         return slot > 0 ? seriesColour(slot - 1) : QColor();
@@ -185,7 +186,7 @@ void MainWindow::buildPages()
     };
     updatePage = new UpdatePage(TabSheet3, m_data);
     connect(JvDBgrdData, &ServoListView::doubleClicked, this,
-            [this] { updatePage->DBgrdDataDblClick(isUpdateMode(), PageControl, StaticText1); });
+        [this] { updatePage->DBgrdDataDblClick(isUpdateMode(), PageControl, StaticText1); });
     toolsPage = new ToolsPage;
     fill(TabSheet4, toolsPage);
     toolsPage->addBelowCalculator(advisor->toolsButton(toolsPage));
@@ -242,8 +243,7 @@ void MainWindow::FormShow()
     Aligne_Colonnes_Filtre();
     // 16. Every list dataset is open already; opening again does nothing.
     for (Dataset* dataset : {m_data.ADOQueryFiltre, m_data.ADOQueryFabriquant, m_data.ADOQueryPignons,
-                             m_data.ADOQueryCommande, m_data.ADOQueryRlts, m_data.ADOQueryTesteur,
-                             m_data.ADOQueryVersion})
+             m_data.ADOQueryCommande, m_data.ADOQueryRlts, m_data.ADOQueryTesteur, m_data.ADOQueryVersion})
         dataset->open();
     // 17. The version line.
     writeVersionLine();
@@ -302,7 +302,8 @@ void MainWindow::writeVersionLine()
         return;
     }
     version.moveTo(1);
-    MAJversion->setText(versionLine(version.text(QStringLiteral("NumVersion")), version.value(QStringLiteral("DateVersion"))));
+    MAJversion->setText(
+        versionLine(version.text(QStringLiteral("NumVersion")), version.value(QStringLiteral("DateVersion"))));
 }
 
 void MainWindow::fillManufacturerBox()
@@ -316,7 +317,7 @@ void MainWindow::fillManufacturerBox()
         names.append(makers.text(QStringLiteral("Fabriquant")));
     }
     std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+        [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
     DBComboBox1->addItems(names);
     DBComboBox1->setCurrentIndex(0);
 }
@@ -340,7 +341,7 @@ void MainWindow::fitToScreen()
         // Room for the vertical scroll bar, so that the width needs none.
         if (fitted.height() < 800)
             fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                                     available.width() - int(kFrameAllowance.width())));
+                available.width() - int(kFrameAllowance.width())));
         if (fitted != size())
             setFixedSize(fitted);
     }
@@ -358,7 +359,7 @@ void MainWindow::PageControlChange()
     }
     if (!JvDBgrdData->hasFocus()) {
         JvDBgrdData->setFocus();
-        if (!JvDBgrdData->hasFocus())  // the window is not active: no focus event will come
+        if (!JvDBgrdData->hasFocus()) // the window is not active: no focus event will come
             DBgrdDataEnter();
     }
 }
@@ -398,7 +399,8 @@ bool MainWindow::confirmPendingEdits()
     }
     if (open.isEmpty() || !isUpdateMode())
         return true;
-    switch (messages().question(QStringLiteral("Des modifications ne sont pas enregistrées. Les enregistrer avant de quitter ?"))) {
+    switch (messages().question(
+        QStringLiteral("Des modifications ne sont pas enregistrées. Les enregistrer avant de quitter ?"))) {
     case MessageSink::Answer::Yes:
         updatePage->commitPendingInput();
         for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3})
@@ -423,7 +425,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     } catch (...) {
-        event->ignore();  // a failed save keeps the window and what was typed
+        event->ignore(); // a failed save keeps the window and what was typed
         throw;
     }
     FormClose();

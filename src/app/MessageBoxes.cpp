@@ -14,7 +14,7 @@ void MessageBoxes::information(const QString& text)
 void MessageBoxes::plain(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     box.exec();
 }
 
@@ -26,14 +26,14 @@ void MessageBoxes::error(const QString& text)
 bool MessageBoxes::confirm(const QString& text)
 {
     return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 
 MessageSink::Answer MessageBoxes::question(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
     auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
     auto cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
@@ -50,7 +50,7 @@ MessageSink::Answer MessageBoxes::question(const QString& text)
 bool MessageBoxes::ask(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
     auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
     box.setDefaultButton(yes);

@@ -20,16 +20,17 @@ inline QString serverBase(const QStringList& arguments)
 {
     const qsizetype option = arguments.indexOf(QLatin1String("--base"));
     if (option > 0 && option + 1 >= arguments.size())
-        throw AppError(QStringLiteral("L'option --base attend l'adresse de la base : --base postgresql://utilisateur@serveur/base"));
+        throw AppError(QStringLiteral(
+            "L'option --base attend l'adresse de la base : --base postgresql://utilisateur@serveur/base"));
     if (option > 0)
         return arguments[option + 1];
     return qEnvironmentVariable("KESTROVA_BASE");
 }
 
-inline const QString kConsultationCaption =
-    QStringLiteral("Caractéristiques et performances des servos  - v3 -  mode CONSULTATION");
-inline const QString kUpdateCaption =
-    QStringLiteral("Caractéristiques et performances des servos - v3 -  mode MISE A JOUR");
+inline const QString kConsultationCaption
+    = QStringLiteral("Caractéristiques et performances des servos  - v3 -  mode CONSULTATION");
+inline const QString kUpdateCaption
+    = QStringLiteral("Caractéristiques et performances des servos - v3 -  mode MISE A JOUR");
 inline const QString kDesignCaption = QStringLiteral("Caractéristiques et performances des servos - v31");
 
 } // namespace kestrova

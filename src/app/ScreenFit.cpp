@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -47,7 +48,7 @@ QSize fittedWindowSize(QSizeF available)
 {
     const QSizeF room = available - kFrameAllowance;
     return QSize(int(std::min(kDesignWindowSize.width(), std::max(200.0, room.width()))),
-                 int(std::min(kDesignWindowSize.height(), std::max(200.0, room.height()))));
+        int(std::min(kDesignWindowSize.height(), std::max(200.0, room.height()))));
 }
 
 bool fitWindowToScreen(int argc, char** argv)

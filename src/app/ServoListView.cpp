@@ -4,8 +4,8 @@
 #include "export/CsvWriter.h"
 #include "export/TableExports.h"
 
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,7 +17,7 @@ namespace {
 // Draws a basket servo's series colour as a band at the left of its manufacturer cell.
 class BasketMarkDelegate : public QStyledItemDelegate {
 public:
-    BasketMarkDelegate(const Dataset& servos, QObject* parent) : QStyledItemDelegate(parent), m_servos(servos) {}
+    BasketMarkDelegate(const Dataset& servos, QObject* parent) : QStyledItemDelegate(parent), m_servos(servos) { }
     std::function<QColor(qint64)> markOf;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -30,7 +30,8 @@ public:
         initStyleOption(&background, index);
         background.text.clear();
         const QWidget* view = option.widget;
-        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        (view ? view->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
         QStyleOptionViewItem shifted(option);
         shifted.rect.setLeft(option.rect.left() + kBandWidth + 3);
         QStyledItemDelegate::paint(painter, shifted, index);
@@ -81,7 +82,8 @@ ServoListView::ServoListView(Dataset& servos, QWidget* parent)
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicatorClearable(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    horizontalHeader()->setToolTip(QStringLiteral("Clic sur un titre : trier sur cette colonne (un second clic inverse l'ordre)"));
+    horizontalHeader()->setToolTip(
+        QStringLiteral("Clic sur un titre : trier sur cette colonne (un second clic inverse l'ordre)"));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ServoListView::sortOnColumn);
 
     connect(&m_model, &DatasetTableModel::currentRowChanged, this, &ServoListView::showDatasetRow);
@@ -141,8 +143,8 @@ void ServoListView::showDatasetRow(int row)
     // A move the grid made itself (Shift/Ctrl with the arrows or the mouse) keeps its selection;
     // a move from elsewhere selects the new current row alone.
     if (currentIndex().row() != row)
-        selectionModel()->setCurrentIndex(m_model.index(row, column),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(
+            m_model.index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(m_model.index(row, column));
     verticalHeader()->viewport()->update();
     m_syncing = false;

@@ -5,6 +5,7 @@
 #include "app/ServoListColumns.h"
 
 #include <QTableView>
+
 #include <functional>
 
 namespace kestrova {
@@ -30,9 +31,9 @@ public:
     void sortOnColumn(int column);
 
 Q_SIGNALS:
-    void entered();                // gained the focus
+    void entered(); // gained the focus
     void doubleClicked();
-    void enterReleased();          // Enter key released, any modifier
+    void enterReleased(); // Enter key released, any modifier
     void rightButtonReleased();
 
 protected:

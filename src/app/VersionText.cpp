@@ -37,7 +37,7 @@ SystemVersion runningSystemVersion()
     const QOperatingSystemVersion system = QOperatingSystemVersion::current();
     if (system.type() == QOperatingSystemVersion::Windows)
         return {QStringLiteral("Windows"), system.majorVersion(), qMax(0, system.minorVersion()),
-                qMax(0, system.microVersion()), QString()};
+            qMax(0, system.microVersion()), QString()};
     QString name = QSysInfo::kernelType();
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
@@ -76,8 +76,8 @@ QString dateFieldText(const QVariant& value, const QLocale& locale)
 
 QString versionLine(const QString& numVersion, const QVariant& dateVersion, const QLocale& locale)
 {
-    return QStringLiteral("Vous avez la version ") + numVersion + QStringLiteral(" du ") +
-           dateFieldText(dateVersion, locale);
+    return QStringLiteral("Vous avez la version ") + numVersion + QStringLiteral(" du ")
+        + dateFieldText(dateVersion, locale);
 }
 
 } // namespace kestrova

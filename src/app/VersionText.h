@@ -9,11 +9,11 @@
 namespace kestrova {
 
 struct SystemVersion {
-    QString name;         // "Windows", "Linux", ...
+    QString name; // "Windows", "Linux", ...
     int major = 0;
     int minor = 0;
     int build = 0;
-    QString servicePack;  // empty when there is none
+    QString servicePack; // empty when there is none
 };
 
 // "Windows   5.1   (Build 2600),     Service Pack 3": name, three blanks, major.minor, three

@@ -1,14 +1,13 @@
 // Program entry: kestrova [M] [--screenshot FILE.png [--page N]] | kestrova [M] --export-csv FILE [--filtre N]
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/ProgramMode.h"
 #include "app/ScreenFit.h"
 #include "common/Errors.h"
-#include "app/ProgramMode.h"
 #include "common/Messages.h"
 #include "export/CommandLineExport.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QTimer>
 
@@ -50,7 +49,8 @@ int main(int argc, char** argv)
         else if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--page"))
             page = QString::fromLocal8Bit(argv[i + 1]).toInt();
     }
-    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool fitScreen = fitWindowToScreen(argc, argv);
 

@@ -34,9 +34,18 @@ void setMessageSink(MessageSink* sink)
     current = sink;
 }
 
-void StderrMessages::information(const QString& text) { writeLine("information", text); }
-void StderrMessages::plain(const QString& text) { writeLine("message", text); }
-void StderrMessages::error(const QString& text) { writeLine("erreur", text); }
+void StderrMessages::information(const QString& text)
+{
+    writeLine("information", text);
+}
+void StderrMessages::plain(const QString& text)
+{
+    writeLine("message", text);
+}
+void StderrMessages::error(const QString& text)
+{
+    writeLine("erreur", text);
+}
 bool StderrMessages::confirm(const QString& text)
 {
     writeLine("confirmation refusée", text);
@@ -53,12 +62,27 @@ bool StderrMessages::ask(const QString& text)
     return false;
 }
 
-RecordingMessages::RecordingMessages() : m_previous(current) { setMessageSink(this); }
-RecordingMessages::~RecordingMessages() { setMessageSink(m_previous); }
+RecordingMessages::RecordingMessages() : m_previous(current)
+{
+    setMessageSink(this);
+}
+RecordingMessages::~RecordingMessages()
+{
+    setMessageSink(m_previous);
+}
 
-void RecordingMessages::information(const QString& text) { entries.append({Kind::Information, text}); }
-void RecordingMessages::plain(const QString& text) { entries.append({Kind::Plain, text}); }
-void RecordingMessages::error(const QString& text) { entries.append({Kind::Error, text}); }
+void RecordingMessages::information(const QString& text)
+{
+    entries.append({Kind::Information, text});
+}
+void RecordingMessages::plain(const QString& text)
+{
+    entries.append({Kind::Plain, text});
+}
+void RecordingMessages::error(const QString& text)
+{
+    entries.append({Kind::Error, text});
+}
 bool RecordingMessages::confirm(const QString& text)
 {
     entries.append({Kind::Confirmation, text});

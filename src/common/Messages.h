@@ -54,8 +54,8 @@ public:
         QString text;
     };
 
-    RecordingMessages();  // installs itself
-    ~RecordingMessages() override;  // restores the previous sink
+    RecordingMessages(); // installs itself
+    ~RecordingMessages() override; // restores the previous sink
 
     void information(const QString& text) override;
     void plain(const QString& text) override;

@@ -6,7 +6,7 @@ namespace kestrova {
 
 qint64 roundHalfEven(double value)
 {
-    return static_cast<qint64>(std::nearbyint(value));  // default rounding mode: to nearest, ties to even
+    return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: to nearest, ties to even
 }
 
 namespace {
@@ -17,8 +17,8 @@ bool isPlaceholder(QChar c)
 }
 
 struct PatternParts {
-    QString prefix;       // literals before the first placeholder
-    QString integerPart;  // placeholders and literals before '.'
+    QString prefix; // literals before the first placeholder
+    QString integerPart; // placeholders and literals before '.'
     int minFraction = 0;
     int maxFraction = 0;
     bool hasDecimalPoint = false;
@@ -110,7 +110,6 @@ QString joinNumber(const QString& integerText, const QString& fraction, const QL
     return integerText + locale.decimalPoint() + fraction;
 }
 
-
 // A magnitude as a reader sees it: 15 significant digits (0.145, not 0.14499999999999999),
 // worth 0.digits × 10^point.
 struct Decimal {
@@ -122,7 +121,7 @@ Decimal readable(double magnitude)
 {
     if (magnitude == 0)
         return {QStringLiteral("0"), 1};
-    const QString sci = QString::number(magnitude, 'e', 14);  // d.dddddddddddddde±XX
+    const QString sci = QString::number(magnitude, 'e', 14); // d.dddddddddddddde±XX
     const int e = int(sci.indexOf(u'e'));
     return {sci.left(1) + sci.mid(2, e - 2), sci.mid(e + 1).toInt() + 1};
 }
@@ -187,7 +186,7 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
         QString mantissa = QStringLiteral("0");
         if (magnitude != 0) {
             Decimal number = readable(magnitude);
-            roundDigits(number, 1 + parts.maxFraction);  // a carry (9.9996 -> 10.000) moves the exponent
+            roundDigits(number, 1 + parts.maxFraction); // a carry (9.9996 -> 10.000) moves the exponent
             exponent = number.point - 1;
             mantissa = number.digits.left(1) + u'.' + number.digits.mid(1, parts.maxFraction);
         } else {
@@ -198,7 +197,8 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
         QString fraction = dot >= 0 ? trimFraction(mantissa.mid(dot + 1), parts.minFraction) : QString();
         isZero = magnitude == 0;
         QString exponentText = QString::number(std::abs(exponent)).rightJustified(parts.exponentDigits, u'0');
-        QString sign = exponent < 0 ? QStringLiteral("-") : (parts.exponentAlwaysSigned ? QStringLiteral("+") : QString());
+        QString sign
+            = exponent < 0 ? QStringLiteral("-") : (parts.exponentAlwaysSigned ? QStringLiteral("+") : QString());
         QString integerText = layInteger(integerDigits, parts.integerPart);
         if (integerText.isEmpty())
             integerText = QStringLiteral("0");
@@ -206,8 +206,8 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
     } else {
         const auto [integerDigits, fullFraction] = fixedDigits(magnitude, parts.maxFraction);
         isZero = integerDigits.count(u'0') == integerDigits.size() && fullFraction.count(u'0') == fullFraction.size();
-        body = joinNumber(layInteger(integerDigits, parts.integerPart),
-                          trimFraction(fullFraction, parts.minFraction), locale);
+        body = joinNumber(
+            layInteger(integerDigits, parts.integerPart), trimFraction(fullFraction, parts.minFraction), locale);
     }
     const QString sign = (value < 0 && !isZero) ? QStringLiteral("-") : QString();
     return sign + parts.prefix + body + parts.suffix;
@@ -258,7 +258,7 @@ QString formatPrintf(const QString& pattern, std::initializer_list<QVariant> arg
             else {
                 text = QString::number(number, 'f', precision < 0 ? 2 : precision);
                 if (text.startsWith(u'-') && text.mid(1).count(u'0') + 1 == text.size() - 1)
-                    text.remove(0, 1);  // no "-0.0"
+                    text.remove(0, 1); // no "-0.0"
                 text.replace(u'.', locale.decimalPoint());
             }
         } else if (conversion == u'd') {

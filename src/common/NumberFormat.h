@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+
 #include <initializer_list>
 
 namespace kestrova {
@@ -20,8 +21,7 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
 
 // Printf-like formatting of %d, %s, %f (with width and precision, e.g. %1.1f, %2.0f) and %%,
 // with the locale's decimal separator. Arguments are taken in order.
-QString formatPrintf(const QString& pattern, std::initializer_list<QVariant> args,
-                     const QLocale& locale = QLocale());
+QString formatPrintf(const QString& pattern, std::initializer_list<QVariant> args, const QLocale& locale = QLocale());
 
 // The locale's currency text, sign included ("45,00 €" in French).
 QString formatCurrency(double value, const QLocale& locale = QLocale());

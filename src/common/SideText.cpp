@@ -10,10 +10,9 @@ namespace kestrova {
 namespace {
 
 // Code points of bytes 0x80 to 0x9F in Windows-1252 (0 where the byte is undefined).
-constexpr char16_t kHighTable[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHighTable[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161,
+    0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 QString decodeWindows1252(const QByteArray& bytes)
 {
@@ -40,7 +39,7 @@ qsizetype cutPoint(const QByteArray& bytes)
     for (qsizetype back = 1; back <= std::min<qsizetype>(3, end); ++back) {
         const auto byte = static_cast<unsigned char>(bytes[end - back]);
         if ((byte & 0xC0) == 0x80)
-            continue;  // inside a sequence: look for its lead byte
+            continue; // inside a sequence: look for its lead byte
         const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
         return length > back ? end - back : end;
     }
@@ -94,7 +93,7 @@ std::optional<QString> readSideFile(const QString& path, qint64 maxBytes)
         bytes.truncate(maxBytes);
         bytes.truncate(cutPoint(bytes));
         const QString limit = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 Mo").arg(maxBytes / (1024 * 1024))
-                                                             : QStringLiteral("%1 Ko").arg(maxBytes / 1024);
+                                                            : QStringLiteral("%1 Ko").arg(maxBytes / 1024);
         messages().information(QStringLiteral("Le fichier %1 dépasse la taille lue (%2) : la suite est ignorée.")
                                    .arg(QFileInfo(path).fileName(), limit));
     }

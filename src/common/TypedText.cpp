@@ -24,8 +24,7 @@ std::optional<QDateTime> parseDateText(const QString& text)
         if (date.isValid())
             return QDateTime(date, QTime(0, 0));
     }
-    for (const char* format : {"yyyy-M-d h:m", "yyyy-M-d h:m:s", "yyyy-M-dTh:m:s", "d/M/yyyy h:m",
-                               "d/M/yyyy h:m:s"}) {
+    for (const char* format : {"yyyy-M-d h:m", "yyyy-M-d h:m:s", "yyyy-M-dTh:m:s", "d/M/yyyy h:m", "d/M/yyyy h:m:s"}) {
         const QDateTime date = QDateTime::fromString(trimmed, QLatin1String(format));
         if (date.isValid())
             return date;

@@ -14,7 +14,7 @@ namespace {
 struct Section {
     ChartKind kind;
     const char* title;
-    double largest;             // the figure at maximum torque that scales the left axis
+    double largest; // the figure at maximum torque that scales the left axis
     const Polynomial& curve;
     std::array<Coefficients, kSeriesCount>& table;
 };
@@ -67,11 +67,11 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
 
         const Section sections[] = {
             {ChartKind::Conso, "Consommation sous %1.1f v, en mA", figures.Conso, figures.current,
-             drawing.tables.Coef_Conso},
+                drawing.tables.Coef_Conso},
             {ChartKind::Vitesse, "Vitesse sous %1.1f v, en sec/60°", figures.Vitesse, figures.speed,
-             drawing.tables.Coef_Vitesse},
+                drawing.tables.Coef_Vitesse},
             {ChartKind::Fleche, "Flèche sous %1.1f v, en degrés", servo.figures.Fleche, servo.figures.deflection,
-             drawing.tables.Coef_Fleche},
+                drawing.tables.Coef_Fleche},
         };
         for (const Section& section : sections) {
             ComparChart& chart = drawing.charts[int(section.kind)];

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+
 #include <array>
 #include <optional>
 
@@ -35,7 +36,7 @@ public:
 // The reader over the data module's comparison query (one bound query per servo).
 class DataModuleComparReader : public ComparReader {
 public:
-    explicit DataModuleComparReader(DataModule& data) : m_data(data) {}
+    explicit DataModuleComparReader(DataModule& data) : m_data(data) { }
     ComparedServo read(ServoId id, int set) override;
 
 private:
@@ -47,12 +48,12 @@ struct ComparChart {
     std::optional<QString> title;
     double bottomMax = 0;
     double leftMax = 0;
-    std::array<QList<QPointF>, kSeriesCount> points;  // series k-1 is slot k
+    std::array<QList<QPointF>, kSeriesCount> points; // series k-1 is slot k
 };
 
 struct ComparDrawing {
-    std::array<ComparChart, kChartCount> charts;  // indexed by ChartKind
-    int count = 0;                                // slots drawn: 1..count
+    std::array<ComparChart, kChartCount> charts; // indexed by ChartKind
+    int count = 0; // slots drawn: 1..count
     // Legend titles (the whole name, then " - " and the set's voltage when it has one, "Alpha - 4,8 v")
     // and legend membership of series 0..9.
     std::array<QString, kSeriesCount> legendTitles;

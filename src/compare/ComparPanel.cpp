@@ -11,11 +11,11 @@ constexpr int kColumnWidth = 69;
 constexpr int kRowHeight = 17;
 
 struct RowLook {
-    const char* base;     // value label name before the column number
+    const char* base; // value label name before the column number
     int y;
-    const char* caption;  // left of the row
-    const char* unit;     // right of the row
-    QRgb colour;          // 0: the window text colour
+    const char* caption; // left of the row
+    const char* unit; // right of the row
+    QRgb colour; // 0: the window text colour
 };
 
 // Indexed by ComparPanel::Row.
@@ -86,12 +86,16 @@ ComparPanel::ComparPanel(QWidget* page) : QFrame(page)
     for (const RowLook& look : kRows) {
         if (!*look.caption)
             continue;
-        rowLabel(this, QString::fromUtf8(look.caption), look, false)->setGeometry(4, look.y + 2, kColumnLeft - 6, kRowHeight);
-        rowLabel(this, QString::fromUtf8(look.unit), look, false)->setGeometry(unitLeft, look.y + 2, width() - unitLeft - 2, kRowHeight);
+        rowLabel(this, QString::fromUtf8(look.caption), look, false)
+            ->setGeometry(4, look.y + 2, kColumnLeft - 6, kRowHeight);
+        rowLabel(this, QString::fromUtf8(look.unit), look, false)
+            ->setGeometry(unitLeft, look.y + 2, width() - unitLeft - 2, kRowHeight);
     }
     const RowLook voltageLook{"Alimentation", kVoltageY, "Alimentation", "( volts )", kVoltageColour};
-    rowLabel(this, QStringLiteral("Alimentation"), voltageLook, false)->setGeometry(4, kVoltageY + 2, kColumnLeft - 6, kVoltageHeight);
-    rowLabel(this, QStringLiteral("( volts )"), voltageLook, false)->setGeometry(unitLeft, kVoltageY + 2, width() - unitLeft - 2, kVoltageHeight);
+    rowLabel(this, QStringLiteral("Alimentation"), voltageLook, false)
+        ->setGeometry(4, kVoltageY + 2, kColumnLeft - 6, kVoltageHeight);
+    rowLabel(this, QStringLiteral("( volts )"), voltageLook, false)
+        ->setGeometry(unitLeft, kVoltageY + 2, width() - unitLeft - 2, kVoltageHeight);
     for (int k = 1; k <= kSeriesCount; ++k) {
         auto* column = new QFrame(this);
         column->setObjectName(QStringLiteral("Compar%1").arg(k - 1));
@@ -131,15 +135,14 @@ void ComparPanel::clear()
 
 void ComparPanel::fill(int k, const PanelColumn& column)
 {
-    const QString texts[RowCount] = {column.Servo,  column.Couple,   column.Vitesse, column.Position,
-                                     column.Conso,  column.ConsoMax, column.Fleche,  column.Neutre,
-                                     column.Poids,  column.Prix,     column.Test1,   column.Test2};
+    const QString texts[RowCount] = {column.Servo, column.Couple, column.Vitesse, column.Position, column.Conso,
+        column.ConsoMax, column.Fleche, column.Neutre, column.Poids, column.Prix, column.Test1, column.Test2};
     for (int row = 0; row < RowCount; ++row)
         m_values[k - 1][row]->setText(texts[row]);
     m_voltages[k - 1]->setText(column.Alimentation);
     Compar[k - 1]->setToolTip(column.Alimentation.isEmpty()
-                                  ? column.name
-                                  : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation));
+            ? column.name
+            : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation));
 }
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 #include "sheet/CurveTables.h"
 
 #include <QFrame>
+
 #include <array>
 
 class QLabel;

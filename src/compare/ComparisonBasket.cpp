@@ -47,11 +47,10 @@ ComparisonBasket::ComparisonBasket(QWidget* page, DataModule& data, SheetPage& s
 void ComparisonBasket::attachMenu(QWidget* widget)
 {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](const QPoint& pos) {
-                m_menuSource = widget;
-                PanierMenu->popup(widget->mapToGlobal(pos));
-            });
+    connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& pos) {
+        m_menuSource = widget;
+        PanierMenu->popup(widget->mapToGlobal(pos));
+    });
 }
 
 void ComparisonBasket::AddToPanier(qint64 id, const QString& servo)
@@ -78,8 +77,14 @@ void ComparisonBasket::createCounter(QWidget* parent)
     CompteurPanier->setText(basketCounterText(m_basket));
 }
 
-void ComparisonBasket::DBgrdDataKeyUp() { addCurrentServo(); }
-void ComparisonBasket::DBgrdDataMouseUp() { addCurrentServo(); }
+void ComparisonBasket::DBgrdDataKeyUp()
+{
+    addCurrentServo();
+}
+void ComparisonBasket::DBgrdDataMouseUp()
+{
+    addCurrentServo();
+}
 
 void ComparisonBasket::emptyBasket()
 {
@@ -134,7 +139,7 @@ void ComparisonBasket::Affiche_ChartCompar()
 void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
 {
     ChartSet& charts = m_sheet.charts();
-    charts.clearSeriesAndLegend();  // every axis gets its final maximum below
+    charts.clearSeriesAndLegend(); // every axis gets its final maximum below
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart& chart = charts.chart(ChartKind(k));
         const ComparChart& content = drawing.charts[k];

@@ -10,20 +10,20 @@ namespace kestrova {
 class Dataset;
 
 struct PanelColumn {
-    QString Servo;     // first nine characters of the name
-    QString Couple;    // the five figures of the chosen set, as display texts
+    QString Servo; // first nine characters of the name
+    QString Couple; // the five figures of the chosen set, as display texts
     QString Vitesse;
     QString Position;
     QString Conso;
     QString ConsoMax;
-    QString Fleche;    // deflection and neutral accuracy, as display texts
+    QString Fleche; // deflection and neutral accuracy, as display texts
     QString Neutre;
-    QString Poids;     // " %2.1f "
-    QString Prix;      // " %2.2f "
-    QString Test1;     // " %2.1f "
-    QString Test2;     // " %2.1f "
-    QString Alimentation;  // the chosen set's voltage, "4,8 v"; empty when the set has none
-    QString name;          // the whole name, for the column's tooltip
+    QString Poids; // " %2.1f "
+    QString Prix; // " %2.2f "
+    QString Test1; // " %2.1f "
+    QString Test2; // " %2.1f "
+    QString Alimentation; // the chosen set's voltage, "4,8 v"; empty when the set has none
+    QString name; // the whole name, for the column's tooltip
 
     bool operator==(const PanelColumn&) const = default;
 

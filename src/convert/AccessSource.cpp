@@ -4,25 +4,25 @@
 #include "convert/Conversion.h"
 #include "convert/DatabaseFile.h"
 
-#include <glib.h>  // before mdbtools.h, which would include it inside extern "C"
-#include <mdbtools.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <glib.h> // before mdbtools.h, which would include it inside extern "C"
+#include <mdbtools.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kestrova::convert {
 namespace {
 
-constexpr size_t kTextBufferSize = 256 * 1024;  // a memo of 65 535 characters in UTF-8, with room
-constexpr size_t kShortBufferSize = 256;        // numbers, yes/no, replication identifiers
-constexpr size_t kOleBufferSize = 2 * MDB_PGSIZE;  // libmdb copies each chunk of an OLE value here
-constexpr int kRowOffsetMask = 0x1fff;  // a row's offset without its flag bits
+constexpr size_t kTextBufferSize = 256 * 1024; // a memo of 65 535 characters in UTF-8, with room
+constexpr size_t kShortBufferSize = 256; // numbers, yes/no, replication identifiers
+constexpr size_t kOleBufferSize = 2 * MDB_PGSIZE; // libmdb copies each chunk of an OLE value here
+constexpr int kRowOffsetMask = 0x1fff; // a row's offset without its flag bits
 
 // The file as libmdb reads it. libmdb meets the end of a truncated file or a damaged page chain
 // by going on with whatever its page buffer held; reading through here notices both.
@@ -95,7 +95,7 @@ struct AccessSource::Handle {
     char* messageText = nullptr;
     size_t messageSize = 0;
     FILE* messages = nullptr;
-    std::vector<MdbCatalogEntry> entries;  // the user tables; libmdb keeps pointers to them
+    std::vector<MdbCatalogEntry> entries; // the user tables; libmdb keeps pointers to them
     std::vector<MdbTableDef*> definitions;
 
     ~Handle()
@@ -111,12 +111,14 @@ struct AccessSource::Handle {
 
     QString truncated() const
     {
-        return QStringLiteral("« %1 » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.").arg(fileName);
+        return QStringLiteral("« %1 » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")
+            .arg(fileName);
     }
 
     QString damaged(const QString& part, const QString& detail) const
     {
-        return QStringLiteral("« %1 » est une base Access endommagée : libmdb ne peut pas lire %2 (%3).").arg(fileName, part, detail);
+        return QStringLiteral("« %1 » est une base Access endommagée : libmdb ne peut pas lire %2 (%3).")
+            .arg(fileName, part, detail);
     }
 
     // Throws when the last libmdb call read past the end, looped, or complained.
@@ -215,8 +217,10 @@ private:
         case MDB_LONGINT:
         case MDB_NUMERIC:
         case MDB_REPID:
-        case MDB_COMPLEX: return true;
-        default: return false;
+        case MDB_COMPLEX:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -226,7 +230,7 @@ private:
             return kTextBufferSize;
         if (type == MDB_OLE)
             return kOleBufferSize;
-        return hasShortText(type) ? kShortBufferSize : 0;  // 0: read from the row itself
+        return hasShortText(type) ? kShortBufferSize : 0; // 0: read from the row itself
     }
 
     const unsigned char* field(const MdbColumn* column) const { return m_handle.mdb->pg_buf + column->cur_value_start; }
@@ -256,7 +260,8 @@ private:
         const std::vector<char>& buffer = m_buffers[i];
         const size_t length = strnlen(buffer.data(), buffer.size());
         if (length + 8 >= kTextBufferSize)
-            throw ConversionError(QStringLiteral("Une valeur de la colonne « %1 » de %2 dépasse %3 octets : libmdb ne la lit pas entière.")
+            throw ConversionError(QStringLiteral(
+                "Une valeur de la colonne « %1 » de %2 dépasse %3 octets : libmdb ne la lit pas entière.")
                                       .arg(QString::fromUtf8(column->name), m_part)
                                       .arg(kTextBufferSize - 8));
         return QString::fromUtf8(buffer.data(), qsizetype(length));
@@ -267,28 +272,36 @@ private:
         MdbColumn* column = columnAt(m_table, i);
         const bool empty = column->cur_value_len == 0;
         if (column->col_type == MDB_BOOL)
-            return boundText(i, column);  // never null: libmdb keeps yes/no in the null flags
+            return boundText(i, column); // never null: libmdb keeps yes/no in the null flags
         if (hasShortText(column->col_type))
             return empty ? QVariant() : QVariant(boundText(i, column));
         switch (column->col_type) {
-        case MDB_FLOAT: return empty ? QVariant() : QVariant(singleText(mdb_get_single(m_handle.mdb->pg_buf, column->cur_value_start)));
-        case MDB_DOUBLE: return empty ? QVariant() : QVariant(doubleText(mdb_get_double(m_handle.mdb->pg_buf, column->cur_value_start)));
-        case MDB_MONEY: return empty ? QVariant() : QVariant(currencyText(qFromLittleEndian<qint64>(field(column))));
+        case MDB_FLOAT:
+            return empty ? QVariant()
+                         : QVariant(singleText(mdb_get_single(m_handle.mdb->pg_buf, column->cur_value_start)));
+        case MDB_DOUBLE:
+            return empty ? QVariant()
+                         : QVariant(doubleText(mdb_get_double(m_handle.mdb->pg_buf, column->cur_value_start)));
+        case MDB_MONEY:
+            return empty ? QVariant() : QVariant(currencyText(qFromLittleEndian<qint64>(field(column))));
         case MDB_DATETIME: {
             if (empty)
                 return QVariant();
             const double days = mdb_get_double(m_handle.mdb->pg_buf, column->cur_value_start);
             if (const auto text = accessDateText(days))
                 return *text;
-            throw ConversionError(m_handle.damaged(m_part, QStringLiteral("date hors des années 100 à 9999 dans la colonne « %1 »")
-                                                               .arg(QString::fromUtf8(column->name))));
+            throw ConversionError(m_handle.damaged(m_part,
+                QStringLiteral("date hors des années 100 à 9999 dans la colonne « %1 »")
+                    .arg(QString::fromUtf8(column->name))));
         }
         case MDB_TEXT:
             if (empty)
                 return isNull(i) ? QVariant() : QVariant(QString(""));
             return boundText(i, column);
-        case MDB_MEMO: return empty ? QVariant() : QVariant(boundText(i, column));
-        case MDB_OLE: return empty ? QVariant() : QVariant(oleBytes(column));
+        case MDB_MEMO:
+            return empty ? QVariant() : QVariant(boundText(i, column));
+        case MDB_OLE:
+            return empty ? QVariant() : QVariant(oleBytes(column));
         default:
             if (empty)
                 return isNull(i) ? QVariant() : QVariant(QByteArray(""));
@@ -326,7 +339,7 @@ SourceColumn sourceColumn(const MdbColumn& column, bool jet3)
     result.name = QString::fromUtf8(column.name);
     result.type = columnTypeOfMdb(column.col_type);
     if (result.type == ColumnType::Text)
-        result.size = jet3 ? column.col_size : column.col_size / 2;  // Jet 4 stores two bytes a character
+        result.size = jet3 ? column.col_size : column.col_size / 2; // Jet 4 stores two bytes a character
     if (result.type == ColumnType::Decimal) {
         // libmdb keeps a decimal's precision in col_scale and its scale in col_prec (mdb-schema
         // shows "Numeric (18, 0)" from them in that order).
@@ -347,7 +360,8 @@ AccessSource::AccessSource(const QString& path) : m_handle(std::make_unique<Hand
     if (facts.format != FileFormat::Access)
         throw ConversionError(QStringLiteral("« %1 » n'est pas une base Access.").arg(handle.fileName));
     if (facts.accessVersion < 0)
-        throw ConversionError(QStringLiteral("« %1 » est une base Access endommagée : son en-tête est illisible.").arg(handle.fileName));
+        throw ConversionError(
+            QStringLiteral("« %1 » est une base Access endommagée : son en-tête est illisible.").arg(handle.fileName));
     handle.version = facts.accessVersion;
     const int pageSize = accessPageSize(facts.accessVersion);
     // Page 2 holds the catalogue, and Access writes whole pages.
@@ -363,12 +377,14 @@ AccessSource::AccessSource(const QString& path) : m_handle(std::make_unique<Hand
         handle.mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     }
     if (!handle.mdb || handle.mdb->fmt->pg_size != pageSize)
-        throw ConversionError(QStringLiteral("« %1 » est une base Access endommagée : son en-tête est illisible.").arg(handle.fileName));
+        throw ConversionError(
+            QStringLiteral("« %1 » est une base Access endommagée : son en-tête est illisible.").arg(handle.fileName));
     handle.check(QStringLiteral("son en-tête"));
 
     handle.pages.descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (handle.pages.descriptor < 0)
-        throw ConversionError(QStringLiteral("Impossible de lire « %1 » : %2.").arg(handle.fileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw ConversionError(QStringLiteral("Impossible de lire « %1 » : %2.")
+                                  .arg(handle.fileName, QString::fromLocal8Bit(std::strerror(errno))));
     handle.pages.size = facts.size;
     FILE* pages = fopencookie(&handle.pages, "r", {readPages, nullptr, seekPages, closePages});
     if (!pages) {
@@ -402,7 +418,7 @@ void AccessSource::Handle::readCatalogue()
     MdbCatalogEntry system{};
     system.mdb = handle.mdb;
     system.object_type = MDB_TABLE;
-    system.table_pg = 2;  // where every Access file keeps MSysObjects
+    system.table_pg = 2; // where every Access file keeps MSysObjects
     std::strcpy(system.object_name, "MSysObjects");
     MdbTableDef* catalogue = nullptr;
     {
@@ -415,7 +431,8 @@ void AccessSource::Handle::readCatalogue()
     if (!catalogue)
         throw ConversionError(handle.damaged(part, QStringLiteral("page illisible")));
     std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> owner(catalogue, mdb_free_tabledef);
-    char id[kShortBufferSize] = {}, name[MDB_MAX_OBJ_NAME * 4] = {}, type[kShortBufferSize] = {}, flags[kShortBufferSize] = {};
+    char id[kShortBufferSize] = {}, name[MDB_MAX_OBJ_NAME * 4] = {}, type[kShortBufferSize] = {},
+         flags[kShortBufferSize] = {};
     if (mdb_bind_column_by_name(catalogue, const_cast<gchar*>("Id"), id, nullptr) < 0
         || mdb_bind_column_by_name(catalogue, const_cast<gchar*>("Name"), name, nullptr) < 0
         || mdb_bind_column_by_name(catalogue, const_cast<gchar*>("Type"), type, nullptr) < 0

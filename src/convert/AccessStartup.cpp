@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,8 +79,9 @@ QString commandMessage(const QByteArray& errorOutput)
 
 QString conversionQuestion()
 {
-    return QStringLiteral("Le fichier « %1 » est une base Access.\nkestrova peut la convertir maintenant dans son format ; "
-                          "l'original sera gardé à côté sous le nom « %2 ».\nConvertir la base maintenant ?")
+    return QStringLiteral(
+        "Le fichier « %1 » est une base Access.\nkestrova peut la convertir maintenant dans son format ; "
+        "l'original sera gardé à côté sous le nom « %2 ».\nConvertir la base maintenant ?")
         .arg(kDatabaseFileName, kKeptAccessFileName);
 }
 
@@ -92,7 +94,10 @@ QString notConvertedMessage()
 
 QString conversionLabel(const QString& table, qint64 done, qint64 total)
 {
-    return QStringLiteral("Conversion de la base Access\ntable « %1 » : %2 / %3 lignes").arg(table).arg(done).arg(total);
+    return QStringLiteral("Conversion de la base Access\ntable « %1 » : %2 / %3 lignes")
+        .arg(table)
+        .arg(done)
+        .arg(total);
 }
 
 QString converterProgram()
@@ -141,7 +146,7 @@ void runConverter(const QString& source, const QString& destination, bool replac
         // Called on every pass, so that a long table keeps the dialog alive and stoppable.
         if (progress && !progress(table, done, total)) {
             stopped = true;
-            process.terminate();  // the command removes its temporary file
+            process.terminate(); // the command removes its temporary file
             if (!process.waitForFinished(5000))
                 process.kill();
         }
@@ -150,8 +155,9 @@ void runConverter(const QString& source, const QString& destination, bool replac
     if (stopped)
         throw ConversionError(QStringLiteral("Conversion de la base Access interrompue."));
     if (process.exitStatus() != QProcess::NormalExit)
-        throw ConversionError(QStringLiteral("La conversion de « %1 » s'est arrêtée anormalement : le fichier est sans doute endommagé.")
-                                  .arg(QFileInfo(source).fileName()));
+        throw ConversionError(
+            QStringLiteral("La conversion de « %1 » s'est arrêtée anormalement : le fichier est sans doute endommagé.")
+                .arg(QFileInfo(source).fileName()));
     if (process.exitCode() != 0)
         throw ConversionError(commandMessage(errors + process.readAllStandardError()));
 }
@@ -163,24 +169,27 @@ void convertInPlace(const QString& folder, const ConversionProgress& progress)
     const QString kept = dir.filePath(kKeptAccessFileName);
     const QString converted = dir.filePath(kConvertedFileName);
     if (QFileInfo::exists(kept))
-        throw ConversionError(QStringLiteral("La base Access n'est pas convertie : le fichier « %1 » existe déjà dans le dossier de travail. "
-                                             "Déplacez-le ou renommez-le, puis relancez kestrova.")
+        throw ConversionError(QStringLiteral(
+            "La base Access n'est pas convertie : le fichier « %1 » existe déjà dans le dossier de travail. "
+            "Déplacez-le ou renommez-le, puis relancez kestrova.")
                                   .arg(kKeptAccessFileName));
     try {
         runConverter(original, converted, true, progress);
     } catch (...) {
-        QFile::remove(converted);  // stopped just as the command had finished
+        QFile::remove(converted); // stopped just as the command had finished
         throw;
     }
     if (!QFile::rename(original, kept)) {
         QFile::remove(converted);
-        throw ConversionError(QStringLiteral("Impossible de renommer « %1 » en « %2 ».").arg(kDatabaseFileName, kKeptAccessFileName));
+        throw ConversionError(
+            QStringLiteral("Impossible de renommer « %1 » en « %2 ».").arg(kDatabaseFileName, kKeptAccessFileName));
     }
     if (std::rename(QFile::encodeName(converted).constData(), QFile::encodeName(original).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::rename(kept, original);
         QFile::remove(converted);
-        throw ConversionError(QStringLiteral("Impossible de renommer « %1 » en « %2 » : %3.").arg(kConvertedFileName, kDatabaseFileName, reason));
+        throw ConversionError(QStringLiteral("Impossible de renommer « %1 » en « %2 » : %3.")
+                                  .arg(kConvertedFileName, kDatabaseFileName, reason));
     }
 }
 
@@ -195,12 +204,14 @@ CacheDecision cacheDecision(const std::optional<CacheRecord>& record, const Orig
 
 QString cacheKey(const QString& canonicalPath)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(canonicalPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(canonicalPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
 QString accessCacheFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("bases-access"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("bases-access"));
 }
 
 QString cachedConversion(const QString& original, const QString& cacheFolder, const ConversionProgress& progress)
@@ -208,7 +219,8 @@ QString cachedConversion(const QString& original, const QString& cacheFolder, co
     const QFileInfo info(original);
     const OriginalFacts now{info.canonicalFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
     if (!QDir().mkpath(cacheFolder))
-        throw ConversionError(QStringLiteral("Impossible de créer le cache « %1 ».").arg(QDir::toNativeSeparators(cacheFolder)));
+        throw ConversionError(
+            QStringLiteral("Impossible de créer le cache « %1 ».").arg(QDir::toNativeSeparators(cacheFolder)));
     const QDir cache(cacheFolder);
     const QString key = cacheKey(now.path);
     const QString copy = cache.filePath(key + QStringLiteral(".sqlite"));

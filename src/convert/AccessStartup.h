@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -37,13 +38,13 @@ void convertInPlace(const QString& folder, const ConversionProgress& progress);
 
 // What is known of the original a cached copy was made from.
 struct OriginalFacts {
-    QString path;  // canonical
+    QString path; // canonical
     qint64 size = 0;
-    qint64 modified = 0;  // milliseconds since 1970
+    qint64 modified = 0; // milliseconds since 1970
 };
 struct CacheRecord {
     OriginalFacts facts;
-    QByteArray hash;  // SHA-256 of the original's content
+    QByteArray hash; // SHA-256 of the original's content
 };
 enum class CacheDecision { Reuse, CompareHash, Convert };
 

@@ -20,7 +20,8 @@ CommandLineOptions parseArguments(const QStringList& arguments)
             options.replace = true;
         else if (argument == QLatin1String("--suivi"))
             options.followLines = true;
-        else if (argument == QLatin1String("--aide") || argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+        else if (argument == QLatin1String("--aide") || argument == QLatin1String("--help")
+            || argument == QLatin1String("-h"))
             options.help = true;
         else if (argument.startsWith(u'-') && argument.size() > 1)
             options.error = QStringLiteral("Option inconnue : %1").arg(argument);
@@ -41,16 +42,22 @@ std::unique_ptr<Source> openSource(const QString& source, const QString& destina
     const QString shown = QDir::toNativeSeparators(source);
     const FileFacts facts = examineFile(source);
     switch (facts.format) {
-    case FileFormat::Missing: throw ConversionError(QStringLiteral("Fichier introuvable : « %1 ».").arg(shown));
-    case FileFormat::NotAFile: throw ConversionError(QStringLiteral("« %1 » n'est pas un fichier.").arg(shown));
-    case FileFormat::Unreadable: throw ConversionError(QStringLiteral("Impossible de lire « %1 ».").arg(shown));
-    case FileFormat::Other: throw ConversionError(QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(shown));
+    case FileFormat::Missing:
+        throw ConversionError(QStringLiteral("Fichier introuvable : « %1 ».").arg(shown));
+    case FileFormat::NotAFile:
+        throw ConversionError(QStringLiteral("« %1 » n'est pas un fichier.").arg(shown));
+    case FileFormat::Unreadable:
+        throw ConversionError(QStringLiteral("Impossible de lire « %1 ».").arg(shown));
+    case FileFormat::Other:
+        throw ConversionError(QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(shown));
     case FileFormat::Access:
-    case FileFormat::Sqlite: break;
+    case FileFormat::Sqlite:
+        break;
     }
     const QFileInfo target(destination);
     if (target.exists() && target.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-        throw ConversionError(QStringLiteral("La destination « %1 » est le fichier source lui-même.").arg(QDir::toNativeSeparators(destination)));
+        throw ConversionError(QStringLiteral("La destination « %1 » est le fichier source lui-même.")
+                                  .arg(QDir::toNativeSeparators(destination)));
     if (facts.format == FileFormat::Access)
         return std::make_unique<AccessSource>(source);
     return std::make_unique<SqliteSource>(source);
@@ -80,8 +87,8 @@ QString progressBar(const QString& table, qint64 done, qint64 total, int width)
     const int barWidth = std::max(10, width - nameWidth - countsWidth - 4);
     const int filled = total > 0 ? int(std::min<qint64>(barWidth, done * barWidth / total)) : barWidth;
     QString name = table.size() > nameWidth ? table.left(nameWidth - 1) + QChar(0x2026) : table;
-    return name.leftJustified(nameWidth) + QStringLiteral(" [") + QString(filled, u'#') + QString(barWidth - filled, u'-')
-         + u']' + counts;
+    return name.leftJustified(nameWidth) + QStringLiteral(" [") + QString(filled, u'#')
+        + QString(barWidth - filled, u'-') + u']' + counts;
 }
 
 QString summaryText(const ConversionReport& report)

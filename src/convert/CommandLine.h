@@ -5,16 +5,17 @@
 #include "convert/Conversion.h"
 
 #include <QStringList>
+
 #include <memory>
 
 namespace kestrova::convert {
 
-inline const QString kUsage = QStringLiteral(
-    "Usage : kestrova-convert [--remplacer] SOURCE DEST\n"
-    "  SOURCE  une base Access (.mdb de Access 97 à 2003, .accdb), une base SQLite de kestrova\n"
-    "          ou une base sur un serveur PostgreSQL (postgresql://utilisateur@hôte/base)\n"
-    "  DEST    le nouveau fichier SQLite, ou une base vide sur un serveur PostgreSQL ;\n"
-    "          un fichier existant ou une base qui a des tables n'est remplacé qu'avec --remplacer\n");
+inline const QString kUsage
+    = QStringLiteral("Usage : kestrova-convert [--remplacer] SOURCE DEST\n"
+                     "  SOURCE  une base Access (.mdb de Access 97 à 2003, .accdb), une base SQLite de kestrova\n"
+                     "          ou une base sur un serveur PostgreSQL (postgresql://utilisateur@hôte/base)\n"
+                     "  DEST    le nouveau fichier SQLite, ou une base vide sur un serveur PostgreSQL ;\n"
+                     "          un fichier existant ou une base qui a des tables n'est remplacé qu'avec --remplacer\n");
 
 struct CommandLineOptions {
     QString source;
@@ -24,7 +25,7 @@ struct CommandLineOptions {
     // One line "table<TAB>done<TAB>total" per progress step on the standard output, for the
     // program, which converts through this command.
     bool followLines = false;
-    QString error;  // set when the arguments are not usable
+    QString error; // set when the arguments are not usable
 };
 
 // arguments without the program's name.

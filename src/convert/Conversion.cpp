@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 kProgressStep = 512;
 
 void copyTable(Source& source, Destination& destination, const SourceTable& table, const ProgressFunction& progress,
-               qint64& copied)
+    qint64& copied)
 {
     const TargetTable target = planTable(table, destination.database().engine());
     destination.createTable(target);
@@ -24,11 +24,11 @@ void copyTable(Source& source, Destination& destination, const SourceTable& tabl
     while (reader->next(values)) {
         for (int i = 0; i < target.columns.size(); ++i) {
             if (!storedValue(values.value(i), target.columns[i].kind, stored[i]))
-                throw ConversionError(
-                    QStringLiteral("La valeur « %1 » de la colonne « %2 » de la table « %3 » (ligne %4) n'est pas lisible "
-                                   "comme une valeur de ce type.")
-                        .arg(values.value(i).toString().left(60), target.columns[i].name, table.name)
-                        .arg(done + 1));
+                throw ConversionError(QStringLiteral(
+                    "La valeur « %1 » de la colonne « %2 » de la table « %3 » (ligne %4) n'est pas lisible "
+                    "comme une valeur de ce type.")
+                                          .arg(values.value(i).toString().left(60), target.columns[i].name, table.name)
+                                          .arg(done + 1));
         }
         destination.appendRow(stored);
         ++done;

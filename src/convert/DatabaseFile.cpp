@@ -53,14 +53,22 @@ bool isAccessFile(const QString& path)
 QString accessVersionName(int version)
 {
     switch (version) {
-    case 0: return QStringLiteral("Access 97 (Jet 3)");
-    case 1: return QStringLiteral("Access 2000-2003 (Jet 4)");
-    case 2: return QStringLiteral("Access 2007 (ACE 12)");
-    case 3: return QStringLiteral("Access 2010 (ACE 14)");
-    case 4: return QStringLiteral("Access 2013 (ACE 15)");
-    case 5: return QStringLiteral("Access 2016 (ACE 16)");
-    case 6: return QStringLiteral("Access 2019 (ACE 17)");
-    default: return QString();
+    case 0:
+        return QStringLiteral("Access 97 (Jet 3)");
+    case 1:
+        return QStringLiteral("Access 2000-2003 (Jet 4)");
+    case 2:
+        return QStringLiteral("Access 2007 (ACE 12)");
+    case 3:
+        return QStringLiteral("Access 2010 (ACE 14)");
+    case 4:
+        return QStringLiteral("Access 2013 (ACE 15)");
+    case 5:
+        return QStringLiteral("Access 2016 (ACE 16)");
+    case 6:
+        return QStringLiteral("Access 2019 (ACE 17)");
+    default:
+        return QString();
     }
 }
 

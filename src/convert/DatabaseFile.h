@@ -10,7 +10,7 @@ enum class FileFormat { Missing, NotAFile, Unreadable, Access, Sqlite, Other };
 
 struct FileFacts {
     FileFormat format = FileFormat::Missing;
-    int accessVersion = -1;  // libmdb's numbering: 0 Jet 3, 1 Jet 4, 2.. ACE; -1 when unknown
+    int accessVersion = -1; // libmdb's numbering: 0 Jet 3, 1 Jet 4, 2.. ACE; -1 when unknown
     qint64 size = 0;
 };
 

@@ -17,9 +17,10 @@ PostgresDestination::PostgresDestination(const ServerAddress& address, bool repl
         throw ConversionError(address.masked(error.message()));
     }
     if (!m_present.isEmpty() && !replace)
-        throw ConversionError(QStringLiteral("La base « %1 » contient déjà des tables (%2) : rien n'a été copié. Choisissez "
-                                             "une base vide, ou ajoutez --remplacer pour remplacer ses tables.")
-                                  .arg(address.displayText(), m_present.join(", ")));
+        throw ConversionError(
+            QStringLiteral("La base « %1 » contient déjà des tables (%2) : rien n'a été copié. Choisissez "
+                           "une base vide, ou ajoutez --remplacer pour remplacer ses tables.")
+                .arg(address.displayText(), m_present.join(", ")));
     QSqlDatabase handle = m_database.handle();
     if (!handle.transaction())
         writeFailed(handle.lastError().text());
@@ -45,8 +46,8 @@ PostgresDestination::~PostgresDestination()
 
 void PostgresDestination::writeFailed(const QString& detail) const
 {
-    throw ConversionError(
-        m_address.masked(QStringLiteral("Écriture dans la base « %1 » impossible : %2").arg(m_address.displayText(), detail)));
+    throw ConversionError(m_address.masked(
+        QStringLiteral("Écriture dans la base « %1 » impossible : %2").arg(m_address.displayText(), detail)));
 }
 
 void PostgresDestination::createTable(const TargetTable& table)

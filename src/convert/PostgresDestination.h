@@ -8,6 +8,7 @@
 #include "data/ServerAddress.h"
 
 #include <QSqlQuery>
+
 #include <memory>
 
 namespace kestrova::convert {
@@ -31,10 +32,10 @@ private:
 
     ServerAddress m_address;
     bool m_replace;
-    QStringList m_present;  // the tables found at the start, dropped when written again
+    QStringList m_present; // the tables found at the start, dropped when written again
     Database m_database;
     TargetTable m_table;
-    QStringList m_counters;  // statements that move identity counters past the copied keys
+    QStringList m_counters; // statements that move identity counters past the copied keys
     std::unique_ptr<QSqlQuery> m_insert;
     bool m_committed = false;
 };

@@ -20,7 +20,8 @@ ConversionReport snapshotServer(const ServerAddress& address, SqliteDestination&
         server.openServer(address, true);
         destination.copyFrom(server);
         for (const TableDef& table : schemaTables()) {
-            QSqlQuery count = destination.database().exec(QStringLiteral("SELECT count(*) FROM %1").arg(Database::quote(table.name)));
+            QSqlQuery count = destination.database().exec(
+                QStringLiteral("SELECT count(*) FROM %1").arg(Database::quote(table.name)));
             report.rows += count.next() ? count.value(0).toLongLong() : 0;
             ++report.tables;
         }

@@ -5,44 +5,45 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+
 #include <memory>
 
 namespace kestrova::convert {
 
 // The column types of Access (Jet 3, Jet 4, ACE), which the other sources map onto.
 enum class ColumnType {
-    Boolean,      // yes/no
-    Byte,         // 8-bit unsigned integer
-    Integer,      // 16-bit integer
-    LongInteger,  // 32-bit integer, autonumbers included
-    BigInteger,   // 64-bit integer (SQLite's INTEGER)
-    Currency,     // fixed point, four decimals
-    Single,       // 32-bit floating point
-    Double,       // 64-bit floating point
-    Decimal,      // exact decimal of a given precision and scale
+    Boolean, // yes/no
+    Byte, // 8-bit unsigned integer
+    Integer, // 16-bit integer
+    LongInteger, // 32-bit integer, autonumbers included
+    BigInteger, // 64-bit integer (SQLite's INTEGER)
+    Currency, // fixed point, four decimals
+    Single, // 32-bit floating point
+    Double, // 64-bit floating point
+    Decimal, // exact decimal of a given precision and scale
     DateTime,
-    Text,         // text of at most `size` characters
-    Memo,         // unbounded text
-    Binary,       // short binary
-    Ole,          // long binary (OLE object, picture)
-    Guid,         // replication identifier
-    Attachment,   // ACE attachment or multi-valued field: libmdb gives its reference number only
-    Untyped,      // a SQLite column declared without a type: values pass through as they are
+    Text, // text of at most `size` characters
+    Memo, // unbounded text
+    Binary, // short binary
+    Ole, // long binary (OLE object, picture)
+    Guid, // replication identifier
+    Attachment, // ACE attachment or multi-valued field: libmdb gives its reference number only
+    Untyped, // a SQLite column declared without a type: values pass through as they are
 };
 
 struct SourceColumn {
     QString name;
     ColumnType type = ColumnType::Text;
-    int size = 0;       // characters, for Text
-    int precision = 0;  // for Decimal
-    int scale = 0;      // for Decimal
+    int size = 0; // characters, for Text
+    int precision = 0; // for Decimal
+    int scale = 0; // for Decimal
     bool autoNumber = false;
 };
 
 struct SourceTable {
     QString name;
     QList<SourceColumn> columns;
-    qint64 rowCount = 0;  // as the source declares it: the progress total
+    qint64 rowCount = 0; // as the source declares it: the progress total
 };
 
 // One row after another, in the order of the source file. A value is a null QVariant, a QString

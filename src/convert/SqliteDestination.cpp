@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTemporaryFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,18 +40,25 @@ QFile::Permissions defaultPermissions()
     ::umask(mask);
     const mode_t mode = 0666 & ~mask;
     QFile::Permissions permissions;
-    if (mode & S_IRUSR) permissions |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & S_IWUSR) permissions |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & S_IRGRP) permissions |= QFile::ReadGroup;
-    if (mode & S_IWGRP) permissions |= QFile::WriteGroup;
-    if (mode & S_IROTH) permissions |= QFile::ReadOther;
-    if (mode & S_IWOTH) permissions |= QFile::WriteOther;
+    if (mode & S_IRUSR)
+        permissions |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & S_IWUSR)
+        permissions |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & S_IRGRP)
+        permissions |= QFile::ReadGroup;
+    if (mode & S_IWGRP)
+        permissions |= QFile::WriteGroup;
+    if (mode & S_IROTH)
+        permissions |= QFile::ReadOther;
+    if (mode & S_IWOTH)
+        permissions |= QFile::WriteOther;
     return permissions;
 }
 
 QString alreadyExists(const QString& path)
 {
-    return QStringLiteral("« %1 » existe déjà : ajoutez --remplacer pour le remplacer.").arg(QFileInfo(path).fileName());
+    return QStringLiteral("« %1 » existe déjà : ajoutez --remplacer pour le remplacer.")
+        .arg(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -98,7 +106,8 @@ SqliteDestination::~SqliteDestination()
 
 void SqliteDestination::writeFailed(const QString& detail) const
 {
-    throw ConversionError(QStringLiteral("Écriture de « %1 » impossible : %2").arg(QFileInfo(m_path).fileName(), detail));
+    throw ConversionError(
+        QStringLiteral("Écriture de « %1 » impossible : %2").arg(QFileInfo(m_path).fileName(), detail));
 }
 
 void SqliteDestination::createTable(const TargetTable& table)

@@ -7,6 +7,7 @@
 #include "data/Database.h"
 
 #include <QSqlQuery>
+
 #include <memory>
 
 namespace kestrova::convert {

@@ -9,7 +9,7 @@ namespace {
 
 class SqliteRows : public RowReader {
 public:
-    explicit SqliteRows(QSqlQuery query) : m_query(std::move(query)) {}
+    explicit SqliteRows(QSqlQuery query) : m_query(std::move(query)) { }
 
     bool next(QVariantList& values) override
     {
@@ -70,22 +70,24 @@ QString SqliteSource::formatName() const
 QList<SourceTable> SqliteSource::tables()
 {
     QList<SourceTable> result;
-    QSqlQuery list = m_database.exec(QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    QSqlQuery list = m_database.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name "
+                                                    "NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     QList<QPair<QString, QString>> names;
     while (list.next())
         names.append({list.value(0).toString(), list.value(1).toString()});
     for (const auto& [name, sql] : names) {
         SourceTable table;
         table.name = name;
-        if (sql.contains(QRegularExpression(QStringLiteral("WITHOUT\\s+ROWID"), QRegularExpression::CaseInsensitiveOption)))
+        if (sql.contains(
+                QRegularExpression(QStringLiteral("WITHOUT\\s+ROWID"), QRegularExpression::CaseInsensitiveOption)))
             m_withoutRowid.insert(name);
         QSqlQuery info = m_database.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Database::quote(name)));
         while (info.next()) {
             SourceColumn column;
             column.name = info.value(1).toString();
             column.type = columnTypeOfSqlite(info.value(2).toString(), column.size);
-            column.autoNumber = info.value(5).toInt() == 1 && sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+            column.autoNumber
+                = info.value(5).toInt() == 1 && sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
             table.columns.append(column);
         }
         QSqlQuery count = m_database.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Database::quote(name)));

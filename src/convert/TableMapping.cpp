@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QTime>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -18,14 +19,22 @@ namespace {
 ValueKind kindOfField(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Text: return ValueKind::Text;
-    case FieldKind::Memo: return ValueKind::Memo;
-    case FieldKind::Integer: return ValueKind::Integer;
-    case FieldKind::AutoInc: return ValueKind::AutoIncrement;
-    case FieldKind::Bool: return ValueKind::Boolean;
-    case FieldKind::Float: return ValueKind::Float;
-    case FieldKind::Currency: return ValueKind::Currency;
-    case FieldKind::DateTime: return ValueKind::DateTime;
+    case FieldKind::Text:
+        return ValueKind::Text;
+    case FieldKind::Memo:
+        return ValueKind::Memo;
+    case FieldKind::Integer:
+        return ValueKind::Integer;
+    case FieldKind::AutoInc:
+        return ValueKind::AutoIncrement;
+    case FieldKind::Bool:
+        return ValueKind::Boolean;
+    case FieldKind::Float:
+        return ValueKind::Float;
+    case FieldKind::Currency:
+        return ValueKind::Currency;
+    case FieldKind::DateTime:
+        return ValueKind::DateTime;
     }
     return ValueKind::Untyped;
 }
@@ -33,16 +42,25 @@ ValueKind kindOfField(FieldKind kind)
 std::optional<FieldKind> fieldOfKind(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Text: return FieldKind::Text;
-    case ValueKind::Memo: return FieldKind::Memo;
-    case ValueKind::Integer: return FieldKind::Integer;
-    case ValueKind::AutoIncrement: return FieldKind::AutoInc;
-    case ValueKind::Boolean: return FieldKind::Bool;
-    case ValueKind::Float: return FieldKind::Float;
-    case ValueKind::Currency: return FieldKind::Currency;
-    case ValueKind::DateTime: return FieldKind::DateTime;
+    case ValueKind::Text:
+        return FieldKind::Text;
+    case ValueKind::Memo:
+        return FieldKind::Memo;
+    case ValueKind::Integer:
+        return FieldKind::Integer;
+    case ValueKind::AutoIncrement:
+        return FieldKind::AutoInc;
+    case ValueKind::Boolean:
+        return FieldKind::Bool;
+    case ValueKind::Float:
+        return FieldKind::Float;
+    case ValueKind::Currency:
+        return FieldKind::Currency;
+    case ValueKind::DateTime:
+        return FieldKind::DateTime;
     case ValueKind::Blob:
-    case ValueKind::Untyped: return std::nullopt;
+    case ValueKind::Untyped:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -102,8 +120,8 @@ std::optional<double> numberOf(const QVariant& value)
         return std::nullopt;
     bool ok = false;
     // QString::toDouble reads the C form ("444.555") whatever the user's locale.
-    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                : value.toDouble(&ok);
+    const double number
+        = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return number;
@@ -157,35 +175,45 @@ std::optional<QString> dateTimeOf(const QVariant& value)
 QString storedDateTimeText(const QDate& date, const QTime& time)
 {
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
-                                     time.hour(), time.minute(), time.second());
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
+        date.day(), time.hour(), time.minute(), time.second());
     return QString::fromLatin1(text, length);
 }
 
 ValueKind genericKind(const SourceColumn& column)
 {
     switch (column.type) {
-    case ColumnType::Boolean: return ValueKind::Boolean;
+    case ColumnType::Boolean:
+        return ValueKind::Boolean;
     case ColumnType::Byte:
     case ColumnType::Integer:
     case ColumnType::LongInteger:
     case ColumnType::BigInteger:
-    case ColumnType::Attachment: return ValueKind::Integer;
-    case ColumnType::Currency: return ValueKind::Currency;
+    case ColumnType::Attachment:
+        return ValueKind::Integer;
+    case ColumnType::Currency:
+        return ValueKind::Currency;
     case ColumnType::Single:
-    case ColumnType::Double: return ValueKind::Float;
+    case ColumnType::Double:
+        return ValueKind::Float;
     case ColumnType::Decimal:
         // A double holds 15 significant digits; beyond that the exact digits are kept as text.
         if (column.scale == 0 && column.precision <= 18)
             return ValueKind::Integer;
         return column.precision <= 15 ? ValueKind::Float : ValueKind::Memo;
-    case ColumnType::DateTime: return ValueKind::DateTime;
-    case ColumnType::Text: return column.size > 0 ? ValueKind::Text : ValueKind::Memo;
-    case ColumnType::Guid: return ValueKind::Text;
-    case ColumnType::Memo: return ValueKind::Memo;
+    case ColumnType::DateTime:
+        return ValueKind::DateTime;
+    case ColumnType::Text:
+        return column.size > 0 ? ValueKind::Text : ValueKind::Memo;
+    case ColumnType::Guid:
+        return ValueKind::Text;
+    case ColumnType::Memo:
+        return ValueKind::Memo;
     case ColumnType::Binary:
-    case ColumnType::Ole: return ValueKind::Blob;
-    case ColumnType::Untyped: return ValueKind::Untyped;
+    case ColumnType::Ole:
+        return ValueKind::Blob;
+    case ColumnType::Untyped:
+        return ValueKind::Untyped;
     }
     return ValueKind::Untyped;
 }
@@ -257,11 +285,15 @@ bool storedValue(const QVariant& value, ValueKind kind, QVariant& stored)
         stored = value.toString();
         return true;
     case ValueKind::Integer:
-    case ValueKind::AutoIncrement: return keep(integerOf(value));
-    case ValueKind::Boolean: return keep(booleanOf(value));
+    case ValueKind::AutoIncrement:
+        return keep(integerOf(value));
+    case ValueKind::Boolean:
+        return keep(booleanOf(value));
     case ValueKind::Float:
-    case ValueKind::Currency: return keep(numberOf(value));
-    case ValueKind::DateTime: return keep(dateTimeOf(value));
+    case ValueKind::Currency:
+        return keep(numberOf(value));
+    case ValueKind::DateTime:
+        return keep(dateTimeOf(value));
     case ValueKind::Blob:
         stored = value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
         return true;

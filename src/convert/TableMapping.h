@@ -23,16 +23,16 @@ enum class ValueKind { Text, Memo, Integer, AutoIncrement, Boolean, Float, Curre
 struct TargetColumn {
     QString name;
     ValueKind kind = ValueKind::Text;
-    QString declaration;  // the column in CREATE TABLE: quoted name, type, default
+    QString declaration; // the column in CREATE TABLE: quoted name, type, default
 };
 
 struct TargetTable {
     QString name;
     QList<TargetColumn> columns;
-    QStringList afterCreation;  // the program's indexes of the table
+    QStringList afterCreation; // the program's indexes of the table
     // Columns declared but not copied: on the server, the points' order of entry.
     QStringList extraDeclarations;
-    bool programTable = false;  // one of kestrova's own tables
+    bool programTable = false; // one of kestrova's own tables
 };
 
 // The generic kind of a column of a table that is not kestrova's.

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
     try {
         ConversionReport report;
         if (serverSource && serverDestination)
-            throw ConversionError(QStringLiteral("La SOURCE et la DEST sont deux bases sur un serveur : l'une des deux doit être un fichier."));
+            throw ConversionError(QStringLiteral(
+                "La SOURCE et la DEST sont deux bases sur un serveur : l'une des deux doit être un fichier."));
         if (serverDestination) {
             // The server rolls the transaction back when the command is stopped.
             std::unique_ptr<Source> source = openSource(options.source, QString());
@@ -98,7 +100,8 @@ int main(int argc, char** argv)
             const QByteArray temporary = QFile::encodeName(destination.temporaryPath());
             std::strncpy(temporaryFile, temporary.constData(), sizeof temporaryFile - 1);
             sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
-            report = serverSource ? snapshotServer(address, destination) : convertDatabase(*source, destination, progress);
+            report
+                = serverSource ? snapshotServer(address, destination) : convertDatabase(*source, destination, progress);
         }
         temporaryFile[0] = 0;
         if (terminal) {

@@ -21,7 +21,8 @@ QString columnList(const FieldList& fields)
 QString measurementSql(const Engine& engine)
 {
     const QString order = Database::quote(engine.pointOrderColumn());
-    return QStringLiteral("SELECT %1, %2 FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ? ORDER BY \"Id\", \"V1\", %1")
+    return QStringLiteral(
+        "SELECT %1, %2 FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ? ORDER BY \"Id\", \"V1\", %1")
         .arg(order, columnList(measurementFields()));
 }
 
@@ -30,7 +31,7 @@ enum class Order { None, Text, Number };
 QString lookupSql(const QString& column, const QString& table, const Engine& engine, Order order = Order::Text)
 {
     return QStringLiteral("SELECT %1 FROM %2").arg(Database::quote(column), Database::quote(table))
-         + (order == Order::None ? QString() : engine.orderBy({column}, order == Order::Text));
+        + (order == Order::None ? QString() : engine.orderBy({column}, order == Order::Text));
 }
 
 } // namespace
@@ -69,16 +70,20 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     ADOQueryRlts = make("ADOQueryRlts", QString());
     ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), Order::None));
     ADOQueryVersion = make("ADOQueryVersion", "SELECT \"NumVersion\", \"DateVersion\" FROM \"Version\"");
-    ADOQueryVersion->setFieldDefs({{"NumVersion", FieldKind::Text, 255, {}, {}}, {"DateVersion", FieldKind::DateTime, 0, {}, {}}});
+    ADOQueryVersion->setFieldDefs(
+        {{"NumVersion", FieldKind::Text, 255, {}, {}}, {"DateVersion", FieldKind::DateTime, 0, {}, {}}});
     ADOQueryCompar = make("ADOQueryCompar", "SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = ?");
     ADOQueryCompar->setParameters({QVariant()});
     ADOQueryCompar->setFieldDefs(servoComparFields());
 
     useEngine(Engine());
 
-    m_links[0] = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
-    m_links[1] = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV2, QStringList{"Id", "V2"}, QStringList{"Id", "V1"});
-    m_links[2] = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV3, QStringList{"Id", "V3"}, QStringList{"Id", "V1"});
+    m_links[0]
+        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
+    m_links[1]
+        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV2, QStringList{"Id", "V2"}, QStringList{"Id", "V1"});
+    m_links[2]
+        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV3, QStringList{"Id", "V3"}, QStringList{"Id", "V1"});
 
     auto hook = [this] {
         if (DataSourceFiltreDataChange)
@@ -98,8 +103,8 @@ DataModule::~DataModule()
 QString DataModule::servoListSql(Mode mode, const Engine& engine)
 {
     return QStringLiteral("SELECT * FROM \"Donnees_Servos\"")
-         + (mode == Mode::Update ? QString() : QStringLiteral(" WHERE \"Voir\" = true"))
-         + engine.orderBy({QStringLiteral("Fabriquant"), QStringLiteral("Servo")});
+        + (mode == Mode::Update ? QString() : QStringLiteral(" WHERE \"Voir\" = true"))
+        + engine.orderBy({QStringLiteral("Fabriquant"), QStringLiteral("Servo")});
 }
 
 void DataModule::useEngine(const Engine& engine)
@@ -135,7 +140,7 @@ void DataModule::openFile(const QString& path, Mode mode)
 void DataModule::openServer(const QString& serverUrl, Mode mode)
 {
     openWith([&] { ADOConnectionServos->openServer(ServerAddress::parse(serverUrl), mode == Mode::Consultation); },
-             mode, QString());
+        mode, QString());
 }
 
 void DataModule::openWith(const std::function<void()>& connect, Mode mode, const QString& path)
@@ -149,8 +154,7 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     useEngine(ADOConnectionServos->engine());
     ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
     for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,
-                             ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2,
-                             ADOTableV3})
+             ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3})
         dataset->open();
     for (auto& link : m_links)
         link->follow();

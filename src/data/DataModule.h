@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 
 #include <QObject>
+
 #include <functional>
 #include <memory>
 

@@ -4,9 +4,10 @@
 #include "data/HotJournal.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QSqlError>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace kestrova {
 namespace {
@@ -25,12 +26,14 @@ QString frenchCause(const QSqlError& error, const QString& engineText)
         return (numeric && primary == code) || engineText.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (is(5, "database is locked") || is(6, "database table is locked"))
-        return QStringLiteral("la base est verrouillée par un autre programme (une autre session de mise à jour ou un outil "
-                              "SQLite) ; réessayez quand il l'aura libérée");
+        return QStringLiteral(
+            "la base est verrouillée par un autre programme (une autre session de mise à jour ou un outil "
+            "SQLite) ; réessayez quand il l'aura libérée");
     if (is(26, "file is not a database"))
         return QStringLiteral("le fichier n'est pas une base de données SQLite");
     if (is(11, "malformed"))
-        return QStringLiteral("la base de données est endommagée ; réparez-la avec un outil SQLite ou reprenez une copie saine");
+        return QStringLiteral(
+            "la base de données est endommagée ; réparez-la avec un outil SQLite ou reprenez une copie saine");
     if (is(8, "readonly database"))
         return QStringLiteral("la base de données ne peut pas être écrite (fichier ou dossier en lecture seule)");
     return QString();
@@ -42,7 +45,7 @@ const QString kLost = QStringLiteral(
 
 } // namespace
 
-Database::Database() : m_connectionName(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+Database::Database() : m_connectionName(QUuid::createUuid().toString(QUuid::WithoutBraces)) { }
 
 Database::~Database()
 {
@@ -62,8 +65,8 @@ QSqlDatabase Database::connectionFor(const Engine& engine)
     }
     if (!QSqlDatabase::isDriverAvailable(engine.driverName()))
         throw DatabaseError(engine.isServer()
-                                ? QStringLiteral("Le pilote PostgreSQL de Qt est absent (paquet libqt6sql6-psql).")
-                                : QStringLiteral("Le pilote SQLite de Qt est absent (paquet libqt6sql6-sqlite)."));
+                ? QStringLiteral("Le pilote PostgreSQL de Qt est absent (paquet libqt6sql6-psql).")
+                : QStringLiteral("Le pilote SQLite de Qt est absent (paquet libqt6sql6-sqlite)."));
     return QSqlDatabase::addDatabase(engine.driverName(), m_connectionName);
 }
 
@@ -71,9 +74,9 @@ void Database::fail(const QString& what, const QSqlError& error)
 {
     const QString detail = engineText(error);
     const QString cause = m_engine.isServer() ? QString() : frenchCause(error, detail);
-    throw DatabaseError(m_address.masked(QStringLiteral("Erreur de la base de données (%1) : %2")
-                                             .arg(what, cause.isEmpty() ? detail
-                                                                        : QStringLiteral("%1. [SQLite : %2]").arg(cause, detail))));
+    throw DatabaseError(m_address.masked(
+        QStringLiteral("Erreur de la base de données (%1) : %2")
+            .arg(what, cause.isEmpty() ? detail : QStringLiteral("%1. [SQLite : %2]").arg(cause, detail))));
 }
 
 void Database::probe(const QString& what)
@@ -111,8 +114,9 @@ void Database::open(const QString& path, bool readOnly)
     m_writeRefusal.clear();
     if (readOnly)
         recoverInterruptedSave(path);
-    openWith(path, readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
-                            : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    openWith(path,
+        readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
 }
 
 void Database::create(const QString& path)
@@ -134,7 +138,8 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
     db.setUserName(address.user);
     db.setPassword(address.password);
     QStringList options = address.parameters;
-    if (!std::any_of(options.cbegin(), options.cend(), [](const QString& p) { return p.startsWith("connect_timeout="); }))
+    if (!std::any_of(
+            options.cbegin(), options.cend(), [](const QString& p) { return p.startsWith("connect_timeout="); }))
         options.append(QStringLiteral("connect_timeout=10"));
     // The server itself then refuses any write of this session, whatever the role may do.
     if (readOnly)

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 
 namespace kestrova {

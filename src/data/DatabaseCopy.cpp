@@ -25,7 +25,8 @@ QString insertSql(const TableDef& table, int rows)
     QStringList values;
     for (int i = 0; i < rows; ++i)
         values.append(row);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(Database::quote(table.name), columns.join(", "), values.join(", "));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(Database::quote(table.name), columns.join(", "), values.join(", "));
 }
 
 QString selectSql(const TableDef& table, const Engine& engine)
@@ -83,8 +84,9 @@ public:
 private:
     [[noreturn]] void fail(const QSqlError& error) const
     {
-        throw DatabaseError(QStringLiteral("Copie de la table « %1 » impossible : %2")
-                                .arg(m_table.name, error.databaseText().isEmpty() ? error.text() : error.databaseText()));
+        throw DatabaseError(
+            QStringLiteral("Copie de la table « %1 » impossible : %2")
+                .arg(m_table.name, error.databaseText().isEmpty() ? error.text() : error.databaseText()));
     }
 
     Database& m_destination;

@@ -36,11 +36,12 @@ QString capitalized(const QString& text)
 DatabaseError damagedKeyError(int changed, const QString& table, const QString& keyColumn, const QVariant& key)
 {
     const QString keyText = key.isNull() ? QStringLiteral("vide") : key.toString();
-    const QString found = changed == 0 ? QStringLiteral("aucune ligne ne porte")
-                                       : QStringLiteral("%1 lignes portent").arg(changed);
-    return DatabaseError(QStringLiteral("Enregistrement refusé : dans la table %1, %2 la clé %3 = %4 au lieu d'une seule ; "
-                                        "la table est endommagée. Rien n'a été écrit ; réparez la table avec un outil SQLite.")
-                             .arg(table, found, keyColumn, keyText));
+    const QString found
+        = changed == 0 ? QStringLiteral("aucune ligne ne porte") : QStringLiteral("%1 lignes portent").arg(changed);
+    return DatabaseError(
+        QStringLiteral("Enregistrement refusé : dans la table %1, %2 la clé %3 = %4 au lieu d'une seule ; "
+                       "la table est endommagée. Rien n'a été écrit ; réparez la table avec un outil SQLite.")
+            .arg(table, found, keyColumn, keyText));
 }
 
 } // namespace
@@ -50,8 +51,14 @@ Dataset::Dataset(const QString& name, Database* database, QObject* parent) : QOb
     setObjectName(name);
 }
 
-void Dataset::setSql(const QString& sql) { m_sql = sql; }
-void Dataset::setParameters(const QVariantList& parameters) { m_parameters = parameters; }
+void Dataset::setSql(const QString& sql)
+{
+    m_sql = sql;
+}
+void Dataset::setParameters(const QVariantList& parameters)
+{
+    m_parameters = parameters;
+}
 
 void Dataset::setWriteTable(const QString& table, const QString& keyColumn, bool hiddenKey)
 {
@@ -77,14 +84,19 @@ RowStore::Slot slotFor(const FieldDef* def)
     if (!def)
         return RowStore::Slot::Variant;
     switch (def->kind) {
-    case FieldKind::Bool: return RowStore::Slot::Flag;
+    case FieldKind::Bool:
+        return RowStore::Slot::Flag;
     case FieldKind::Integer:
-    case FieldKind::AutoInc: return RowStore::Slot::Integer;
+    case FieldKind::AutoInc:
+        return RowStore::Slot::Integer;
     case FieldKind::Float:
-    case FieldKind::Currency: return RowStore::Slot::Number;
-    case FieldKind::DateTime: return RowStore::Slot::Date;
+    case FieldKind::Currency:
+        return RowStore::Slot::Number;
+    case FieldKind::DateTime:
+        return RowStore::Slot::Date;
     case FieldKind::Text:
-    case FieldKind::Memo: return RowStore::Slot::Text;
+    case FieldKind::Memo:
+        return RowStore::Slot::Text;
     }
     return RowStore::Slot::Variant;
 }
@@ -120,11 +132,11 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
 {
     const int keyIndex = fieldIndex(m_keyColumn);
     const FieldDef& def = m_defs[m_columnDefs[column]];
-    const QString select = QStringLiteral("SELECT %1 FROM %2")
-                               .arg(Database::quote(m_fieldNames[column]), Database::quote(m_writeTable));
+    const QString select
+        = QStringLiteral("SELECT %1 FROM %2").arg(Database::quote(m_fieldNames[column]), Database::quote(m_writeTable));
     if (row >= 0) {
-        QSqlQuery query = m_database->exec(select + QStringLiteral(" WHERE %1 = ?").arg(Database::quote(m_keyColumn)),
-                                           {store.value(row, keyIndex)});
+        QSqlQuery query = m_database->exec(
+            select + QStringLiteral(" WHERE %1 = ?").arg(Database::quote(m_keyColumn)), {store.value(row, keyIndex)});
         store.setValue(row, column, query.next() ? convertForField(def, query.value(0)) : QVariant());
         return;
     }
@@ -132,9 +144,9 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
     rowOfKey.reserve(store.size());
     for (int r = 0; r < store.size(); ++r)
         rowOfKey.insert(store.value(r, keyIndex).toLongLong(), r);
-    QSqlQuery query = m_database->exec(QStringLiteral("SELECT %1, %2 FROM %3")
-                                           .arg(Database::quote(m_keyColumn), Database::quote(m_fieldNames[column]),
-                                                Database::quote(m_writeTable)));
+    QSqlQuery query = m_database->exec(
+        QStringLiteral("SELECT %1, %2 FROM %3")
+            .arg(Database::quote(m_keyColumn), Database::quote(m_fieldNames[column]), Database::quote(m_writeTable)));
     while (query.next()) {
         const auto it = rowOfKey.constFind(query.value(0).toLongLong());
         if (it != rowOfKey.constEnd() && store.isDeferredUnread(*it, column))
@@ -255,7 +267,10 @@ void Dataset::requery()
 
 // --- navigation ----------------------------------------------------------------------------------------
 
-int Dataset::recordCount() const { return int(m_visible.size()); }
+int Dataset::recordCount() const
+{
+    return int(m_visible.size());
+}
 
 int Dataset::recNo() const
 {
@@ -282,17 +297,38 @@ void Dataset::setCurrent(int visibleIndex)
     if (visibleIndex == m_current)
         return;
     m_current = visibleIndex;
-    m_rows.forgetSingleReads();  // the memos of the rows moved through need not all be read
+    m_rows.forgetSingleReads(); // the memos of the rows moved through need not all be read
     Q_EMIT currentChanged();
 }
 
-void Dataset::moveTo(int recNo) { setCurrent(recNo - 1); }
-void Dataset::first() { setCurrent(0); }
-void Dataset::last() { setCurrent(int(m_visible.size()) - 1); }
-void Dataset::next() { setCurrent(m_current + 1); }
-void Dataset::prior() { setCurrent(m_current - 1); }
-bool Dataset::atFirst() const { return m_current <= 0; }
-bool Dataset::atLast() const { return m_current >= m_visible.size() - 1; }
+void Dataset::moveTo(int recNo)
+{
+    setCurrent(recNo - 1);
+}
+void Dataset::first()
+{
+    setCurrent(0);
+}
+void Dataset::last()
+{
+    setCurrent(int(m_visible.size()) - 1);
+}
+void Dataset::next()
+{
+    setCurrent(m_current + 1);
+}
+void Dataset::prior()
+{
+    setCurrent(m_current - 1);
+}
+bool Dataset::atFirst() const
+{
+    return m_current <= 0;
+}
+bool Dataset::atLast() const
+{
+    return m_current >= m_visible.size() - 1;
+}
 
 // --- fields ----------------------------------------------------------------------------------------------
 
@@ -342,13 +378,17 @@ QString Dataset::displayText(const QVariant& value, const FieldDef& def, bool fo
     const QLocale locale;
     switch (def.kind) {
     case FieldKind::Text:
-    case FieldKind::Memo: return value.toString();
+    case FieldKind::Memo:
+        return value.toString();
     case FieldKind::Integer:
-    case FieldKind::AutoInc: return QString::number(value.toLongLong());
-    case FieldKind::Bool: return value.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+    case FieldKind::AutoInc:
+        return QString::number(value.toLongLong());
+    case FieldKind::Bool:
+        return value.toBool() ? QStringLiteral("Vrai") : QStringLiteral("Faux");
     case FieldKind::Currency:
         return forEditing ? formatCurrencyPlain(value.toDouble(), locale) : formatCurrency(value.toDouble(), locale);
-    case FieldKind::DateTime: return dateTimeText(value.toDateTime(), locale);
+    case FieldKind::DateTime:
+        return dateTimeText(value.toDateTime(), locale);
     case FieldKind::Float:
         if (!def.displayFormat.isEmpty())
             return formatPattern(value.toDouble(), def.displayFormat, locale);
@@ -361,8 +401,14 @@ QString Dataset::displayText(const QVariant& value, const FieldDef& def, bool fo
     return value.toString();
 }
 
-QString Dataset::text(const QString& name) const { return displayText(value(name), fieldDef(name)); }
-QString Dataset::editText(const QString& name) const { return displayText(value(name), fieldDef(name), true); }
+QString Dataset::text(const QString& name) const
+{
+    return displayText(value(name), fieldDef(name));
+}
+QString Dataset::editText(const QString& name) const
+{
+    return displayText(value(name), fieldDef(name), true);
+}
 
 Dataset::RowView Dataset::rowAt(int recNo) const
 {
@@ -390,8 +436,8 @@ void Dataset::applyOrder()
     if (m_orderField < 0 || m_orderField >= m_fieldNames.size())
         return;
     const int field = m_orderField;
-    sortByValue(m_visible, [this, field](int index) { return m_rows[index][field]; },
-                m_orderDirection == Qt::AscendingOrder);
+    sortByValue(
+        m_visible, [this, field](int index) { return m_rows[index][field]; }, m_orderDirection == Qt::AscendingOrder);
 }
 
 void Dataset::setOrder(int field, Qt::SortOrder direction)
@@ -405,7 +451,7 @@ void Dataset::setOrder(int field, Qt::SortOrder direction)
     m_orderField = field;
     m_orderDirection = direction;
     if (field < 0)
-        std::sort(m_visible.begin(), m_visible.end());  // the snapshot is in the query's order
+        std::sort(m_visible.begin(), m_visible.end()); // the snapshot is in the query's order
     else
         applyOrder();
     ++m_generation;
@@ -426,7 +472,10 @@ void Dataset::setFilter(Predicate predicate, bool keepOrder)
     Q_EMIT currentChanged();
 }
 
-void Dataset::clearFilter() { setFilter({}); }
+void Dataset::clearFilter()
+{
+    setFilter({});
+}
 
 // --- editing ---------------------------------------------------------------------------------------------------
 
@@ -435,15 +484,20 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& value)
     if (value.isNull() || !value.isValid())
         return QVariant();
     switch (def.kind) {
-    case FieldKind::Bool: return value.toBool();
+    case FieldKind::Bool:
+        return value.toBool();
     case FieldKind::Integer:
-    case FieldKind::AutoInc: return value.toLongLong();
+    case FieldKind::AutoInc:
+        return value.toLongLong();
     case FieldKind::Float:
-    case FieldKind::Currency: return value.toDouble();
+    case FieldKind::Currency:
+        return value.toDouble();
     case FieldKind::DateTime:
-        return value.typeId() == QMetaType::QDateTime ? value : QVariant(QDateTime::fromString(value.toString(), Qt::ISODate));
+        return value.typeId() == QMetaType::QDateTime ? value
+                                                      : QVariant(QDateTime::fromString(value.toString(), Qt::ISODate));
     case FieldKind::Text:
-    case FieldKind::Memo: return value.toString();
+    case FieldKind::Memo:
+        return value.toString();
     }
     return value;
 }
@@ -524,7 +578,8 @@ void Dataset::setText(const QString& fieldName, const QString& typed)
         if (!parseNumber(cleaned, number))
             throw AppError(QStringLiteral("« %1 » n'est pas un nombre valide pour le champ %2.").arg(typed, fieldName));
         if (def.kind == FieldKind::Integer && (number != std::floor(number) || number < 0 || number > 65535))
-            throw AppError(QStringLiteral("« %1 » n'est pas un nombre entier valide pour le champ %2.").arg(typed, fieldName));
+            throw AppError(
+                QStringLiteral("« %1 » n'est pas un nombre entier valide pour le champ %2.").arg(typed, fieldName));
         return setValue(fieldName, number);
     }
     case FieldKind::DateTime: {
@@ -576,8 +631,9 @@ void Dataset::post()
                 values.append(storedValue(m_buffer[index], fieldDef(m_fieldNames[index])));
             }
             values.append(key);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                    .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
+            const QString sql
+                = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
             std::optional<Row> stored;
             m_database->transaction([&] {
                 if (key.isNull())
@@ -604,7 +660,8 @@ void Dataset::post()
         }
         const QString sql = columns.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Database::quote(m_writeTable))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Database::quote(m_writeTable), columns.join(", "), marks.join(", "));
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(Database::quote(m_writeTable), columns.join(", "), marks.join(", "));
         QVariant key;
         std::optional<Row> stored;
         m_database->transaction([&] {
@@ -671,7 +728,8 @@ void Dataset::deleteRecord()
         throw DatabaseError(QStringLiteral("%1 ne peut pas être modifié.").arg(name()));
     Q_EMIT aboutToMove();
     const QVariant key = m_hiddenKey ? m_keys[snap] : m_rows[snap][fieldIndex(m_keyColumn)];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                            .arg(Database::quote(m_writeTable), Database::quote(m_keyColumn));
     RowState found = RowState::Unchanged;
     m_database->transaction([&] {
         if (key.isNull())
@@ -684,9 +742,10 @@ void Dataset::deleteRecord()
         // Nothing typed to keep: the row shows at once as the other station left it.
         reloadCurrent();
         Q_EMIT currentChanged();
-        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : la suppression est "
-                                           "refusée pour ne rien perdre. %2 est maintenant affiché tel qu'il est enregistré.")
-                                .arg(m_recordName, capitalized(m_recordName)));
+        throw DatabaseError(
+            QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : la suppression est "
+                           "refusée pour ne rien perdre. %2 est maintenant affiché tel qu'il est enregistré.")
+                .arg(m_recordName, capitalized(m_recordName)));
     }
     // A row that another station deleted already leaves the list too.
     m_rows.removeAt(snap);
@@ -712,7 +771,7 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
         columns.append(Database::quote(name));
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(columns.join(", "), Database::quote(m_writeTable), Database::quote(m_keyColumn))
-                      + m_database->engine().lockRowClause();
+        + m_database->engine().lockRowClause();
     QSqlQuery query = m_database->exec(sql, {key});
     if (!query.next())
         return std::nullopt;
@@ -739,18 +798,21 @@ Dataset::RowState Dataset::storedRowState(const QVariant& key, const Row& asRead
 void Dataset::refuseUnlessUnchanged(const QVariant& key, const Row& asRead)
 {
     switch (storedRowState(key, asRead)) {
-    case RowState::Unchanged: return;
+    case RowState::Unchanged:
+        return;
     case RowState::Gone:
-        throw DatabaseError(QStringLiteral("%1 n'existe plus dans la base de données (un autre poste l'a sans doute "
-                                           "supprimé) : l'enregistrement est refusé. Les valeurs saisies restent affichées.")
-                                .arg(capitalized(m_recordName)));
+        throw DatabaseError(
+            QStringLiteral("%1 n'existe plus dans la base de données (un autre poste l'a sans doute "
+                           "supprimé) : l'enregistrement est refusé. Les valeurs saisies restent affichées.")
+                .arg(capitalized(m_recordName)));
     case RowState::Changed:
         m_reloadOnCancel = true;
-        throw DatabaseError(QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : l'enregistrement est "
-                                           "refusé pour ne rien écraser. Les valeurs saisies restent affichées ; annulez la "
-                                           "modification pour relire %1 tel qu'il est enregistré maintenant, puis saisissez "
-                                           "de nouveau vos changements.")
-                                .arg(m_recordName));
+        throw DatabaseError(
+            QStringLiteral("Un autre poste a modifié %1 depuis que vous l'avez lu : l'enregistrement est "
+                           "refusé pour ne rien écraser. Les valeurs saisies restent affichées ; annulez la "
+                           "modification pour relire %1 tel qu'il est enregistré maintenant, puis saisissez "
+                           "de nouveau vos changements.")
+                .arg(m_recordName));
     }
 }
 

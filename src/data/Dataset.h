@@ -18,10 +18,11 @@
 #include "data/RowStore.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
+
 #include <functional>
 #include <optional>
 
@@ -56,7 +57,7 @@ public:
     void setNewRowHook(std::function<void(Dataset&)> hook) { m_newRowHook = std::move(hook); }
 
     // --- open and close ------------------------------------------------------------------------
-    void open();     // runs the query; does nothing when already open
+    void open(); // runs the query; does nothing when already open
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     // Runs the query again and keeps the current row (by key) where it still exists.
@@ -67,7 +68,7 @@ public:
     // 1-based; 0 when there is no row; -1 while a new row is being inserted.
     int recNo() const;
     bool isEmpty() const { return recordCount() == 0; }
-    void moveTo(int recNo);  // clamped to 1..recordCount
+    void moveTo(int recNo); // clamped to 1..recordCount
     void first();
     void last();
     void next();
@@ -77,13 +78,13 @@ public:
 
     // --- fields ---------------------------------------------------------------------------------
     const QStringList& fieldNames() const { return m_fieldNames; }
-    int fieldIndex(const QString& name) const;  // -1 when unknown
+    int fieldIndex(const QString& name) const; // -1 when unknown
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     FieldDef fieldDef(const QString& name) const;
     // Values of the current row (the edit buffer while editing); null when no row.
     QVariant value(const QString& name) const;
-    double number(const QString& name) const;  // null reads as 0
-    bool flag(const QString& name) const;      // null reads as false
+    double number(const QString& name) const; // null reads as 0
+    bool flag(const QString& name) const; // null reads as false
     // The display text (display format; null gives "").
     QString text(const QString& name) const;
     // The editing text (as text(), but a currency without its sign).
@@ -150,7 +151,7 @@ Q_SIGNALS:
     void aboutToMove();
 
 private:
-    int snapshotIndex() const;  // index into m_rows of the current row, -1 when none
+    int snapshotIndex() const; // index into m_rows of the current row, -1 when none
     void rebuildVisible();
     void applyOrder();
     void fetch();
@@ -187,14 +188,14 @@ private:
 
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
-    QList<int> m_columnDefs;  // per field, its index in m_defs or -1 when not described
+    QList<int> m_columnDefs; // per field, its index in m_defs or -1 when not described
     RowStore m_rows;
-    QList<QVariant> m_keys;  // hidden keys, parallel to m_rows
-    QList<int> m_visible;    // snapshot indices of the rows the filter keeps
+    QList<QVariant> m_keys; // hidden keys, parallel to m_rows
+    QList<int> m_visible; // snapshot indices of the rows the filter keeps
     Predicate m_filter;
     int m_orderField = -1;
     Qt::SortOrder m_orderDirection = Qt::AscendingOrder;
-    int m_current = -1;      // index into m_visible
+    int m_current = -1; // index into m_visible
 
     State m_state = State::Inactive;
     Row m_buffer;

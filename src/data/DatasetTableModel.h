@@ -11,7 +11,7 @@ class Dataset;
 
 struct GridColumn {
     QString field;
-    QString title;  // empty: the field name
+    QString title; // empty: the field name
     int width = 64;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

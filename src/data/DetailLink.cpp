@@ -4,7 +4,8 @@
 
 namespace kestrova {
 
-DetailLink::DetailLink(Dataset& master, Dataset& detail, const QStringList& masterFields, const QStringList& detailFields)
+DetailLink::DetailLink(
+    Dataset& master, Dataset& detail, const QStringList& masterFields, const QStringList& detailFields)
     : m_master(master), m_detail(detail), m_masterFields(masterFields), m_detailFields(detailFields)
 {
     connect(&master, &Dataset::aboutToMove, this, [this] { m_detail.settle(); });

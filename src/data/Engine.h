@@ -15,7 +15,7 @@ enum class EngineKind { SQLite, PostgreSQL };
 
 class Engine {
 public:
-    explicit Engine(EngineKind kind = EngineKind::SQLite) : m_kind(kind) {}
+    explicit Engine(EngineKind kind = EngineKind::SQLite) : m_kind(kind) { }
     EngineKind kind() const { return m_kind; }
     bool isServer() const { return m_kind == EngineKind::PostgreSQL; }
     // The Qt Sql driver.

@@ -11,9 +11,9 @@ enum class FieldKind { Text, Memo, Integer, AutoInc, Bool, Float, Currency, Date
 struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Float;
-    int size = 0;               // characters, for texts
-    QString displayFormat;      // number pattern, empty for the general form
-    QString sqlDefault;         // column default in the schema, empty when none
+    int size = 0; // characters, for texts
+    QString displayFormat; // number pattern, empty for the general form
+    QString sqlDefault; // column default in the schema, empty when none
 
     bool isNumeric() const
     {

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
 #include <optional>
 
 namespace kestrova {
@@ -54,11 +55,12 @@ void recoverInterruptedSave(const QString& databasePath)
     if (!failure || (failure->nativeErrorCode().toInt() & 0xFF) == kSqliteBusy)
         return;
     throw DatabaseError(
-        QStringLiteral("Une session de mise à jour a été interrompue pendant un enregistrement : le journal « %1 » doit "
-                       "être annulé pour retrouver les dernières données enregistrées, mais le dossier de travail ou la "
-                       "base ne peut pas être écrit. Donnez le droit d'écriture sur le dossier et sur la base, puis "
-                       "relancez kestrova : il rétablit lui-même le dernier état enregistré. Ne supprimez pas le "
-                       "journal : la base serait endommagée. [SQLite : %2]")
+        QStringLiteral(
+            "Une session de mise à jour a été interrompue pendant un enregistrement : le journal « %1 » doit "
+            "être annulé pour retrouver les dernières données enregistrées, mais le dossier de travail ou la "
+            "base ne peut pas être écrit. Donnez le droit d'écriture sur le dossier et sur la base, puis "
+            "relancez kestrova : il rétablit lui-même le dernier état enregistré. Ne supprimez pas le "
+            "journal : la base serait endommagée. [SQLite : %2]")
             .arg(journal.fileName(), failure->databaseText().isEmpty() ? failure->text() : failure->databaseText()));
 }
 

@@ -30,7 +30,7 @@ void appendPointRows(DataModule& data, int set, const QList<QVariantMap>& rows)
             const QStringList marks(columns.size(), QStringLiteral("?"));
             database.exec(QStringLiteral("INSERT INTO \"Donnees_Mesures\" (%1) VALUES (%2)")
                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          values);
+                values);
         }
     });
     list.requery();

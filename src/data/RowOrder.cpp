@@ -3,6 +3,7 @@
 
 #include <QCollator>
 #include <QDateTime>
+
 #include <algorithm>
 #include <optional>
 
@@ -52,9 +53,12 @@ int compareKeys(const SortKey& a, const SortKey& b)
     if (a.kind != b.kind)
         return a.kind < b.kind ? -1 : 1;
     switch (a.kind) {
-    case SortKey::Number: return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    case SortKey::Text: return a.text->compare(*b.text);
-    case SortKey::Empty: break;
+    case SortKey::Number:
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    case SortKey::Text:
+        return a.text->compare(*b.text);
+    case SortKey::Empty:
+        break;
     }
     return 0;
 }
@@ -74,7 +78,7 @@ void sortByValue(QList<int>& indices, const std::function<QVariant(int)>& valueA
         const bool aEmpty = a.first.kind == SortKey::Empty;
         const bool bEmpty = b.first.kind == SortKey::Empty;
         if (aEmpty || bEmpty)
-            return !aEmpty && bEmpty;  // empty values last in both directions
+            return !aEmpty && bEmpty; // empty values last in both directions
         const int order = compareKeys(a.first, b.first);
         return ascending ? order < 0 : order > 0;
     });

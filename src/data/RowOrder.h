@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QVariant>
+
 #include <functional>
 
 namespace kestrova {

@@ -6,7 +6,7 @@ namespace kestrova {
 namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
-constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 
 int digits(QStringView text, qsizetype from, qsizetype count)
 {
@@ -135,7 +135,10 @@ void RowStore::clear()
     std::vector<QVariant>().swap(m_variants);
 }
 
-void RowStore::reserve(int rows) { m_cells.reserve(std::size_t(rows) * m_stride); }
+void RowStore::reserve(int rows)
+{
+    m_cells.reserve(std::size_t(rows) * m_stride);
+}
 
 int RowStore::appendRow()
 {
@@ -189,8 +192,14 @@ void RowStore::setInteger(int row, int column, qint64 value)
     setNullBit(row, column, false);
 }
 
-void RowStore::setFlag(int row, int column, bool value) { setInteger(row, column, value ? 1 : 0); }
-void RowStore::setDateKey(int row, int column, qint64 key) { setInteger(row, column, key); }
+void RowStore::setFlag(int row, int column, bool value)
+{
+    setInteger(row, column, value ? 1 : 0);
+}
+void RowStore::setDateKey(int row, int column, qint64 key)
+{
+    setInteger(row, column, key);
+}
 
 void RowStore::setText(int row, int column, const QChar* text, qsizetype length)
 {
@@ -205,10 +214,14 @@ void RowStore::setValue(int row, int column, const QVariant& value)
     if (value.isNull() || !value.isValid())
         return setNull(row, column);
     switch (m_slots[column]) {
-    case Slot::Number: return setNumber(row, column, value.toDouble());
-    case Slot::Integer: return setInteger(row, column, value.toLongLong());
-    case Slot::Flag: return setFlag(row, column, value.toBool());
-    case Slot::Date: return setDateKey(row, column, dateKey(value.toDateTime()));
+    case Slot::Number:
+        return setNumber(row, column, value.toDouble());
+    case Slot::Integer:
+        return setInteger(row, column, value.toLongLong());
+    case Slot::Flag:
+        return setFlag(row, column, value.toBool());
+    case Slot::Date:
+        return setDateKey(row, column, dateKey(value.toDateTime()));
     case Slot::Text: {
         const QString text = value.toString();
         return setText(row, column, text.constData(), text.size());
@@ -247,15 +260,20 @@ QVariant RowStore::value(int row, int column) const
     if (isNull(row, column))
         return QVariant();
     switch (m_slots[column]) {
-    case Slot::Number: return numberAt(row, column);
-    case Slot::Integer: return integerAt(row, column);
-    case Slot::Flag: return integerAt(row, column) != 0;
-    case Slot::Date: return dateOf(integerAt(row, column));
+    case Slot::Number:
+        return numberAt(row, column);
+    case Slot::Integer:
+        return integerAt(row, column);
+    case Slot::Flag:
+        return integerAt(row, column) != 0;
+    case Slot::Date:
+        return dateOf(integerAt(row, column));
     case Slot::Text: {
         const quint64 c = cell(row, column);
         return QString(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
     }
-    case Slot::Variant: return m_variants[cell(row, column)];
+    case Slot::Variant:
+        return m_variants[cell(row, column)];
     }
     return QVariant();
 }

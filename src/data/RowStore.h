@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+
 #include <bit>
 #include <functional>
 #include <limits>
@@ -23,14 +24,14 @@ class RowStore;
 class RowView {
 public:
     RowView() = default;
-    RowView(const RowStore* store, int row) : m_store(store), m_row(row) {}
-    RowView(const QVariantList& values) : m_values(&values) {}  // NOLINT: lists stand for rows
+    RowView(const RowStore* store, int row) : m_store(store), m_row(row) { }
+    RowView(const QVariantList& values) : m_values(&values) { } // NOLINT: lists stand for rows
 
     qsizetype size() const;
     // Null past the last column.
     QVariant value(int column) const;
     QVariant operator[](int column) const { return value(column); }
-    operator QVariantList() const;  // NOLINT: a view reads as the values it shows
+    operator QVariantList() const; // NOLINT: a view reads as the values it shows
 
     // Typed reads for the filters, without building a QVariant where the cell has the kind
     // asked for; anything else goes through the cell's QVariant.
@@ -41,7 +42,7 @@ public:
     std::optional<QString> text(int column) const;
     // A date cell as wall-clock milliseconds (see RowStore::dateKey), or nothing.
     std::optional<qint64> dateKey(int column) const;
-    bool flag(int column) const;  // null reads as false
+    bool flag(int column) const; // null reads as false
 
 private:
     const RowStore* m_store = nullptr;
@@ -119,7 +120,10 @@ private:
 
     quint64 cell(int row, int column) const { return m_cells[std::size_t(row) * m_stride + column]; }
     quint64& cellRef(int row, int column) { return m_cells[std::size_t(row) * m_stride + column]; }
-    quint64 maskWord(int row, int column) const { return m_cells[std::size_t(row) * m_stride + m_columns + column / 64]; }
+    quint64 maskWord(int row, int column) const
+    {
+        return m_cells[std::size_t(row) * m_stride + m_columns + column / 64];
+    }
     void setNullBit(int row, int column, bool null);
     bool isRead(int row, int column) const;
     void ensureRead(int row, int column) const;
@@ -127,19 +131,19 @@ private:
     QList<Slot> m_slots;
     QList<bool> m_deferred;
     int m_columns = 0;
-    int m_stride = 0;  // cells and mask words of one row
+    int m_stride = 0; // cells and mask words of one row
     int m_rows = 0;
     std::vector<quint64> m_cells;
-    std::vector<QChar> m_texts;     // text cells: offset << 32 | length into this pool
-    std::vector<QVariant> m_variants;  // variant cells: index into this list
+    std::vector<QChar> m_texts; // text cells: offset << 32 | length into this pool
+    std::vector<QVariant> m_variants; // variant cells: index into this list
     Loader m_loader;
-    mutable std::vector<int> m_singleReads;  // per column
+    mutable std::vector<int> m_singleReads; // per column
 };
 
 // A row of a store that can be overwritten with a list of values.
 class RowStore::Ref : public RowView {
 public:
-    Ref(RowStore* store, int row) : RowView(store, row), m_store(store), m_row(row) {}
+    Ref(RowStore* store, int row) : RowView(store, row), m_store(store), m_row(row) { }
     Ref& operator=(const QVariantList& values);
 
 private:
@@ -147,6 +151,9 @@ private:
     int m_row;
 };
 
-inline RowStore::Ref RowStore::operator[](int row) { return Ref(this, row); }
+inline RowStore::Ref RowStore::operator[](int row)
+{
+    return Ref(this, row);
+}
 
 } // namespace kestrova

@@ -10,10 +10,22 @@
 namespace kestrova {
 namespace {
 
-FieldDef text(const QString& name, int size) { return {name, FieldKind::Text, size, {}, {}}; }
-FieldDef memo(const QString& name) { return {name, FieldKind::Memo, 0, {}, {}}; }
-FieldDef number(const QString& name, const QString& format = {}) { return {name, FieldKind::Float, 0, format, {}}; }
-FieldDef boolean(const QString& name, const QString& def = {}) { return {name, FieldKind::Bool, 0, {}, def}; }
+FieldDef text(const QString& name, int size)
+{
+    return {name, FieldKind::Text, size, {}, {}};
+}
+FieldDef memo(const QString& name)
+{
+    return {name, FieldKind::Memo, 0, {}, {}};
+}
+FieldDef number(const QString& name, const QString& format = {})
+{
+    return {name, FieldKind::Float, 0, format, {}};
+}
+FieldDef boolean(const QString& name, const QString& def = {})
+{
+    return {name, FieldKind::Bool, 0, {}, def};
+}
 
 FieldList setFields(int n, bool compar)
 {
@@ -174,15 +186,17 @@ void checkSchema(Database& database)
         tables.insert(name.toLower());
     for (const TableDef& table : schemaTables()) {
         if (!tables.contains(table.name.toLower()))
-            throw DatabaseError(QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
+            throw DatabaseError(
+                QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
         const QSqlRecord record = database.handle().record(Database::quote(table.name));
         QSet<QString> present;
         for (int i = 0; i < record.count(); ++i)
             present.insert(record.fieldName(i).toLower());
         for (const FieldDef& field : table.fields) {
             if (!present.contains(field.name.toLower()))
-                throw DatabaseError(QStringLiteral("Base de données incomplète : la colonne « %1 » de la table « %2 » est absente.")
-                                        .arg(field.name, table.name));
+                throw DatabaseError(
+                    QStringLiteral("Base de données incomplète : la colonne « %1 » de la table « %2 » est absente.")
+                        .arg(field.name, table.name));
         }
     }
 }

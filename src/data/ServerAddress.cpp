@@ -11,8 +11,8 @@ namespace {
 const QStringList kSchemes = {QStringLiteral("postgresql://"), QStringLiteral("postgres://")};
 // Parameters passed on to the connection as they are. "options" is not among them: it could turn
 // the read-only session of consultation off.
-const QStringList kPassedOn = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
-                               QStringLiteral("application_name")};
+const QStringList kPassedOn
+    = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"), QStringLiteral("application_name")};
 
 [[noreturn]] void refuse(const QString& why)
 {

@@ -10,9 +10,9 @@ namespace kestrova {
 
 struct ServerAddress {
     QString user;
-    QString password;  // empty: libpq's own conventions (~/.pgpass, PGPASSWORD)
-    QString host;      // a name, an address or a socket folder (starts with "/"); empty: libpq's default
-    int port = -1;     // -1: libpq's default
+    QString password; // empty: libpq's own conventions (~/.pgpass, PGPASSWORD)
+    QString host; // a name, an address or a socket folder (starts with "/"); empty: libpq's default
+    int port = -1; // -1: libpq's default
     QString databaseName;
     // Further connection parameters that are passed on as they are (sslmode, connect_timeout,
     // application_name), each as "key=value".

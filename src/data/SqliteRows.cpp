@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 
 #include <QSqlDriver>
+
 #include <sqlite3.h>
 
 namespace kestrova {
@@ -10,8 +11,8 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw DatabaseError(QStringLiteral("Erreur de la base de données (requête) : %1")
-                            .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    throw DatabaseError(
+        QStringLiteral("Erreur de la base de données (requête) : %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 int bind(sqlite3_stmt* statement, int index, const QVariant& value)
@@ -36,16 +37,16 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
     }
     default: {
         const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.constData(), int(text.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(
+            statement, index, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     }
 }
 
 } // namespace
 
-std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db, const QString& sql,
-                                                          const QVariantList& parameters)
+std::unique_ptr<SqliteStatement> SqliteStatement::prepare(
+    const QSqlDatabase& db, const QString& sql, const QVariantList& parameters)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -69,9 +70,15 @@ std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db
     return prepared;
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
 
 QString SqliteStatement::columnName(int column) const
 {
@@ -91,15 +98,18 @@ bool SqliteStatement::next()
 QVariant SqliteStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
-                          sqlite3_column_bytes(m_statement, column));
-    case SQLITE_NULL: return QVariant();
+            sqlite3_column_bytes(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant();
     default:
         return QString(static_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
-                       sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
+            sqlite3_column_bytes16(m_statement, column) / int(sizeof(QChar)));
     }
 }
 
@@ -130,7 +140,7 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
         if (type != SQLITE_TEXT)
             return false;
         store.setText(row, storeColumn, static_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
-                      sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+            sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
         return true;
     case RowStore::Slot::Date: {
         if (type != SQLITE_TEXT)
@@ -143,7 +153,8 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
         store.setDateKey(row, storeColumn, *key);
         return true;
     }
-    case RowStore::Slot::Variant: return false;
+    case RowStore::Slot::Variant:
+        return false;
     }
     return false;
 }

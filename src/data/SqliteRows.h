@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
 #include <memory>
 
 struct sqlite3;
@@ -18,8 +19,8 @@ class SqliteStatement {
 public:
     // The prepared statement with its parameters bound, or nothing when the connection is not a
     // SQLite one. Throws DatabaseError when SQLite refuses the text.
-    static std::unique_ptr<SqliteStatement> prepare(const QSqlDatabase& db, const QString& sql,
-                                                    const QVariantList& parameters);
+    static std::unique_ptr<SqliteStatement> prepare(
+        const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -35,7 +36,7 @@ public:
     bool readInto(int column, RowStore& store, int row, int storeColumn) const;
 
 private:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) { }
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
 };

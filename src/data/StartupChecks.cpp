@@ -16,8 +16,8 @@ const QString kRepairAdvice = QStringLiteral("réparez-la avec un outil SQLite (
 
 QStringList duplicateServoIds(Database& database)
 {
-    QSqlQuery query = database.exec(QStringLiteral(
-        "SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL GROUP BY \"Id\" HAVING count(*) > 1 ORDER BY \"Id\""));
+    QSqlQuery query = database.exec(QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL "
+                                                   "GROUP BY \"Id\" HAVING count(*) > 1 ORDER BY \"Id\""));
     QStringList ids;
     while (query.next())
         ids.append(query.value(0).toString());
@@ -47,14 +47,18 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
     const QStringList duplicates = duplicateServoIds(database);
     if (!duplicates.isEmpty()) {
         const QString ids = duplicates.join(QStringLiteral(", "));
-        messages().error(QStringLiteral("La table Donnees_Servos est endommagée : plusieurs servos portent le même Id (%1). %2 "
-                                        "Donnez à chacun de ces servos un Id unique avec un outil SQLite (sqlite3, DB Browser "
-                                        "for SQLite).")
-                             .arg(ids, updateMode ? QStringLiteral("Aucun enregistrement n'est possible tant qu'elle n'est pas réparée.")
-                                                  : QStringLiteral("Ces servos s'affichent tous.")));
+        messages().error(
+            QStringLiteral("La table Donnees_Servos est endommagée : plusieurs servos portent le même Id (%1). %2 "
+                           "Donnez à chacun de ces servos un Id unique avec un outil SQLite (sqlite3, DB Browser "
+                           "for SQLite).")
+                .arg(ids,
+                    updateMode ? QStringLiteral("Aucun enregistrement n'est possible tant qu'elle n'est pas réparée.")
+                               : QStringLiteral("Ces servos s'affichent tous.")));
         if (updateMode)
-            database.refuseWrites(QStringLiteral("Enregistrement refusé : plusieurs servos de la table Donnees_Servos portent le "
-                                                 "même Id (%1) ; %2.").arg(ids, kRepairAdvice));
+            database.refuseWrites(
+                QStringLiteral("Enregistrement refusé : plusieurs servos de la table Donnees_Servos portent le "
+                               "même Id (%1) ; %2.")
+                    .arg(ids, kRepairAdvice));
     }
     // The file checks are SQLite's; a server keeps its own storage sound.
     if (!updateMode || database.handle().driverName() != QLatin1String("QSQLITE"))
@@ -62,20 +66,26 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
     const QStringList problems = quickCheckProblems(database);
     if (!problems.isEmpty()) {
         const QString found = problems.join(QStringLiteral(" ; "));
-        messages().error(QStringLiteral("La base de données est endommagée (vérification d'intégrité : %1). Les données "
-                                        "s'affichent, mais elles peuvent être incomplètes et aucun enregistrement n'est possible : "
-                                        "%2 ou reprenez une copie saine.").arg(found, kRepairAdvice));
-        database.refuseWrites(QStringLiteral("Enregistrement refusé : la base de données est endommagée (%1) ; %2.").arg(found, kRepairAdvice));
+        messages().error(
+            QStringLiteral("La base de données est endommagée (vérification d'intégrité : %1). Les données "
+                           "s'affichent, mais elles peuvent être incomplètes et aucun enregistrement n'est possible : "
+                           "%2 ou reprenez une copie saine.")
+                .arg(found, kRepairAdvice));
+        database.refuseWrites(QStringLiteral("Enregistrement refusé : la base de données est endommagée (%1) ; %2.")
+                                  .arg(found, kRepairAdvice));
         return;
     }
     if (!databaseIsWritable(databasePath)) {
         const QString name = QFileInfo(databasePath).fileName();
-        messages().error(QStringLiteral("La base de données « %1 » ne peut pas être écrite (fichier ou dossier en lecture seule) : "
-                                        "les modifications de cette session ne pourront pas être enregistrées. Donnez le droit "
-                                        "d'écriture sur le dossier et sur la base, puis relancez kestrova en mode mise à jour.")
-                             .arg(name));
-        database.refuseWrites(QStringLiteral("Enregistrement impossible : la base de données « %1 » est en lecture seule "
-                                             "(fichier ou dossier).").arg(name));
+        messages().error(
+            QStringLiteral("La base de données « %1 » ne peut pas être écrite (fichier ou dossier en lecture seule) : "
+                           "les modifications de cette session ne pourront pas être enregistrées. Donnez le droit "
+                           "d'écriture sur le dossier et sur la base, puis relancez kestrova en mode mise à jour.")
+                .arg(name));
+        database.refuseWrites(
+            QStringLiteral("Enregistrement impossible : la base de données « %1 » est en lecture seule "
+                           "(fichier ou dossier).")
+                .arg(name));
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include <QChartView>
 #include <QCoreApplication>
-#include <QLineSeries>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineSeries>
 #include <QPainter>
 #include <QSvgGenerator>
 
@@ -118,8 +118,9 @@ QString pictureFileName(const QString& path)
     if (suffix.isEmpty())
         return path + QStringLiteral(".png");
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-        throw FileError(QStringLiteral("Le format « .%1 » n'est pas proposé : choisissez un nom de fichier en .png ou en .svg.")
-                            .arg(QFileInfo(path).suffix()));
+        throw FileError(
+            QStringLiteral("Le format « .%1 » n'est pas proposé : choisissez un nom de fichier en .png ou en .svg.")
+                .arg(QFileInfo(path).suffix()));
     return path;
 }
 
@@ -146,10 +147,11 @@ void paintLegendEntries(QPainter& painter, const QRectF& rect, const LegendPanel
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QPointF at = rect.topLeft() + places[i];
         painter.setPen(QPen(entries[i].colour, 3));
-        painter.drawLine(QPointF(at.x(), at.y() + kLegendLine / 2.0), QPointF(at.x() + kSymbolWidth, at.y() + kLegendLine / 2.0));
+        painter.drawLine(
+            QPointF(at.x(), at.y() + kLegendLine / 2.0), QPointF(at.x() + kSymbolWidth, at.y() + kLegendLine / 2.0));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(at.x() + kSymbolWidth + 4, at.y(), rect.width(), kLegendLine),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entries[i].title);
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entries[i].title);
     }
     painter.restore();
 }
@@ -182,7 +184,7 @@ void saveChartPicture(const PerformanceChart& chart, const LegendPanel& legend, 
             svg.setSize(size);
             svg.setViewBox(QRect(QPoint(0, 0), size));
             svg.setTitle(chart.title());
-            svg.setResolution(96);  // viewers show it at the size it has on screen
+            svg.setResolution(96); // viewers show it at the size it has on screen
             QPainter painter;
             if (!painter.begin(&svg))
                 return false;

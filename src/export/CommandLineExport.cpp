@@ -36,8 +36,8 @@ void applyFilter(DataModule& data, const FilterTable& table, int k)
     const QString text = Texte_Filtre(manufacturer, cells, filterCells(list));
     const std::optional<Dataset::Predicate> predicate = compileCriteria(text, criteriaFields(list));
     if (!predicate) {
-        throw AppError(QStringLiteral("Le filtre %1 « %2 » de Filtres.txt est refusé : %3")
-                           .arg(k).arg(table.field(k, 1), text));
+        throw AppError(
+            QStringLiteral("Le filtre %1 « %2 » de Filtres.txt est refusé : %3").arg(k).arg(table.field(k, 1), text));
     }
     list.setFilter(*predicate);
 }
@@ -50,7 +50,8 @@ std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& argumen
     if (option < 0)
         return std::nullopt;
     CsvExportRequest request;
-    if (option + 1 >= arguments.size() || arguments[option + 1].isEmpty() || arguments[option + 1].startsWith(QLatin1String("--")))
+    if (option + 1 >= arguments.size() || arguments[option + 1].isEmpty()
+        || arguments[option + 1].startsWith(QLatin1String("--")))
         throw AppError(QStringLiteral("Option --export-csv : indiquez le fichier à écrire."));
     request.file = arguments[option + 1];
     const qsizetype filter = arguments.indexOf(QStringLiteral("--filtre"));
@@ -60,7 +61,8 @@ std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& argumen
         request.filter = number.toInt(&ok);
         if (!ok || request.filter < 1 || request.filter > kMaxFilters)
             throw AppError(QStringLiteral("Option --filtre : « %1 » n'est pas un numéro de filtre (1 à %2).")
-                               .arg(number).arg(kMaxFilters));
+                               .arg(number)
+                               .arg(kMaxFilters));
         request.filterGiven = true;
     }
     return request;
@@ -74,10 +76,12 @@ void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportR
     if (table) {
         if (request.filter > table->Nb_Filtres)
             throw AppError(QStringLiteral("Le filtre %1 n'existe pas : Filtres.txt en définit %2.")
-                               .arg(request.filter).arg(table->Nb_Filtres));
+                               .arg(request.filter)
+                               .arg(table->Nb_Filtres));
         applyFilter(data, *table, request.filter);
     } else if (request.filterGiven) {
-        throw AppError(QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(request.filter));
+        throw AppError(
+            QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(request.filter));
     }
     QList<GridColumn> columns = servoListColumns();
     if (!updateMode)

@@ -1,6 +1,7 @@
 #include "export/CsvWriter.h"
 
 #include <QDateTime>
+
 #include <cmath>
 
 namespace kestrova {
@@ -11,7 +12,7 @@ QString numberText(double value, QChar decimalPoint)
     if (!std::isfinite(value))
         return QString();
     if (value == 0)
-        value = 0;  // no "-0"
+        value = 0; // no "-0"
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (decimalPoint != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalPoint);

@@ -30,9 +30,12 @@ const QString kCsvFilter = QStringLiteral("Fichier CSV (*.csv)");
 QString chartFileStem(const PerformanceChart& chart)
 {
     switch (chart.kind()) {
-    case ChartKind::Vitesse: return QStringLiteral("vitesse");
-    case ChartKind::Conso: return QStringLiteral("consommation");
-    case ChartKind::Fleche: return QStringLiteral("fleche");
+    case ChartKind::Vitesse:
+        return QStringLiteral("vitesse");
+    case ChartKind::Conso:
+        return QStringLiteral("consommation");
+    case ChartKind::Fleche:
+        return QStringLiteral("fleche");
     }
     return QStringLiteral("graphique");
 }
@@ -50,15 +53,15 @@ DataOutActions::DataOutActions(const DataOutHost& host) : QObject(host.window), 
         return action;
     };
     ExportListeCSV = make(QStringLiteral("ExportListeCSV"), QStringLiteral("Exporter la liste (CSV)…"),
-                          QStringLiteral("Enregistrer les servos de la liste, dans l'ordre affiché, dans un fichier CSV "
-                                         "pour un tableur (Ctrl+E)"));
+        QStringLiteral("Enregistrer les servos de la liste, dans l'ordre affiché, dans un fichier CSV "
+                       "pour un tableur (Ctrl+E)"));
     ExportListeCSV->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     ExportComparatifCSV = make(QStringLiteral("ExportComparatifCSV"), QStringLiteral("Exporter le comparatif (CSV)…"),
-                               QStringLiteral("Enregistrer les chiffres des servos du panier, à la tension choisie, "
-                                              "dans un fichier CSV"));
+        QStringLiteral("Enregistrer les chiffres des servos du panier, à la tension choisie, "
+                       "dans un fichier CSV"));
     ImprimerFiche = make(QStringLiteral("ImprimerFiche"), QStringLiteral("Imprimer la fiche…"),
-                         QStringLiteral("Imprimer la fiche du servo courant sur une page A4, avec aperçu et "
-                                        "enregistrement en PDF (Ctrl+P)"));
+        QStringLiteral("Imprimer la fiche du servo courant sur une page A4, avec aperçu et "
+                       "enregistrement en PDF (Ctrl+P)"));
     ImprimerFiche->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* action : {ExportListeCSV, ExportComparatifCSV, ImprimerFiche}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -79,7 +82,7 @@ QToolButton* DataOutActions::addButton(QAction* action, const QString& text, con
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setDefaultAction(action);
-    button->setText(text);  // shorter than the action's text; the tooltip tells the rest
+    button->setText(text); // shorter than the action's text; the tooltip tells the rest
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_host.bar->add(ActionBar::Group::DataOut, button);
     return button;
@@ -116,8 +119,8 @@ PerformanceChart* DataOutActions::chartUnderMenu() const
 
 void DataOutActions::exportList()
 {
-    const QString path = fileChooser().saveFileName(m_host.window, QStringLiteral("Exporter la liste des servos"),
-                                                    QStringLiteral("servos.csv"), kCsvFilter);
+    const QString path = fileChooser().saveFileName(
+        m_host.window, QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
     const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.list->shownColumns());
@@ -132,19 +135,19 @@ void DataOutActions::exportComparison()
                                               "ou clic droit) avant d'exporter le comparatif."));
         return;
     }
-    const QString path = fileChooser().saveFileName(m_host.window, QStringLiteral("Exporter le comparatif"),
-                                                    QStringLiteral("comparatif.csv"), kCsvFilter);
+    const QString path = fileChooser().saveFileName(
+        m_host.window, QStringLiteral("Exporter le comparatif"), QStringLiteral("comparatif.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
     const int set = m_host.sheet->ChoixVoltage->itemIndex() + 1;
-    writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(comparisonTable(*m_host.data, basket, set)));
+    writeFileAtomically(
+        withSuffix(path, QStringLiteral(".csv")), csvDocument(comparisonTable(*m_host.data, basket, set)));
 }
 
 void DataOutActions::saveChart(const PerformanceChart& chart)
 {
     const QString path = fileChooser().saveFileName(m_host.window, QStringLiteral("Enregistrer le graphique"),
-                                                    chartFileStem(chart) + QStringLiteral(".png"),
-                                                    QStringLiteral("Image PNG (*.png);;Image SVG (*.svg)"));
+        chartFileStem(chart) + QStringLiteral(".png"), QStringLiteral("Image PNG (*.png);;Image SVG (*.svg)"));
     if (path.isEmpty())
         return;
     saveChartPicture(chart, *m_host.sheet->charts().ChartLegend, path);
@@ -162,8 +165,8 @@ void DataOutActions::printSheet()
     // servo first (it may have moved on the update page).
     page.MEFAffichage();
     const QPixmap photo = page.Image1->isHidden() ? QPixmap() : page.Image1->pixmap();
-    const std::optional<double> fixedTorque =
-        page.EchellesFixes->isChecked() ? std::optional<double>(page.CoupleMax->value()) : std::nullopt;
+    const std::optional<double> fixedTorque
+        = page.EchellesFixes->isChecked() ? std::optional<double>(page.CoupleMax->value()) : std::nullopt;
     auto* print = new SheetPrint(servos, page.sheet(), photo, fixedTorque);
     print->openPreview(m_host.window);
 }

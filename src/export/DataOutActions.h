@@ -19,7 +19,7 @@ class ServoListView;
 class SheetPage;
 
 struct DataOutHost {
-    QWidget* window = nullptr;  // shortcuts act anywhere in it
+    QWidget* window = nullptr; // shortcuts act anywhere in it
     DataModule* data = nullptr;
     ServoListView* list = nullptr;
     SheetPage* sheet = nullptr;
@@ -32,10 +32,10 @@ class DataOutActions : public QObject {
 public:
     explicit DataOutActions(const DataOutHost& host);
 
-    QAction* ExportListeCSV;       // Ctrl+E
+    QAction* ExportListeCSV; // Ctrl+E
     QAction* ExportComparatifCSV;
-    QAction* EnregistrerGraphique;  // in PanierMenu, for a right-clicked chart only
-    QAction* ImprimerFiche;         // Ctrl+P
+    QAction* EnregistrerGraphique; // in PanierMenu, for a right-clicked chart only
+    QAction* ImprimerFiche; // Ctrl+P
 
     // The list as shown (rows in order, shown columns and the set voltages) to a CSV file.
     void exportList();

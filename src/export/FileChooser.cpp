@@ -8,8 +8,8 @@ namespace {
 
 class DialogChooser : public FileChooser {
 public:
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                         const QString& filter) override
+    QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter) override
     {
         return QFileDialog::getSaveFileName(parent, caption, QDir::current().filePath(suggestedName), filter);
     }

@@ -14,8 +14,9 @@ public:
     virtual ~FileChooser() = default;
     // The path to write, or an empty text when the user gives up. filter as QFileDialog takes it
     // ("Fichier CSV (*.csv)"); suggestedName is the file name offered first.
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                                 const QString& filter) = 0;
+    virtual QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter)
+        = 0;
 };
 
 // The chooser in force: the one installed, else the save dialog.
@@ -36,10 +37,10 @@ public:
     explicit ChosenFile(QString path = QString());
     ~ChosenFile() override;
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggestedName,
-                         const QString& filter) override;
+    QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter) override;
 
-    QString path;  // empty: the user cancels
+    QString path; // empty: the user cancels
     QStringList captions;
     QStringList suggestedNames;
 

@@ -20,8 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTabWidget>
 #include <QScreen>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,10 +55,11 @@ void setUpPage(QPagedPaintDevice& device)
 } // namespace
 
 SheetPrint::SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPixmap& photo,
-                       std::optional<double> fixedTorque, QObject* parent)
+    std::optional<double> fixedTorque, QObject* parent)
     : QObject(parent), m_photo(photo), m_sheet(sheet), m_chartHost(std::make_unique<QWidget>())
 {
-    m_title = servos.text(QStringLiteral("Fabriquant")) + QStringLiteral("  -  ") + servos.text(QStringLiteral("Servo"));
+    m_title
+        = servos.text(QStringLiteral("Fabriquant")) + QStringLiteral("  -  ") + servos.text(QStringLiteral("Servo"));
     m_date = QStringLiteral("Fiche imprimée le %1").arg(QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     // A chart set of its own, never on screen: the printed charts are the servo's close-up
     // with every measurement set, even while page 0 compares the basket.
@@ -88,7 +89,8 @@ void SheetPrint::paint(QPainter& painter, const QRectF& page)
     paintHeader(painter);
     if (!m_photo.isNull()) {
         const QPixmap photo = m_photo.height() > kPhotoHeight
-            ? m_photo.scaledToHeight(int(kPhotoHeight), Qt::SmoothTransformation) : m_photo;
+            ? m_photo.scaledToHeight(int(kPhotoHeight), Qt::SmoothTransformation)
+            : m_photo;
         painter.drawPixmap(QPointF(0, kPhotoTop), photo);
     }
     paintDescription(painter, QRectF(262, kPhotoTop, kCanvasWidth - 262, kPhotoHeight));
@@ -164,8 +166,10 @@ void SheetPrint::paintCharts(QPainter& painter, double top)
     painter.setPen(Qt::black);
     painter.setFont(pixelFont(12, true));
     const QPointF legendAt(size.width() + gap + 8, top + size.height() + 24);
-    painter.drawText(QRectF(legendAt, QSizeF(size.width(), 18)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Mesures"));
-    paintLegendEntries(painter, QRectF(legendAt + QPointF(0, 20), QSizeF(size.width() - 8, size.height() - 40)), *m_charts->ChartLegend);
+    painter.drawText(
+        QRectF(legendAt, QSizeF(size.width(), 18)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Mesures"));
+    paintLegendEntries(painter, QRectF(legendAt + QPointF(0, 20), QSizeF(size.width() - 8, size.height() - 40)),
+        *m_charts->ChartLegend);
 }
 
 void SheetPrint::writePdf(const QString& path)
@@ -205,7 +209,7 @@ QPrintPreviewDialog* SheetPrint::openPreview(QWidget* parent)
     savePdf->setToolTip(QStringLiteral("Enregistrer la fiche dans un fichier PDF"));
     connect(savePdf, &QAction::triggered, this, [this, dialog] {
         const QString path = fileChooser().saveFileName(dialog, QStringLiteral("Enregistrer la fiche en PDF"),
-                                                        suggestedPdfName(), QStringLiteral("Document PDF (*.pdf)"));
+            suggestedPdfName(), QStringLiteral("Document PDF (*.pdf)"));
         if (!path.isEmpty())
             writePdf(withSuffix(path, QStringLiteral(".pdf")));
     });

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRectF>
+
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,8 @@ public:
     // servos: the list, on the servo to print; sheet: the sheet already filled for it; photo:
     // the picture shown (null for none); fixedTorque: the end of the torque axes when "Ech.
     // fixes" is ticked. The charts are the servo's own (close-up), whatever page 0 shows.
-    SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPixmap& photo,
-               std::optional<double> fixedTorque, QObject* parent = nullptr);
+    SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPixmap& photo, std::optional<double> fixedTorque,
+        QObject* parent = nullptr);
     ~SheetPrint() override;
 
     // Draws the page on a paint device already begun by painter; the page is scaled to fit.

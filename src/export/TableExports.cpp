@@ -17,7 +17,7 @@ QVariant rowValue(const Dataset& dataset, const Dataset::Row& row, const QString
 struct ComparedFigure {
     const char* caption;
     const char* unit;
-    const char* field;  // a trailing '#' stands for the set's number
+    const char* field; // a trailing '#' stands for the set's number
 };
 
 // The rows of the comparison panel, the set's voltage first.

@@ -3,6 +3,7 @@
 #include "common/TypedText.h"
 
 #include <QDateTime>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,26 +14,32 @@ namespace {
 constexpr int kMaxDepth = 64;
 
 // Thrown inside the parser only; compileCriteria turns it into "rejected".
-struct Rejected {};
+struct Rejected { };
 
 enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like };
 
 bool holds(Op op, int order)
 {
     switch (op) {
-    case Op::Equal: return order == 0;
-    case Op::NotEqual: return order != 0;
-    case Op::Less: return order < 0;
-    case Op::Greater: return order > 0;
-    case Op::LessEqual: return order <= 0;
-    case Op::GreaterEqual: return order >= 0;
-    case Op::Like: return false;
+    case Op::Equal:
+        return order == 0;
+    case Op::NotEqual:
+        return order != 0;
+    case Op::Less:
+        return order < 0;
+    case Op::Greater:
+        return order > 0;
+    case Op::LessEqual:
+        return order <= 0;
+    case Op::GreaterEqual:
+        return order >= 0;
+    case Op::Like:
+        return false;
     }
     return false;
 }
 
-template <typename T>
-int order(const T& a, const T& b)
+template <typename T> int order(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -65,7 +72,7 @@ struct Comparison : Node {
     int column;
     Op op;
     T value;
-    Comparison(int c, Op o, T v) : column(c), op(o), value(std::move(v)) {}
+    Comparison(int c, Op o, T v) : column(c), op(o), value(std::move(v)) { }
     bool test(const Dataset::RowView& row) const override
     {
         const std::optional<T> stored = read(row, column);
@@ -75,10 +82,19 @@ struct Comparison : Node {
     }
 };
 
-std::optional<double> readNumber(const Dataset::RowView& row, int column) { return row.number(column); }
-std::optional<QString> readText(const Dataset::RowView& row, int column) { return row.text(column); }
+std::optional<double> readNumber(const Dataset::RowView& row, int column)
+{
+    return row.number(column);
+}
+std::optional<QString> readText(const Dataset::RowView& row, int column)
+{
+    return row.text(column);
+}
 // Dates compare by their wall-clock time, as the list shows them.
-std::optional<qint64> readDate(const Dataset::RowView& row, int column) { return row.dateKey(column); }
+std::optional<qint64> readDate(const Dataset::RowView& row, int column)
+{
+    return row.dateKey(column);
+}
 
 int textOrder(const QString& a, const QString& b)
 {
@@ -134,12 +150,9 @@ struct LikeCondition : Node {
 
 struct BoolCondition : Node {
     int column;
-    bool wanted;  // the row passes when its value equals this
-    BoolCondition(int c, bool w) : column(c), wanted(w) {}
-    bool test(const Dataset::RowView& row) const override
-    {
-        return row.flag(column) == wanted;
-    }
+    bool wanted; // the row passes when its value equals this
+    BoolCondition(int c, bool w) : column(c), wanted(w) { }
+    bool test(const Dataset::RowView& row) const override { return row.flag(column) == wanted; }
 };
 
 // --- literals ---------------------------------------------------------------------------------
@@ -206,7 +219,7 @@ struct Value {
 
 class Parser {
 public:
-    Parser(const QString& text, const CriteriaFields& fields) : m_text(text), m_fields(fields) {}
+    Parser(const QString& text, const CriteriaFields& fields) : m_text(text), m_fields(fields) { }
 
     NodePtr parseAll()
     {
@@ -373,8 +386,7 @@ private:
             return std::make_unique<BoolCondition>(column, op == Op::Equal ? *flag : !*flag);
         }
         case FieldKind::DateTime: {
-            if (op == Op::Like
-                || (value.kind != Value::Kind::Date && value.kind != Value::Kind::Quoted))
+            if (op == Op::Like || (value.kind != Value::Kind::Date && value.kind != Value::Kind::Quoted))
                 throw Rejected{};
             const std::optional<QDateTime> date = parseDateText(value.text);
             if (!date)
@@ -388,8 +400,7 @@ private:
     void skipBlanks()
     {
         while (m_pos < m_text.size()
-               && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t' || m_text[m_pos] == u'\r'
-                   || m_text[m_pos] == u'\n'))
+            && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t' || m_text[m_pos] == u'\r' || m_text[m_pos] == u'\n'))
             ++m_pos;
     }
 

@@ -27,6 +27,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 namespace kestrova {
@@ -34,7 +35,7 @@ namespace kestrova {
 struct CriteriaField {
     QString name;
     FieldKind kind = FieldKind::Text;
-    int column = 0;  // index into a snapshot row
+    int column = 0; // index into a snapshot row
 };
 using CriteriaFields = QList<CriteriaField>;
 

@@ -28,8 +28,7 @@ const QString kCellTip = QStringLiteral("Condition sur la colonne au-dessus, par
 
 } // namespace
 
-FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::function<void()> MEFAffichage,
-                     QObject* parent)
+FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::function<void()> MEFAffichage, QObject* parent)
     : QObject(parent), m_controls(controls), m_list(list), m_refresh(std::move(MEFAffichage)),
       m_menu(new QMenu(controls.JvDBgrdFilter))
 {
@@ -44,7 +43,7 @@ FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::functio
     QTableWidget* grid = m_controls.JvDBgrdFilter;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
+        [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
     for (int c = 0; c < grid->columnCount(); ++c) {
         if (QTableWidgetItem* cell = grid->item(0, c))
             cell->setToolTip(kCellTip);
@@ -54,7 +53,7 @@ FilterBar::FilterBar(const FilterControls& controls, Dataset& list, std::functio
     name->setToolTip(QStringLiteral("clic droit : filtres enregistrés"));
     name->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(name, &QWidget::customContextMenuRequested, this,
-            [this, name](const QPoint& at) { m_menu->popup(name->mapToGlobal(at)); });
+        [this, name](const QPoint& at) { m_menu->popup(name->mapToGlobal(at)); });
 
     // Cell editors are children of the viewport: watching it lets Enter apply while editing.
     grid->installEventFilter(this);
@@ -110,13 +109,12 @@ void FilterBar::Active_Filtre()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const QString text = Texte_Filtre();
-        const std::optional<Dataset::Predicate> predicate =
-            compileCriteria(text, criteriaFields(m_list));
+        const std::optional<Dataset::Predicate> predicate = compileCriteria(text, criteriaFields(m_list));
         if (predicate) {
             m_appliedText = text;
             m_appliedPredicate = *predicate;
         } else {
-            refresh = false;  // the previous filter goes back in force, silently
+            refresh = false; // the previous filter goes back in force, silently
         }
         m_list.setFilter(bothHold(m_appliedPredicate, m_searchPredicate));
     }

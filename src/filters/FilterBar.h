@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+
 #include <functional>
 
 class QAction;
@@ -22,18 +23,18 @@ class Dataset;
 
 // The controls the main window creates and places; the bar only reads and sets them.
 struct FilterControls {
-    QComboBox* DBComboBox1 = nullptr;     // entry 0 empty, then the manufacturers, sorted
-    QTableWidget* JvDBgrdFilter = nullptr;  // one row, a column under each list column 1..19
-    QLabel* StaticText1 = nullptr;        // the filter's name and count, over the tabs
-    QTabWidget* PageControl = nullptr;    // StaticText1 shows only while page 0 is active
+    QComboBox* DBComboBox1 = nullptr; // entry 0 empty, then the manufacturers, sorted
+    QTableWidget* JvDBgrdFilter = nullptr; // one row, a column under each list column 1..19
+    QLabel* StaticText1 = nullptr; // the filter's name and count, over the tabs
+    QTabWidget* PageControl = nullptr; // StaticText1 shows only while page 0 is active
 };
 
 class FilterBar : public QObject {
     Q_OBJECT
 public:
     // list is the servo list (ADOQueryFiltre); MEFAffichage refreshes the current servo's display.
-    FilterBar(const FilterControls& controls, Dataset& list, std::function<void()> MEFAffichage,
-              QObject* parent = nullptr);
+    FilterBar(
+        const FilterControls& controls, Dataset& list, std::function<void()> MEFAffichage, QObject* parent = nullptr);
 
     // Reads "Filtres.txt" of the working folder into the table and shows one menu entry per
     // filter; tells "Fichier Filtres.txt absent" and keeps an empty table when it cannot.

@@ -14,10 +14,9 @@ bool isOperatorChar(QChar c)
 
 const QStringList& filterCellFields()
 {
-    static const QStringList fields{
-        "Servo", "Prix", "Poids", "Largeur", "Hauteur", "Epaisseur", "Couple1",
-        "Couple2", "Couple3", "Test1", "Test2", "Plat", "BoitierMetal", "Pignons",
-        "Rlts", "Commande", "HV", "Commercialise", "Voir"};
+    static const QStringList fields{"Servo", "Prix", "Poids", "Largeur", "Hauteur", "Epaisseur", "Couple1", "Couple2",
+        "Couple3", "Test1", "Test2", "Plat", "BoitierMetal", "Pignons", "Rlts", "Commande", "HV", "Commercialise",
+        "Voir"};
     return fields;
 }
 
@@ -26,7 +25,7 @@ bool isQuotedKind(FieldKind kind)
     switch (kind) {
     case FieldKind::Integer:
     case FieldKind::Float:
-    case FieldKind::Currency:  // a float shown as money, still a plain number in the list
+    case FieldKind::Currency: // a float shown as money, still a plain number in the list
         return false;
     case FieldKind::Text:
     case FieldKind::Memo:
@@ -83,8 +82,7 @@ QString conditionBody(const QString& cellText, bool quoted)
     return body;
 }
 
-QString Texte_Filtre(const QString& manufacturer, const QStringList& cellTexts,
-                     const QList<FilterCell>& cells)
+QString Texte_Filtre(const QString& manufacturer, const QStringList& cellTexts, const QList<FilterCell>& cells)
 {
     QString text;
     if (!manufacturer.isEmpty())

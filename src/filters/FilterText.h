@@ -37,7 +37,6 @@ QString conditionBody(const QString& cellText, bool quoted);
 
 // The whole filter text. manufacturer is the selected entry of the box, empty for none;
 // cellTexts[c] belongs to cells[c]; an empty text or field gives no condition.
-QString Texte_Filtre(const QString& manufacturer, const QStringList& cellTexts,
-                     const QList<FilterCell>& cells);
+QString Texte_Filtre(const QString& manufacturer, const QStringList& cellTexts, const QList<FilterCell>& cells);
 
 } // namespace kestrova

@@ -42,9 +42,8 @@ Dataset::Predicate bothHold(Dataset::Predicate first, Dataset::Predicate second)
         return second;
     if (!second)
         return first;
-    return [first = std::move(first), second = std::move(second)](const Dataset::Row& row) {
-        return first(row) && second(row);
-    };
+    return [first = std::move(first), second = std::move(second)](
+               const Dataset::Row& row) { return first(row) && second(row); };
 }
 
 } // namespace kestrova

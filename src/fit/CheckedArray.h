@@ -9,12 +9,11 @@
 
 namespace kestrova {
 
-template <typename T>
-class CheckedArray {
+template <typename T> class CheckedArray {
 public:
     CheckedArray() = default;
-    explicit CheckedArray(int size, const T& value = T()) : m_items(size < 0 ? 0 : size, value) {}
-    CheckedArray(std::initializer_list<T> items) : m_items(items) {}
+    explicit CheckedArray(int size, const T& value = T()) : m_items(size < 0 ? 0 : size, value) { }
+    CheckedArray(std::initializer_list<T> items) : m_items(items) { }
 
     int size() const { return int(m_items.size()); }
 
@@ -33,9 +32,8 @@ private:
     void check(int index) const
     {
         if (index < 0 || index >= size())
-            throw RangeError(QStringLiteral("Erreur de limite : indice %1 hors du tableau de %2 éléments.")
-                                 .arg(index)
-                                 .arg(size()));
+            throw RangeError(
+                QStringLiteral("Erreur de limite : indice %1 hors du tableau de %2 éléments.").arg(index).arg(size()));
     }
 
     std::vector<T> m_items;

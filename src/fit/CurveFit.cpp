@@ -15,9 +15,8 @@ const char* const kSingular2 = "Erreur dans GaussJordan2: la matrice est singuli
 void requireLength(int length, int needed)
 {
     if (length < needed)
-        throw RangeError(QStringLiteral("Erreur de limite : tableau de %1 éléments pour %2 valeurs.")
-                             .arg(length)
-                             .arg(needed));
+        throw RangeError(
+            QStringLiteral("Erreur de limite : tableau de %1 éléments pour %2 valeurs.").arg(length).arg(needed));
 }
 
 // One row of the pivot table: the pivot position chosen in step i, and the use counter of
@@ -150,8 +149,7 @@ void Exchange(double& a, double& b)
     b = t;
 }
 
-void NormalEquations(const matrix& design, const Vector& y, matrix& normal, Vector& rhs, int NPoints,
-                     int NTerms)
+void NormalEquations(const matrix& design, const Vector& y, matrix& normal, Vector& rhs, int NPoints, int NTerms)
 {
     for (int i = 0; i < NTerms; ++i) {
         for (int j = 0; j <= i; ++j) {
@@ -183,8 +181,7 @@ void GaussJordan(matrix& A, const Vector& B, Vector& X, int n, bool& error)
         X[l] = elimination.solution(l);
 }
 
-void PolyFit(const Vector& x, const Vector& y, Vector& coefficients, double& correlation, int NPoints,
-             int NTerms)
+void PolyFit(const Vector& x, const Vector& y, Vector& coefficients, double& correlation, int NPoints, int NTerms)
 {
     if (NTerms < 1)
         throw MathError(QString::fromUtf8(kPolyFitNoTerm));

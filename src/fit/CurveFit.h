@@ -15,8 +15,7 @@ using matrix = CheckedArray<Vector>;
 // y values that are all equal). Throws MathError with the user's text when the counts are too
 // small or the normal matrix is singular, RangeError when an array is shorter than its count,
 // FloatError when the solution is not finite. On any error the outputs are left untouched.
-void PolyFit(const Vector& x, const Vector& y, Vector& coefficients, double& correlation, int NPoints,
-             int NTerms);
+void PolyFit(const Vector& x, const Vector& y, Vector& coefficients, double& correlation, int NPoints, int NTerms);
 
 // Solves A·X = B (order n) and replaces A by its inverse. The error flag is cleared when the
 // elimination starts and set just before a singular matrix is reported (MathError); X is written
@@ -24,8 +23,7 @@ void PolyFit(const Vector& x, const Vector& y, Vector& coefficients, double& cor
 void GaussJordan(matrix& A, const Vector& B, Vector& X, int n, bool& error);
 
 // The normal matrix and right-hand side of the fit, sums taken in ascending point order.
-void NormalEquations(const matrix& design, const Vector& y, matrix& normal, Vector& rhs, int NPoints,
-                     int NTerms);
+void NormalEquations(const matrix& design, const Vector& y, matrix& normal, Vector& rhs, int NPoints, int NTerms);
 
 void Exchange(double& a, double& b);
 

@@ -54,7 +54,8 @@ float positioningTime(const MeasurementSet& set, double limitTorque)
         if (!withinLimit(point, limitTorque))
             continue;
         if (point.Vitesse == 0.0)
-            throw FloatError(QStringLiteral("Division par zéro : un point dans la limite de couple a une vitesse nulle."));
+            throw FloatError(
+                QStringLiteral("Division par zéro : un point dans la limite de couple a une vitesse nulle."));
         sum = addSingle(sum, (point.Temps - point.Vitesse) / point.Vitesse);
         count = count + 1.0f;
     }

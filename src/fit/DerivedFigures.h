@@ -14,8 +14,8 @@ float neutralMean(const FitInput& input);
 float positioningTime(const MeasurementSet& set, double limitTorque);
 
 struct TestRatios {
-    float Test1 = 0.0f;  // % of the points passing the 1° test
-    float Test2 = 0.0f;  // % of the points passing the 2° test
+    float Test1 = 0.0f; // % of the points passing the 1° test
+    float Test2 = 0.0f; // % of the points passing the 2° test
 };
 
 // Over the sets of more than one point; a lone point counts for nothing.

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <array>
 #include <utility>
 
@@ -30,10 +31,10 @@ enum class FitCommand {
 
 struct FitCommandInfo {
     FitCommand command;
-    QString caption;     // the menu text ("&&" shows as one ampersand)
-    QString itemName;    // objectName of the menu item
-    QString handler;     // name of the main window's slot
-    int setNumber;       // the measurement set it works on (1..3), 0 for the commands on all sets
+    QString caption; // the menu text ("&&" shows as one ampersand)
+    QString itemName; // objectName of the menu item
+    QString handler; // name of the main window's slot
+    int setNumber; // the measurement set it works on (1..3), 0 for the commands on all sets
 };
 
 // Every command, in menu order.

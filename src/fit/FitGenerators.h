@@ -10,21 +10,21 @@ namespace kestrova {
 inline constexpr int kMaxFitPoints = 45;
 
 struct CurrentFit {
-    double aCouple = 0.0;  // slope, mA per g.cm
-    double bCouple = 0.0;  // current at zero torque, mA
+    double aCouple = 0.0; // slope, mA per g.cm
+    double bCouple = 0.0; // current at zero torque, mA
 };
 
 struct SpeedFit {
-    double aVitesse = 0.0;  // multiplies C³
+    double aVitesse = 0.0; // multiplies C³
     double bVitesse = 0.0;
     double cVitesse = 0.0;
-    double dVitesse = 0.0;  // constant term
+    double dVitesse = 0.0; // constant term
 };
 
 struct DeflectionFit {
-    double aFleche = 0.0;  // multiplies C²
+    double aFleche = 0.0; // multiplies C²
     double bFleche = 0.0;
-    double cFleche = 0.0;  // constant term
+    double cFleche = 0.0; // constant term
 };
 
 // `setNumber` (1..3) only names the set in the error for a set without points.

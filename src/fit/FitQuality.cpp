@@ -15,9 +15,12 @@ QString numbered(const char* name, int n)
 int termsOf(FitKind kind)
 {
     switch (kind) {
-    case FitKind::Current: return 2;
-    case FitKind::Speed: return 4;
-    case FitKind::Deflection: return 3;
+    case FitKind::Current:
+        return 2;
+    case FitKind::Speed:
+        return 4;
+    case FitKind::Deflection:
+        return 3;
     }
     return 0;
 }
@@ -25,9 +28,12 @@ int termsOf(FitKind kind)
 QString unitOf(FitKind kind)
 {
     switch (kind) {
-    case FitKind::Current: return QStringLiteral("mA");
-    case FitKind::Speed: return QStringLiteral("s/60°");
-    case FitKind::Deflection: return QStringLiteral("°");
+    case FitKind::Current:
+        return QStringLiteral("mA");
+    case FitKind::Speed:
+        return QStringLiteral("s/60°");
+    case FitKind::Deflection:
+        return QStringLiteral("°");
     }
     return {};
 }
@@ -161,8 +167,8 @@ ServoFitQuality servoFitQuality(const std::array<MeasurementSet, 3>& sets, const
         result.current[i] = fitQuality(FitKind::Current, currentPoints(sets, n), currentCurve(servo, n), drawnTo);
         result.speed[i] = fitQuality(FitKind::Speed, speedPoints(sets, n), speedCurve(servo, n), drawnTo);
     }
-    result.deflection = fitQuality(FitKind::Deflection, deflectionPoints(sets), deflectionCurve(servo),
-                                   servo(QStringLiteral("Couple1")));
+    result.deflection = fitQuality(
+        FitKind::Deflection, deflectionPoints(sets), deflectionCurve(servo), servo(QStringLiteral("Couple1")));
     return result;
 }
 
@@ -181,8 +187,8 @@ QString rSquaredText(const FitQuality& quality)
 {
     if (quality.points == 0)
         return QStringLiteral("aucun point");
-    return QStringLiteral("R² ") + (quality.rSquared ? formatPattern(*quality.rSquared, QStringLiteral("0.0000"))
-                                                      : QStringLiteral("—"));
+    return QStringLiteral("R² ")
+        + (quality.rSquared ? formatPattern(*quality.rSquared, QStringLiteral("0.0000")) : QStringLiteral("—"));
 }
 
 QString qualityText(const FitQuality& quality)
@@ -205,8 +211,8 @@ QString qualityText(const FitQuality& quality)
 QList<std::pair<QString, FitQuality>> setFits(const ServoFitQuality& quality, int n)
 {
     const std::size_t i = std::size_t(n - 1);
-    QList<std::pair<QString, FitQuality>> fits = {{QStringLiteral("conso"), quality.current[i]},
-                                                  {QStringLiteral("vitesse"), quality.speed[i]}};
+    QList<std::pair<QString, FitQuality>> fits
+        = {{QStringLiteral("conso"), quality.current[i]}, {QStringLiteral("vitesse"), quality.speed[i]}};
     if (n == 1)
         fits.append({QStringLiteral("flèche"), quality.deflection});
     return fits;

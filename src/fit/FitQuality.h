@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -42,13 +43,13 @@ struct FitQuality {
     FitKind kind = FitKind::Current;
     int points = 0;
     int terms = 0;
-    std::optional<double> rSquared;  // 1 − SSres/SStot; nothing when every measured value is equal
-    double rms = 0.0;                // √(SSres / points)
-    double largestResidual = 0.0;    // measured − fitted, the largest in magnitude
-    int largestIndex = -1;           // its point among those given, -1 without points
-    QPointF largestPoint;            // (torque, measured value)
+    std::optional<double> rSquared; // 1 − SSres/SStot; nothing when every measured value is equal
+    double rms = 0.0; // √(SSres / points)
+    double largestResidual = 0.0; // measured − fitted, the largest in magnitude
+    int largestIndex = -1; // its point among those given, -1 without points
+    QPointF largestPoint; // (torque, measured value)
     PointOrigin largestOrigin;
-    QStringList warnings;            // short French texts
+    QStringList warnings; // short French texts
 };
 
 // The figures of a curve against its points (torque, measured value); drawnTo is the torque the

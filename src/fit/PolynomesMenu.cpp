@@ -1,8 +1,8 @@
 #include "fit/PolynomesMenu.h"
 
+#include "export/PointsExportCommand.h"
 #include "fit/FitAdapter.h"
 #include "fit/VerifWindow.h"
-#include "export/PointsExportCommand.h"
 
 namespace kestrova {
 
@@ -38,8 +38,9 @@ PolynomesMenu::PolynomesMenu(DataModule& data, QWidget* parent) : QMenu(parent),
 void PolynomesMenu::addDataOutItems()
 {
     ExportMesuresCSV = addPointItem(QStringLiteral("Exporter les mesures (CSV)…"), QStringLiteral("ExportMesuresCSV"),
-                                    [this](int) { exportMeasurementPoints(m_data, parentWidget()); });
-    ExportMesuresCSV->setToolTip(QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
+        [this](int) { exportMeasurementPoints(m_data, parentWidget()); });
+    ExportMesuresCSV->setToolTip(
+        QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
 }
 
 PolynomesMenu::~PolynomesMenu()

@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QPointer>
+
 #include <functional>
 
 namespace kestrova {
@@ -46,7 +47,7 @@ private:
     std::function<void()> m_beforeCommand;
     std::function<void(int, int)> m_pointClicked;
     QPointer<VerifWindow> m_verif;
-    QAction* m_pointGroup = nullptr;  // the separator above the point items
+    QAction* m_pointGroup = nullptr; // the separator above the point items
     int m_targetSet = 1;
 };
 

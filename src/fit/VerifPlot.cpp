@@ -36,8 +36,8 @@ const QList<VerifCommandInfo>& verifCommands()
     return commands;
 }
 
-VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo,
-                    const QString& voltage)
+VerifPlot verifPlot(
+    VerifCommand command, const std::array<MeasurementSet, 3>& sets, const ServoNumber& servo, const QString& voltage)
 {
     VerifPlot plot;
     FittedCurve curve;
@@ -61,16 +61,18 @@ VerifPlot verifPlot(VerifCommand command, const std::array<MeasurementSet, 3>& s
             plot.fitted.append({torque, curve(torque)});
         }
     } else {
-        const bool current = command == VerifCommand::ConsoV1 || command == VerifCommand::ConsoV2
-            || command == VerifCommand::ConsoV3;
+        const bool current
+            = command == VerifCommand::ConsoV1 || command == VerifCommand::ConsoV2 || command == VerifCommand::ConsoV3;
         const int n = setNumberOf(command);
         curve = current ? currentCurve(servo, n) : speedCurve(servo, n);
         plot.torqueMax = servo(numbered("Couple", n)) + 250;
         plot.valueMax = current ? servo(numbered("Conso", n)) + 100 : servo(numbered("Vitesse", n)) + 0.1;
-        plot.title = (current ? QStringLiteral("Courbes de consommation sous ") : QStringLiteral("Courbes de vitesse sous "))
+        plot.title
+            = (current ? QStringLiteral("Courbes de consommation sous ") : QStringLiteral("Courbes de vitesse sous "))
             + voltage + QStringLiteral(" volts");
         const FitPoints points = current ? currentPoints(sets, n) : speedPoints(sets, n);
-        plot.quality = fitQuality(current ? FitKind::Current : FitKind::Speed, points, curve, servo(numbered("Couple", n)));
+        plot.quality
+            = fitQuality(current ? FitKind::Current : FitKind::Speed, points, curve, servo(numbered("Couple", n)));
         plot.measured = points.points;
         plot.origins = points.origins;
         for (const QPointF& point : points.points)
@@ -143,7 +145,8 @@ VerifPlot readVerifPlot(VerifCommand command, DataModule& data)
         sets[std::size_t(n - 1)] = readMeasurementList(list);
         voltage = list.isEmpty() ? servo.text(numbered("V", n)) : list.text(QStringLiteral("V1"));
     }
-    return verifPlot(command, sets, [&servo](const QString& field) { return servo.number(field); }, voltage);
+    return verifPlot(
+        command, sets, [&servo](const QString& field) { return servo.number(field); }, voltage);
 }
 
 } // namespace kestrova

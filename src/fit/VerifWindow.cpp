@@ -17,7 +17,7 @@ VerifWindow::VerifWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("Verif"));
     setWindowTitle(QStringLiteral("Vérification des données saisies"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Taller than the chart alone: the quality of the curve is written under it.
     setFixedSize(640, 560);
 
@@ -54,13 +54,13 @@ VerifWindow::VerifWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     axisBottom = new QValueAxis;
     axisLeft = new QValueAxis;
     for (QValueAxis* axis : {axisBottom, axisLeft}) {
-        axis->setLabelFormat(QStringLiteral("%.6g"));  // with the locale's decimal separator
+        axis->setLabelFormat(QStringLiteral("%.6g")); // with the locale's decimal separator
         axis->setTickCount(6);
     }
     chart->addAxis(axisBottom, Qt::AlignBottom);
     chart->addAxis(axisLeft, Qt::AlignLeft);
-    for (QXYSeries* series : {static_cast<QXYSeries*>(Series2), static_cast<QXYSeries*>(Series1),
-                              static_cast<QXYSeries*>(SeriesEcarts)}) {
+    for (QXYSeries* series :
+        {static_cast<QXYSeries*>(Series2), static_cast<QXYSeries*>(Series1), static_cast<QXYSeries*>(SeriesEcarts)}) {
         series->attachAxis(axisBottom);
         series->attachAxis(axisLeft);
     }

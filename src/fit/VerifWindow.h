@@ -27,12 +27,12 @@ public:
     void showPlot(const VerifPlot& plot);
 
     QChartView* ChartVerif;
-    QScatterSeries* Series2;  // "points mesurés"
-    QLineSeries* Series1;     // "courbe extrapolée"
-    QScatterSeries* SeriesEcarts;  // "points écartés": measured points far from the curve
+    QScatterSeries* Series2; // "points mesurés"
+    QLineSeries* Series1; // "courbe extrapolée"
+    QScatterSeries* SeriesEcarts; // "points écartés": measured points far from the curve
     QValueAxis* axisBottom;
     QValueAxis* axisLeft;
-    QLabel* QualiteVerif;     // the curve's quality and the points far from it
+    QLabel* QualiteVerif; // the curve's quality and the points far from it
 
 Q_SIGNALS:
     // A measured point was clicked: its set (1..3) and row (1-based) in that set's list.

@@ -25,16 +25,15 @@ QString plainUnit(const QString& unit)
 {
     QString plain = unit.toLower();
     for (const QChar ch : {QChar(u' '), QChar(0x00B7), QChar(u'.'), QChar(u'*'), QChar(0x00D7), QChar(u'-'),
-                           QChar(0x22C5), QChar(0x00A0)})
+             QChar(0x22C5), QChar(0x00A0)})
         plain.remove(ch);
     return plain;
 }
 
 const QHash<QString, double>& torqueUnits()
 {
-    static const QHash<QString, double> units = {{"gcm", 1.0},         {"gfcm", 1.0},     {"kgcm", 1000.0},
-                                                 {"kgfcm", 1000.0},    {"nm", 10197.16},  {"ozin", 72.008},
-                                                 {"ozfin", 72.008}};
+    static const QHash<QString, double> units = {{"gcm", 1.0}, {"gfcm", 1.0}, {"kgcm", 1000.0}, {"kgfcm", 1000.0},
+        {"nm", 10197.16}, {"ozin", 72.008}, {"ozfin", 72.008}};
     return units;
 }
 
@@ -138,14 +137,19 @@ BenchLogTable readBenchLog(const QString& text)
 QString storedUnit(PointField field)
 {
     switch (field) {
-    case PointField::Couple: return QStringLiteral("g·cm");
+    case PointField::Couple:
+        return QStringLiteral("g·cm");
     case PointField::Vitesse:
-    case PointField::Temps: return QStringLiteral("s/60°");
-    case PointField::Conso: return QStringLiteral("mA");
+    case PointField::Temps:
+        return QStringLiteral("s/60°");
+    case PointField::Conso:
+        return QStringLiteral("mA");
     case PointField::Neutre:
-    case PointField::Fleche: return QStringLiteral("°");
+    case PointField::Fleche:
+        return QStringLiteral("°");
     case PointField::Test1:
-    case PointField::Test2: break;
+    case PointField::Test2:
+        break;
     }
     return {};
 }
@@ -153,11 +157,15 @@ QString storedUnit(PointField field)
 QStringList unitChoices(PointField field)
 {
     switch (field) {
-    case PointField::Couple: return {QStringLiteral("g·cm"), QStringLiteral("kg·cm"), QStringLiteral("N·m"), QStringLiteral("oz·in")};
+    case PointField::Couple:
+        return {QStringLiteral("g·cm"), QStringLiteral("kg·cm"), QStringLiteral("N·m"), QStringLiteral("oz·in")};
     case PointField::Vitesse:
-    case PointField::Temps: return {QStringLiteral("s/60°"), QStringLiteral("s/45°"), QStringLiteral("s/90°")};
-    case PointField::Conso: return {QStringLiteral("mA"), QStringLiteral("A")};
-    default: return {storedUnit(field)};
+    case PointField::Temps:
+        return {QStringLiteral("s/60°"), QStringLiteral("s/45°"), QStringLiteral("s/90°")};
+    case PointField::Conso:
+        return {QStringLiteral("mA"), QStringLiteral("A")};
+    default:
+        return {storedUnit(field)};
     }
 }
 
@@ -187,7 +195,8 @@ std::optional<double> unitFactor(PointField field, const QString& unit)
             return 1.0;
         break;
     case PointField::Test1:
-    case PointField::Test2: break;
+    case PointField::Test2:
+        break;
     }
     return std::nullopt;
 }
@@ -263,8 +272,9 @@ NewPoints convertBenchLog(const BenchLogTable& table, const BenchLogMapping& map
     NewPoints result;
     std::array<double, kPointFieldCount> factors{};
     if (mapping[PointField::Couple].column < 0)
-        result.problems.append(QStringLiteral("Choisissez la colonne du couple (« Cple ») : un point sans couple ne peut "
-                                              "pas être ajouté."));
+        result.problems.append(
+            QStringLiteral("Choisissez la colonne du couple (« Cple ») : un point sans couple ne peut "
+                           "pas être ajouté."));
     for (int f = 0; f < kPointFieldCount; ++f) {
         const auto field = PointField(f);
         const ColumnChoice& choice = mapping[field];
@@ -278,9 +288,10 @@ NewPoints convertBenchLog(const BenchLogTable& table, const BenchLogMapping& map
         }
         const std::optional<double> factor = unitFactor(field, choice.unit);
         if (!factor)
-            result.problems.append(QStringLiteral("Colonne « %1 » : l'unité « %2 » ne peut pas être convertie en %3.")
-                                       .arg(table.header[choice.column], choice.unit,
-                                            storedUnit(field).isEmpty() ? QStringLiteral("oui/non") : storedUnit(field)));
+            result.problems.append(
+                QStringLiteral("Colonne « %1 » : l'unité « %2 » ne peut pas être convertie en %3.")
+                    .arg(table.header[choice.column], choice.unit,
+                        storedUnit(field).isEmpty() ? QStringLiteral("oui/non") : storedUnit(field)));
         else
             factors[std::size_t(f)] = *factor;
     }
@@ -304,7 +315,7 @@ NewPoints convertBenchLog(const BenchLogTable& table, const BenchLogMapping& map
                 reason = QStringLiteral("Ligne %1 : la colonne « %2 » manque.").arg(line).arg(title);
             else
                 readCell(row[choice.column], PointField(f), factors[std::size_t(f)], line, title,
-                         point.values[std::size_t(f)], reason);
+                    point.values[std::size_t(f)], reason);
         }
         if (reason.isEmpty() && !point[PointField::Couple])
             reason = QStringLiteral("Ligne %1, colonne « %2 » : le couple manque.")

@@ -11,9 +11,9 @@
 namespace kestrova {
 
 struct BenchLogTable {
-    QStringList header;        // the first line that is not blank
-    QList<QStringList> rows;   // the lines after it
-    QList<int> lines;          // line number of each row in the file
+    QStringList header; // the first line that is not blank
+    QList<QStringList> rows; // the lines after it
+    QList<int> lines; // line number of each row in the file
 };
 
 // Reads the text of a CSV file; the separator is a tab, ";" or "," (see fieldSeparator).
@@ -22,13 +22,13 @@ BenchLogTable readBenchLog(const QString& text);
 // The file column a point field is read from, and the unit it is written in there ("N·m",
 // "kg.cm", "A", "s/45°"; empty: the stored unit).
 struct ColumnChoice {
-    int column = -1;  // -1: not read
+    int column = -1; // -1: not read
     QString unit;
 };
 
 struct BenchLogMapping {
     std::array<ColumnChoice, kPointFieldCount> fields{};
-    bool average = false;  // rows of equal torque (to the nearest g·cm) make one point
+    bool average = false; // rows of equal torque (to the nearest g·cm) make one point
 
     ColumnChoice& operator[](PointField field) { return fields[std::size_t(field)]; }
     const ColumnChoice& operator[](PointField field) const { return fields[std::size_t(field)]; }
@@ -56,7 +56,7 @@ BenchLogMapping proposeMapping(const QStringList& header);
 // The mapping of an earlier import, by column titles, applied to a new header: a field whose
 // earlier column title is in the header takes that column and unit; the others are proposed.
 struct RememberedMapping {
-    std::array<QString, kPointFieldCount> titles;  // empty: the field was not read
+    std::array<QString, kPointFieldCount> titles; // empty: the field was not read
     std::array<QString, kPointFieldCount> units;
     bool average = false;
 };

@@ -4,7 +4,6 @@
 #include "common/SideText.h"
 #include "common/TypedText.h"
 
-
 namespace kestrova {
 namespace {
 
@@ -60,17 +59,17 @@ QStringList splitFields(const QString& line, QChar separator)
 
 QString pointColumn(PointField field)
 {
-    static const std::array<QString, kPointFieldCount> columns = {
-        QStringLiteral("Couple"), QStringLiteral("Vitesse"), QStringLiteral("Temps"),  QStringLiteral("Conso"),
-        QStringLiteral("Neutre"), QStringLiteral("Fleche"),  QStringLiteral("Test 1"), QStringLiteral("Test 2")};
+    static const std::array<QString, kPointFieldCount> columns
+        = {QStringLiteral("Couple"), QStringLiteral("Vitesse"), QStringLiteral("Temps"), QStringLiteral("Conso"),
+            QStringLiteral("Neutre"), QStringLiteral("Fleche"), QStringLiteral("Test 1"), QStringLiteral("Test 2")};
     return columns[std::size_t(field)];
 }
 
 QString pointHeader(PointField field)
 {
-    static const std::array<QString, kPointFieldCount> headers = {
-        QStringLiteral("Cple"),   QStringLiteral("Vit"),    QStringLiteral("Tps"), QStringLiteral("Conso"),
-        QStringLiteral("Neutre"), QStringLiteral("Flèche"), QStringLiteral("1 °"), QStringLiteral("2 °")};
+    static const std::array<QString, kPointFieldCount> headers
+        = {QStringLiteral("Cple"), QStringLiteral("Vit"), QStringLiteral("Tps"), QStringLiteral("Conso"),
+            QStringLiteral("Neutre"), QStringLiteral("Flèche"), QStringLiteral("1 °"), QStringLiteral("2 °")};
     return headers[std::size_t(field)];
 }
 
@@ -88,13 +87,13 @@ QString pointLimitProblem(const std::array<int, 3>& counts, int set, int added)
             .arg(kMaxPoints);
     const int pooled = pooledDeflectionPoints(after);
     if (pooled > kMaxPoints)
-        return QStringLiteral("L'ajustement de la flèche prendrait %1 points (le jeu 1 entier, les jeux 2 et 3 à partir "
-                              "de leur deuxième point) : %2 au plus.")
+        return QStringLiteral(
+            "L'ajustement de la flèche prendrait %1 points (le jeu 1 entier, les jeux 2 et 3 à partir "
+            "de leur deuxième point) : %2 au plus.")
             .arg(pooled)
             .arg(kMaxPoints);
     return {};
 }
-
 
 QList<TextRow> delimitedRows(const QString& text)
 {
@@ -109,7 +108,7 @@ QList<TextRow> delimitedRows(const QString& text)
 }
 
 bool readCell(const QString& cell, PointField field, double factor, int line, const QString& column,
-              std::optional<double>& value, QString& reason)
+    std::optional<double>& value, QString& reason)
 {
     value.reset();
     const QString text = cell.trimmed();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <array>
 #include <optional>
 
@@ -14,18 +15,21 @@ namespace kestrova {
 // The point fields in the grid's column order.
 enum class PointField { Couple, Vitesse, Temps, Conso, Neutre, Fleche, Test1, Test2 };
 inline constexpr int kPointFieldCount = 8;
-inline constexpr int kNumericPointFields = 6;  // Couple .. Fleche; the two tests follow
+inline constexpr int kNumericPointFields = 6; // Couple .. Fleche; the two tests follow
 
 // The column of Donnees_Mesures ("Couple", "Test 1") and the grid's header ("Cple", "1 °").
 QString pointColumn(PointField field);
 QString pointHeader(PointField field);
-inline bool isTestField(PointField field) { return field == PointField::Test1 || field == PointField::Test2; }
+inline bool isTestField(PointField field)
+{
+    return field == PointField::Test1 || field == PointField::Test2;
+}
 
 // One point in the stored units (g·cm, s/60°, mA, degrees; a test as 1 or 0); an empty cell
 // stays empty.
 struct NewPoint {
     std::array<std::optional<double>, kPointFieldCount> values{};
-    int line = 0;  // line of the source text (the first of the lines averaged into it)
+    int line = 0; // line of the source text (the first of the lines averaged into it)
 
     std::optional<double>& operator[](PointField field) { return values[std::size_t(field)]; }
     const std::optional<double>& operator[](PointField field) const { return values[std::size_t(field)]; }
@@ -33,13 +37,13 @@ struct NewPoint {
 
 struct RefusedLine {
     int line = 0;
-    QString reason;  // the whole message, line and column named
+    QString reason; // the whole message, line and column named
 };
 
 struct NewPoints {
     QList<NewPoint> points;
     QList<RefusedLine> refused;
-    QStringList problems;  // faults of the whole input (a unit, a column not chosen)
+    QStringList problems; // faults of the whole input (a unit, a column not chosen)
 
     bool acceptable() const { return refused.isEmpty() && problems.isEmpty() && !points.isEmpty(); }
 };
@@ -48,7 +52,6 @@ struct NewPoints {
 // what a set (45 points) or the pooled deflection fit (set 1, and sets 2 and 3 from their second
 // point: 45 points) may hold; empty when it fits.
 QString pointLimitProblem(const std::array<int, 3>& counts, int set, int added);
-
 
 // The lines of delimited text that are not blank, split into fields, with their line numbers.
 // Line ends may be CR LF, LF or CR. The separator is a tab if a line holds one, else ";" if a
@@ -62,6 +65,6 @@ QList<TextRow> delimitedRows(const QString& text);
 // no value; a cell that is not a number (not a yes/no word, for the tests) gives the refusal of
 // line `line`, column `column`, in reason.
 bool readCell(const QString& cell, PointField field, double factor, int line, const QString& column,
-              std::optional<double>& value, QString& reason);
+    std::optional<double>& value, QString& reason);
 
 } // namespace kestrova

@@ -21,15 +21,16 @@ NewPoints parsePastedPoints(const QString& text)
         const int line = rows[r].line;
         QStringList fields = rows[r].fields;
         if (r == 0 && !holdsNumber(fields))
-            continue;  // column titles
+            continue; // column titles
         // A spreadsheet copies the empty cells at the end of a row too.
         while (fields.size() > kNumericPointFields && fields.last().isEmpty())
             fields.removeLast();
         if (fields.size() < kNumericPointFields || fields.size() > kPointFieldCount) {
-            result.refused.append({line, QStringLiteral("Ligne %1 : %2 champ(s) ; il en faut 6 (Cple, Vit, Tps, Conso, "
-                                                        "Neutre, Flèche), ou 8 avec les tests « 1 ° » et « 2 ° ».")
-                                             .arg(line)
-                                             .arg(fields.size())});
+            result.refused.append({line,
+                QStringLiteral("Ligne %1 : %2 champ(s) ; il en faut 6 (Cple, Vit, Tps, Conso, "
+                               "Neutre, Flèche), ou 8 avec les tests « 1 ° » et « 2 ° ».")
+                    .arg(line)
+                    .arg(fields.size())});
             continue;
         }
         NewPoint point;

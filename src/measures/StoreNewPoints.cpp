@@ -10,7 +10,7 @@ void storeNewPoints(DataModule& data, int set, const QList<NewPoint>& points)
 {
     data.measurementList(set).settle();
     const std::array<int, 3> counts = {data.measurementList(1).recordCount(), data.measurementList(2).recordCount(),
-                                       data.measurementList(3).recordCount()};
+        data.measurementList(3).recordCount()};
     if (const QString problem = pointLimitProblem(counts, set, int(points.size())); !problem.isEmpty())
         throw AppError(problem);
     QList<QVariantMap> rows;

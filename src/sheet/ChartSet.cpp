@@ -9,26 +9,31 @@
 namespace kestrova {
 namespace {
 
-const char* const kCloseUpTitles[kChartCount] = {"Vitesse en sec/60°", "Consommation en mA", "Fléchissement sous charge en °"};
+const char* const kCloseUpTitles[kChartCount]
+    = {"Vitesse en sec/60°", "Consommation en mA", "Fléchissement sous charge en °"};
 
 } // namespace
 
 ChartSet::ChartSet(QWidget* page) : QObject(page)
 {
-    ChartVitesse = new PerformanceChart(ChartKind::Vitesse, QStringLiteral("ChartVitesse"), QStringLiteral("ChartTool1"), page);
-    ChartConso = new PerformanceChart(ChartKind::Conso, QStringLiteral("ChartConso"), QStringLiteral("ChartTool2"), page);
-    ChartFleche = new PerformanceChart(ChartKind::Fleche, QStringLiteral("ChartFleche"), QStringLiteral("ChartTool3"), page);
+    ChartVitesse
+        = new PerformanceChart(ChartKind::Vitesse, QStringLiteral("ChartVitesse"), QStringLiteral("ChartTool1"), page);
+    ChartConso
+        = new PerformanceChart(ChartKind::Conso, QStringLiteral("ChartConso"), QStringLiteral("ChartTool2"), page);
+    ChartFleche
+        = new PerformanceChart(ChartKind::Fleche, QStringLiteral("ChartFleche"), QStringLiteral("ChartTool3"), page);
     m_charts = {ChartVitesse, ChartConso, ChartFleche};
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart* chart = m_charts[k];
         chart->view()->setGeometry(396 * k, 380, 396, 359);
         chart->setTitle(QString::fromUtf8(kCloseUpTitles[k]));
         connect(chart, &PerformanceChart::mouseReleased, this,
-                [this, chart](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position) {
-                    ChartVitesseMouseUp(*chart, button, modifiers, position);
-                });
-        chart->view()->setToolTip(QStringLiteral("Ctrl+clic : curseur de lecture (le faire glisser pour lire les courbes) ; "
-                                                 "clic droit : panier"));
+            [this, chart](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position) {
+                ChartVitesseMouseUp(*chart, button, modifiers, position);
+            });
+        chart->view()->setToolTip(
+            QStringLiteral("Ctrl+clic : curseur de lecture (le faire glisser pour lire les courbes) ; "
+                           "clic droit : panier"));
         connect(chart->cursor(), &CursorTool::changed, this, [this, chart](double x) { ChartTool1Change(*chart, x); });
     }
     ChartLegend = new LegendPanel(page);
@@ -44,9 +49,12 @@ PerformanceChart& ChartSet::chart(ChartKind kind) const
 const std::array<Coefficients, kSeriesCount>& ChartSet::coefficients(ChartKind kind) const
 {
     switch (kind) {
-    case ChartKind::Vitesse: return tables.Coef_Vitesse;
-    case ChartKind::Conso: return tables.Coef_Conso;
-    case ChartKind::Fleche: break;
+    case ChartKind::Vitesse:
+        return tables.Coef_Vitesse;
+    case ChartKind::Conso:
+        return tables.Coef_Conso;
+    case ChartKind::Fleche:
+        break;
     }
     return tables.Coef_Fleche;
 }
@@ -60,7 +68,7 @@ void ChartSet::clearAll()
 
 void ChartSet::clearSeriesAndLegend()
 {
-    ChartLegend->setCursorTorque(QString());  // goes with the readouts the new titles remove
+    ChartLegend->setCursorTorque(QString()); // goes with the readouts the new titles remove
     for (int i = 0; i < kSeriesCount; ++i) {
         ChartLegend->setTitle(i, QStringLiteral(" "));
         ChartLegend->setInLegend(i, false);
@@ -98,8 +106,8 @@ void ChartSet::applyFixedScale(double torque)
         chart->setBottomMax(torque);
 }
 
-void ChartSet::ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                                   std::optional<QPointF> at)
+void ChartSet::ChartVitesseMouseUp(
+    PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, std::optional<QPointF> at)
 {
     if (button != Qt::LeftButton || !(modifiers & Qt::ControlModifier))
         return;
@@ -112,7 +120,7 @@ void ChartSet::ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton butt
         chart.cursor()->setActive(false);
         ChartLegend->setCursorTorque(QString());
     } else if (at) {
-        chart.cursor()->switchOnAt(*at);  // reports its torque: the readouts are written at once
+        chart.cursor()->switchOnAt(*at); // reports its torque: the readouts are written at once
     } else {
         chart.cursor()->setActive(true);
         ChartTool1Change(chart, chart.cursor()->position());

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointF>
+
 #include <array>
 #include <optional>
 
@@ -45,7 +46,7 @@ public:
     // A mouse release on a chart: Ctrl+left click switches that chart's cursor and turns the
     // others off. A cursor switched on at a point of the view (at) reads the curves there at once.
     void ChartVitesseMouseUp(PerformanceChart& chart, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                             std::optional<QPointF> at = std::nullopt);
+        std::optional<QPointF> at = std::nullopt);
     // A cursor moved to torque x on a chart: writes the readouts into the legend titles.
     void ChartTool1Change(PerformanceChart& chart, double x);
     // A legend entry was toggled: the three charts follow the legend's switches.

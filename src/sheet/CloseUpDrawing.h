@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+
 #include <array>
 
 namespace kestrova {
@@ -22,7 +23,7 @@ struct ChartDrawing {
 };
 
 struct CloseUpDrawing {
-    std::array<ChartDrawing, kChartCount> charts;  // indexed by ChartKind
+    std::array<ChartDrawing, kChartCount> charts; // indexed by ChartKind
     // Legend titles of series 0..2; empty when the set has no positive maximum torque.
     std::array<QString, 3> legendTitles;
     CurveTables tables;

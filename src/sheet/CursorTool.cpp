@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPen>
 #include <QValueAxis>
+
 #include <algorithm>
 #include <cmath>
 

@@ -13,10 +13,40 @@ namespace {
 // The fields the figures are read from: ten per measurement set, then the deflection fit.
 constexpr int kSetFields = 10;
 const char* const kFigureFields[] = {
-    "V1", "Couple1", "Vitesse1", "Conso1", "dVitesse1", "cVitesse1", "bVitesse1", "aVitesse1", "bCouple1", "aCouple1",
-    "V2", "Couple2", "Vitesse2", "Conso2", "dVitesse2", "cVitesse2", "bVitesse2", "aVitesse2", "bCouple2", "aCouple2",
-    "V3", "Couple3", "Vitesse3", "Conso3", "dVitesse3", "cVitesse3", "bVitesse3", "aVitesse3", "bCouple3", "aCouple3",
-    "Flèche", "cFleche1", "bFleche1", "aFleche1",
+    "V1",
+    "Couple1",
+    "Vitesse1",
+    "Conso1",
+    "dVitesse1",
+    "cVitesse1",
+    "bVitesse1",
+    "aVitesse1",
+    "bCouple1",
+    "aCouple1",
+    "V2",
+    "Couple2",
+    "Vitesse2",
+    "Conso2",
+    "dVitesse2",
+    "cVitesse2",
+    "bVitesse2",
+    "aVitesse2",
+    "bCouple2",
+    "aCouple2",
+    "V3",
+    "Couple3",
+    "Vitesse3",
+    "Conso3",
+    "dVitesse3",
+    "cVitesse3",
+    "bVitesse3",
+    "aVitesse3",
+    "bCouple3",
+    "aCouple3",
+    "Flèche",
+    "cFleche1",
+    "bFleche1",
+    "aFleche1",
 };
 constexpr int kFigureFieldCount = int(std::size(kFigureFields));
 constexpr int kDeflectionFields = 3 * kSetFields;
@@ -46,7 +76,8 @@ ServoFigures readFigures(const FieldValue& value)
             set.fitted = set.fitted && !value(base + k).isNull();
     }
     figures.Fleche = number(kDeflectionFields);
-    figures.deflection = {number(kDeflectionFields + 1), number(kDeflectionFields + 2), number(kDeflectionFields + 3), 0};
+    figures.deflection
+        = {number(kDeflectionFields + 1), number(kDeflectionFields + 2), number(kDeflectionFields + 3), 0};
     return figures;
 }
 

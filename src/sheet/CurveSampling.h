@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 #include <QVariant>
+
 #include <array>
 
 namespace kestrova {
@@ -36,16 +37,16 @@ struct SetFigures {
     double Couple = 0;
     double Vitesse = 0;
     double Conso = 0;
-    Polynomial speed{};    // (dVitesse, cVitesse, bVitesse, aVitesse)
-    Polynomial current{};  // (bCouple, aCouple, 0, 0)
-    bool fitted = false;   // none of the six speed and current coefficients is null
+    Polynomial speed{}; // (dVitesse, cVitesse, bVitesse, aVitesse)
+    Polynomial current{}; // (bCouple, aCouple, 0, 0)
+    bool fitted = false; // none of the six speed and current coefficients is null
 };
 
 struct ServoFigures {
     QString Servo;
     std::array<SetFigures, 3> sets;
-    double Fleche = 0;       // Flèche, deflection at maximum torque
-    Polynomial deflection{};  // (cFleche1, bFleche1, aFleche1, 0)
+    double Fleche = 0; // Flèche, deflection at maximum torque
+    Polynomial deflection{}; // (cFleche1, bFleche1, aFleche1, 0)
 
     // Reads the current row of a servo dataset (servo list or comparison query).
     static ServoFigures read(const Dataset& servo);

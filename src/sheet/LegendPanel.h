@@ -5,6 +5,7 @@
 #include "sheet/CurveTables.h"
 
 #include <QWidget>
+
 #include <array>
 
 class QCheckBox;

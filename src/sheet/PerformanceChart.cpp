@@ -19,8 +19,8 @@
 namespace kestrova {
 namespace {
 
-constexpr int kTitleRoom = 24;  // above the plot area, for the title
-constexpr int kNoteRoom = 12;   // and under it, for a note
+constexpr int kTitleRoom = 24; // above the plot area, for the title
+constexpr int kNoteRoom = 12; // and under it, for a note
 
 const char* leftPattern(ChartKind kind)
 {
@@ -141,7 +141,7 @@ void PerformanceChart::resetAxes()
 
 void PerformanceChart::setBottomMax(double max)
 {
-    if (max == m_bottomMax)  // relabelling an axis relayouts the chart: only when it changes
+    if (max == m_bottomMax) // relabelling an axis relayouts the chart: only when it changes
         return;
     m_bottomMax = max;
     applyAxis(m_bottom, max, QStringLiteral("# ##0"));
@@ -163,7 +163,7 @@ void PerformanceChart::applyAxis(QCategoryAxis* axis, double max, const QString&
     QString previous;
     for (const double tick : axisTicks(max)) {
         const QString label = formatPattern(tick, pattern);
-        if (label != previous)  // labels name the categories, so they must differ
+        if (label != previous) // labels name the categories, so they must differ
             axis->append(label, tick);
         previous = label;
     }

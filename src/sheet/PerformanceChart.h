@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+
 #include <array>
 
 class QCategoryAxis;

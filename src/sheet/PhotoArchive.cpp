@@ -34,13 +34,15 @@ bool isCompleteJpeg(const QByteArray& bytes)
 // a picture it would refuse to allocate, while the message must say what the file claims.
 QSize declaredJpegSize(const QByteArray& bytes)
 {
-    qsizetype at = 2;  // after the start-of-image marker
+    qsizetype at = 2; // after the start-of-image marker
     while (at + 9 <= bytes.size() && uchar(bytes[at]) == 0xFF) {
         const uchar marker = uchar(bytes[at + 1]);
         const int length = (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame
+            = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame)
-            return {(uchar(bytes[at + 7]) << 8) | uchar(bytes[at + 8]), (uchar(bytes[at + 5]) << 8) | uchar(bytes[at + 6])};
+            return {
+                (uchar(bytes[at + 7]) << 8) | uchar(bytes[at + 8]), (uchar(bytes[at + 5]) << 8) | uchar(bytes[at + 6])};
         at += 2 + length;
     }
     return {};
@@ -83,7 +85,8 @@ bool PhotoArchive::contains(const QString& entry) const
 
 QByteArray PhotoArchive::read(const QString& entry) const
 {
-    const QString failure = QStringLiteral("Impossible d'extraire la photo « %1 » de la librairie Photos.zip.").arg(entry);
+    const QString failure
+        = QStringLiteral("Impossible d'extraire la photo « %1 » de la librairie Photos.zip.").arg(entry);
     if (!contains(entry) || !m_zip->setCurrentFile(entry, QuaZip::csSensitive))
         throw FileError(failure);
     QuaZipFileInfo64 info;
@@ -94,7 +97,7 @@ QByteArray PhotoArchive::read(const QString& entry) const
         throw FileError(failure);
     QByteArray bytes = file.read(qint64(info.uncompressedSize));
     const bool complete = bytes.size() == qsizetype(info.uncompressedSize);
-    file.close();  // checks the CRC
+    file.close(); // checks the CRC
     if (!complete || file.getZipError() != UNZ_OK)
         throw FileError(failure);
     return bytes;
@@ -109,7 +112,7 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
     if (!reader.canRead())
         throw FileError(QStringLiteral("La photo « %1 » n'est pas une image JPEG.").arg(name));
     const QSize size = reader.size().isValid() ? reader.size() : declaredJpegSize(jpeg);
-    if (!size.isValid())  // a JPEG start and no frame header after it
+    if (!size.isValid()) // a JPEG start and no frame header after it
         throw FileError(QStringLiteral("La photo « %1 » est tronquée.").arg(name));
     if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         throw FileError(QStringLiteral("La photo « %1 » a des dimensions invalides (%2 x %3).")
@@ -130,7 +133,8 @@ QImage decodePhoto(const QByteArray& jpeg, int maxWidth, const QString& name)
     }
     QImage image = reader.read();
     if (image.isNull())
-        throw FileError(QStringLiteral("La photo « %1 » ne peut pas être décodée : %2.").arg(name, reader.errorString()));
+        throw FileError(
+            QStringLiteral("La photo « %1 » ne peut pas être décodée : %2.").arg(name, reader.errorString()));
     if (image.size() == shown)
         return image;
     QImage scaled;

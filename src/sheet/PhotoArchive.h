@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <QImage>
+#include <QSet>
 #include <QString>
+
 #include <memory>
 
 class QuaZip;
@@ -30,7 +31,7 @@ public:
 
 private:
     std::unique_ptr<QuaZip> m_zip;
-    QSet<QString> m_names;  // entry names, read once when the archive opens
+    QSet<QString> m_names; // entry names, read once when the archive opens
 };
 
 // Decodes a JPEG picture already scaled for a photo area of the given width (Redimensionne_JPEG);

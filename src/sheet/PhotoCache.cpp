@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QWaitCondition>
+
 #include <algorithm>
 
 namespace kestrova {
@@ -17,7 +18,7 @@ struct PhotoCache::Job {
     State state = State::Waiting;
     QImage image;
     bool failed = false;
-    QString error;  // the text of the error met reading or decoding
+    QString error; // the text of the error met reading or decoding
 
     // Decodes with the given archive unless the job was dropped or taken meanwhile.
     void decode(const PhotoArchive& archive, int width)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+
 #include <list>
 #include <memory>
 
@@ -49,10 +50,10 @@ private:
     int m_width;
     const PhotoArchive* m_archive = nullptr;
     QString m_path;
-    std::list<std::shared_ptr<Job>> m_kept;     // most recent first, at most kCapacity
-    std::list<std::shared_ptr<Job>> m_ahead;    // queued or running in the worker
-    std::shared_ptr<PhotoArchive> m_workerArchive;  // used by the worker thread only
-    QThreadPool m_worker;  // one thread; declared last so that it stops first
+    std::list<std::shared_ptr<Job>> m_kept; // most recent first, at most kCapacity
+    std::list<std::shared_ptr<Job>> m_ahead; // queued or running in the worker
+    std::shared_ptr<PhotoArchive> m_workerArchive; // used by the worker thread only
+    QThreadPool m_worker; // one thread; declared last so that it stops first
 };
 
 } // namespace kestrova

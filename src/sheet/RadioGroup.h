@@ -15,7 +15,7 @@ public:
     RadioGroup(const QString& name, const QStringList& items, QWidget* parent);
 
     int itemIndex() const;
-    void setItemIndex(int index);  // does not count as a click
+    void setItemIndex(int index); // does not count as a click
     QRadioButton* item(int index) const;
 
 Q_SIGNALS:

@@ -23,7 +23,7 @@ QString readoutTitle(const QString& title, float value, ChartKind chart)
     const qsizetype separator = title.lastIndexOf(QStringLiteral(" - "));
     const QString name = separator >= 0 ? title.left(separator) : title.trimmed();
     return name + QStringLiteral(" - ") + formatPattern(value, QString::fromLatin1(patterns[int(chart)]))
-         + QString::fromUtf8(units[int(chart)]);
+        + QString::fromUtf8(units[int(chart)]);
 }
 
 QString cursorTorqueText(double torque)

@@ -17,7 +17,7 @@ constexpr int kCaptionWidth = kSheetWidth - 18;
 constexpr int kFirstRow = 24;
 constexpr int kRowHeight = 17;
 constexpr int kCellWidth = 62;
-constexpr int kColumns[3] = {232, 302, 372};  // sets 1, 2, 3
+constexpr int kColumns[3] = {232, 302, 372}; // sets 1, 2, 3
 
 const QColor kRed(0xFF, 0, 0), kMaroon(0x80, 0, 0), kBlue(0, 0, 0xFF), kOlive(0x80, 0x80, 0);
 
@@ -25,7 +25,7 @@ struct Row {
     const char* caption;
     const char* unit;
     QColor colour;
-    const char* cells[3];  // labels of sets 1 to 3; one middle label for single-value rows
+    const char* cells[3]; // labels of sets 1 to 3; one middle label for single-value rows
 };
 
 const Row kRows[] = {
@@ -110,14 +110,16 @@ QWidget* ServoSheet::buildFigures()
     for (int r = 0; r < int(std::size(kRows)); ++r) {
         const Row& row = kRows[r];
         const int y = kFirstRow + r * kRowHeight;
-        QLabel* caption = addLabel(tab, {}, leaderCaption(QString::fromUtf8(row.caption), QString::fromUtf8(row.unit), metrics, kCaptionWidth), 8, y, kCaptionWidth);
+        QLabel* caption = addLabel(tab, {},
+            leaderCaption(QString::fromUtf8(row.caption), QString::fromUtf8(row.unit), metrics, kCaptionWidth), 8, y,
+            kCaptionWidth);
         setColour(caption, row.colour);
         static const char* const designCaptions[3] = {"5.0 v", "6.0 v", "8.0 v"};
         for (int n = 0; n < 3; ++n) {
             if (!row.cells[n])
                 continue;
-            QLabel* cell = addLabel(tab, QString::fromLatin1(row.cells[n]), r == 0 ? QString::fromLatin1(designCaptions[n]) : QString(),
-                                    kColumns[n], y, kCellWidth);
+            QLabel* cell = addLabel(tab, QString::fromLatin1(row.cells[n]),
+                r == 0 ? QString::fromLatin1(designCaptions[n]) : QString(), kColumns[n], y, kCellWidth);
             cell->setAlignment(Qt::AlignCenter);
             cell->setAutoFillBackground(true);
             setColour(cell, row.colour);
@@ -135,7 +137,8 @@ QWidget* ServoSheet::buildDescription()
     setBold(addLabel(tab, QStringLiteral("NomServo1"), QStringLiteral("NomServo1"), 8, 4, kCaptionWidth));
     addLabel(tab, QStringLiteral("Geometrie"), QStringLiteral("Geometrie"), 8, 24, kCaptionWidth);
     addLabel(tab, QStringLiteral("Geometrie1"), QStringLiteral("Geometrie1"), 8, 41, kCaptionWidth);
-    addLabel(tab, QStringLiteral("Prix"), QStringLiteral("Prix"), 8, 58, kCaptionWidth)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addLabel(tab, QStringLiteral("Prix"), QStringLiteral("Prix"), 8, 58, kCaptionWidth)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int half = (kCaptionWidth - 8) / 2;
     setBold(addLabel(tab, {}, QStringLiteral("Données constructeur"), 8, 76, half));
     setBold(addLabel(tab, {}, QStringLiteral("Nos commentaires"), 16 + half, 76, half));

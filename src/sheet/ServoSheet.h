@@ -20,8 +20,8 @@ public:
     explicit ServoSheet(QWidget* page);
 
     QTabWidget* PageControl1;
-    QPlainTextEdit* DBMemo1;  // Donnees_constructeur
-    QPlainTextEdit* DBMemo2;  // Commentaires_testeur
+    QPlainTextEdit* DBMemo1; // Donnees_constructeur
+    QPlainTextEdit* DBMemo2; // Commentaires_testeur
 
     // A label of the sheet by its name (NomServo, Couple5, Label5v, Geometrie, Prix ...).
     QLabel* label(const QString& name) const;

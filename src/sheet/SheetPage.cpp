@@ -76,18 +76,21 @@ void SheetPage::buildOptions(QWidget* page)
     CoupleLabel->hide();
     CoupleMax->hide();
 
-    TypeGraphique = new RadioGroup(QStringLiteral("TypeGraphique"), {QStringLiteral("Gros plan servo"), QStringLiteral("Comparatif")}, OptionsGraphiques);
+    TypeGraphique = new RadioGroup(QStringLiteral("TypeGraphique"),
+        {QStringLiteral("Gros plan servo"), QStringLiteral("Comparatif")}, OptionsGraphiques);
     TypeGraphique->setGeometry(3, 62, 110, 42);
     ChoixVoltage = new RadioGroup(QStringLiteral("ChoixVoltage"),
-                                  {QStringLiteral("Mesures 5.0 v"), QStringLiteral("Mesures 6.0 v"), QStringLiteral("Mesures 8.0 v")},
-                                  OptionsGraphiques);
+        {QStringLiteral("Mesures 5.0 v"), QStringLiteral("Mesures 6.0 v"), QStringLiteral("Mesures 8.0 v")},
+        OptionsGraphiques);
     ChoixVoltage->setGeometry(3, 106, 110, 58);
     ChoixVoltage->setEnabled(false);
-    PhotosGroup = new RadioGroup(QStringLiteral("PhotosGroup"), {QStringLiteral("Photo servo"), QStringLiteral("Photo pignons")}, OptionsGraphiques);
+    PhotosGroup = new RadioGroup(QStringLiteral("PhotosGroup"),
+        {QStringLiteral("Photo servo"), QStringLiteral("Photo pignons")}, OptionsGraphiques);
     PhotosGroup->setGeometry(3, 166, 110, 42);
 
     OptionsGraphiques->setToolTip(QStringLiteral("clic droit : panier de comparaison"));
-    EchellesFixes->setToolTip(QStringLiteral("Échelles fixes : l'axe des couples s'arrête à « Cpl max » pour tous les servos"));
+    EchellesFixes->setToolTip(
+        QStringLiteral("Échelles fixes : l'axe des couples s'arrête à « Cpl max » pour tous les servos"));
     CoupleMax->setToolTip(QStringLiteral("Fin de l'axe des couples, en gr.cm"));
     TypeGraphique->setToolTip(QStringLiteral("Gros plan : le servo courant ; Comparatif : les servos du panier"));
     ChoixVoltage->setToolTip(QStringLiteral("Série de mesures comparée (le n° de série, quelle que soit sa tension)"));
@@ -153,7 +156,8 @@ void SheetPage::decodeNeighbours(int choice)
         const FieldDef def = servos.fieldDef(QStringLiteral("Photos"));
         for (int other : {rec + 1, rec - 1, rec + 2}) {
             if (other >= 1 && other <= servos.recordCount())
-                entries.append(photoEntryName(Dataset::displayText(servos.rowAt(other).value(photos), def, true), choice));
+                entries.append(
+                    photoEntryName(Dataset::displayText(servos.rowAt(other).value(photos), def, true), choice));
         }
     }
     m_photos.decodeAhead(entries);
@@ -164,7 +168,8 @@ void SheetPage::Afficher_Servo()
     const Dataset& servos = *m_data.ADOQueryFiltre;
     m_sheet.fill(servos);
     if (m_host.StaticText1)
-        m_host.StaticText1->setText(statusText(m_host.Nom_Filtre ? m_host.Nom_Filtre() : QString(), servos.recordCount()));
+        m_host.StaticText1->setText(
+            statusText(m_host.Nom_Filtre ? m_host.Nom_Filtre() : QString(), servos.recordCount()));
 }
 
 void SheetPage::Charger_graphiques()

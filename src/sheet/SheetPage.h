@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+
 #include <functional>
 
 class QCheckBox;
@@ -24,10 +25,10 @@ class RadioGroup;
 
 // What the page needs from the main window.
 struct SheetHost {
-    std::function<bool()> isPageActive;    // page 0 is the active page
-    std::function<void()> focusServoList;  // gives the servo list JvDBgrdData the focus
-    std::function<QString()> Nom_Filtre;   // the name of the filter selected last
-    QLabel* StaticText1 = nullptr;         // status text over the tabs
+    std::function<bool()> isPageActive; // page 0 is the active page
+    std::function<void()> focusServoList; // gives the servo list JvDBgrdData the focus
+    std::function<QString()> Nom_Filtre; // the name of the filter selected last
+    QLabel* StaticText1 = nullptr; // status text over the tabs
 };
 
 class SheetPage : public QObject {
@@ -76,7 +77,7 @@ private:
     DataModule& m_data;
     SheetHost m_host;
     PhotoArchive m_archive;
-    PhotoCache m_photos;  // after the archive: its worker stops before the archive goes
+    PhotoCache m_photos; // after the archive: its worker stops before the archive goes
     ServoSheet m_sheet;
     ChartSet* m_charts;
 };

@@ -8,17 +8,19 @@ namespace kestrova {
 
 QString nomServoText(const Dataset& servos)
 {
-    return servos.editText(QStringLiteral("Fabriquant")) + QStringLiteral("  -  ") + servos.editText(QStringLiteral("Servo"))
-         + QStringLiteral("      ") + QString::number(servos.recNo()) + u'/' + QString::number(servos.recordCount());
+    return servos.editText(QStringLiteral("Fabriquant")) + QStringLiteral("  -  ")
+        + servos.editText(QStringLiteral("Servo")) + QStringLiteral("      ") + QString::number(servos.recNo()) + u'/'
+        + QString::number(servos.recordCount());
 }
 
 QString geometrieText(const Dataset& servos)
 {
-    return servos.editText(QStringLiteral("Poids")) + QStringLiteral(" gr,  ") + servos.editText(QStringLiteral("Hauteur"))
-         + QStringLiteral(" x ") + servos.editText(QStringLiteral("Largeur")) + QStringLiteral(" x ")
-         + servos.editText(QStringLiteral("Epaisseur")) + QStringLiteral(" mm,  pignons ")
-         + servos.editText(QStringLiteral("Pignons")) + QStringLiteral(",  ") + servos.editText(QStringLiteral("Rlts"))
-         + QStringLiteral(" roulements.");
+    return servos.editText(QStringLiteral("Poids")) + QStringLiteral(" gr,  ")
+        + servos.editText(QStringLiteral("Hauteur")) + QStringLiteral(" x ")
+        + servos.editText(QStringLiteral("Largeur")) + QStringLiteral(" x ")
+        + servos.editText(QStringLiteral("Epaisseur")) + QStringLiteral(" mm,  pignons ")
+        + servos.editText(QStringLiteral("Pignons")) + QStringLiteral(",  ") + servos.editText(QStringLiteral("Rlts"))
+        + QStringLiteral(" roulements.");
 }
 
 QString geometrie1Text(const Dataset& servos)
@@ -50,11 +52,25 @@ QString statusText(const QString& filterName, int recordCount)
 const QList<SheetValue>& sheetValues()
 {
     static const QList<SheetValue> values = {
-        {"Couple5", "Couple1"},     {"vitesse5", "Vitesse1"},  {"Position5", "Position1"}, {"conso5", "Conso1"},
-        {"consoM5", "ConsoMax1"},   {"neutre56", "Neutre"},    {"fleche56", "Flèche"},     {"MoyTest1", "Test1"},
-        {"MoyTest2", "Test2"},      {"Couple6", "Couple2"},    {"vitesse6", "Vitesse2"},   {"Position6", "Position2"},
-        {"conso6", "Conso2"},       {"consoM6", "ConsoMax2"},  {"Label91", "Couple3"},     {"Label80", "Vitesse3"},
-        {"Label93", "Position3"},   {"Label90", "Conso3"},     {"Label92", "ConsoMax3"},
+        {"Couple5", "Couple1"},
+        {"vitesse5", "Vitesse1"},
+        {"Position5", "Position1"},
+        {"conso5", "Conso1"},
+        {"consoM5", "ConsoMax1"},
+        {"neutre56", "Neutre"},
+        {"fleche56", "Flèche"},
+        {"MoyTest1", "Test1"},
+        {"MoyTest2", "Test2"},
+        {"Couple6", "Couple2"},
+        {"vitesse6", "Vitesse2"},
+        {"Position6", "Position2"},
+        {"conso6", "Conso2"},
+        {"consoM6", "ConsoMax2"},
+        {"Label91", "Couple3"},
+        {"Label80", "Vitesse3"},
+        {"Label93", "Position3"},
+        {"Label90", "Conso3"},
+        {"Label92", "ConsoMax3"},
     };
     return values;
 }

@@ -23,7 +23,8 @@ QPushButton* advisorButton(const QString& name, QWidget* parent)
 
 } // namespace
 
-AdvisorLauncher::AdvisorLauncher(QWidget* mainWindow, Dataset& servos, std::function<void(qint64, const QString&)> addToBasket)
+AdvisorLauncher::AdvisorLauncher(
+    QWidget* mainWindow, Dataset& servos, std::function<void(qint64, const QString&)> addToBasket)
     : QObject(mainWindow), m_mainWindow(mainWindow), m_servos(servos), m_addToBasket(std::move(addToBasket))
 {
     setObjectName(QStringLiteral("LanceurServosAdaptes"));

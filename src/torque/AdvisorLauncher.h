@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPushButton>
+
 #include <functional>
 
 namespace kestrova {

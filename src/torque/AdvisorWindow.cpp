@@ -19,8 +19,7 @@
 namespace kestrova {
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name)
+template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -91,15 +90,18 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     ListeServosAdaptes->verticalHeader()->hide();
     ListeServosAdaptes->verticalHeader()->setDefaultSectionSize(18);
     ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
-    ListeServosAdaptes->setToolTip(QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
+    ListeServosAdaptes->setToolTip(
+        QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
     const int widths[] = {100, 130, 75, 125, 125, 95, 130, 75};
     for (int column = 0; column < int(std::size(widths)); ++column)
         ListeServosAdaptes->setColumnWidth(column, widths[column]);
     ListeServosAdaptes->installEventFilter(this);
-    connect(ListeServosAdaptes, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { makeCurrent(index.row()); });
+    connect(ListeServosAdaptes, &QTableView::doubleClicked, this,
+        [this](const QModelIndex& index) { makeCurrent(index.row()); });
 
     BilanServos = named(new QLabel(group), "BilanServos");
-    auto* hint = new QLabel(QStringLiteral("Double-clic : servo courant de la liste.   Entrée : ajouter au panier de comparaison."), group);
+    auto* hint = new QLabel(
+        QStringLiteral("Double-clic : servo courant de la liste.   Entrée : ajouter au panier de comparaison."), group);
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(choices);
@@ -155,8 +157,7 @@ const QList<AdvisorServo>& AdvisorWindow::listServos()
 void AdvisorWindow::recompute()
 {
     const std::optional<long double> torque = chosenTorque(computeTorques(calculator->inputs()),
-                                                           TorqueMethod(MethodeCouple->currentIndex()),
-                                                           VitesseCouple->currentIndex());
+        TorqueMethod(MethodeCouple->currentIndex()), VitesseCouple->currentIndex());
     if (!torque) {
         CoupleRequis->setText(requiredTorqueText(std::nullopt));
         m_model->setServos({});
@@ -164,7 +165,8 @@ void AdvisorWindow::recompute()
         return;
     }
     const QList<AdvisorServo>& servos = listServos();
-    const AdvisorResult result = suitableServos(servos, double(*torque), MargeSecurite->value(), TensionChoisie->value());
+    const AdvisorResult result
+        = suitableServos(servos, double(*torque), MargeSecurite->value(), TensionChoisie->value());
     CoupleRequis->setText(requiredTorqueText(result.requiredGcm));
     m_model->setServos(result.servos);
     BilanServos->setText(advisorSummary(result, int(servos.size())));

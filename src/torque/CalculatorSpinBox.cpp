@@ -6,8 +6,7 @@
 
 namespace kestrova {
 
-CalculatorSpinBox::CalculatorSpinBox(int minimum, int maximum, int step, int start, QWidget* parent)
-    : QSpinBox(parent)
+CalculatorSpinBox::CalculatorSpinBox(int minimum, int maximum, int step, int start, QWidget* parent) : QSpinBox(parent)
 {
     setRange(minimum, maximum);
     setSingleStep(step);

@@ -23,9 +23,12 @@ std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMeth
     if (speedIndex < 0 || speedIndex > 3)
         return std::nullopt;
     switch (method) {
-    case TorqueMethod::Tz: return results.torquesTz[speedIndex];
-    case TorqueMethod::Rkv: return results.torquesRkv[speedIndex];
-    case TorqueMethod::Deflection: return results.torquesDeflection[speedIndex];
+    case TorqueMethod::Tz:
+        return results.torquesTz[speedIndex];
+    case TorqueMethod::Rkv:
+        return results.torquesRkv[speedIndex];
+    case TorqueMethod::Deflection:
+        return results.torquesDeflection[speedIndex];
     }
     return std::nullopt;
 }
@@ -114,11 +117,10 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             continue;
         }
         result.servos.append({servo.id, servo.Fabriquant, servo.figures.Servo, set->V, set->Couple, speed, current,
-                              result.requiredGcm / set->Couple * 100, servo.weightG, servo.price,
-                              servo.weightText, servo.priceText});
+            result.requiredGcm / set->Couple * 100, servo.weightG, servo.price, servo.weightText, servo.priceText});
     }
     std::stable_sort(result.servos.begin(), result.servos.end(),
-                     [](const SuitableServo& a, const SuitableServo& b) { return a.speedSecPer60 < b.speedSecPer60; });
+        [](const SuitableServo& a, const SuitableServo& b) { return a.speedSecPer60 < b.speedSecPer60; });
     return result;
 }
 
@@ -133,7 +135,7 @@ QString requiredTorqueText(std::optional<double> requiredGcm, const QLocale& loc
 QString advisorSummary(const AdvisorResult& result, int listCount, const QLocale& locale)
 {
     return formatPrintf(QStringLiteral("%d servos adaptés sur %d ; %d sans courbes ajustées, laissés de côté."),
-                        {int(result.servos.size()), listCount, result.withoutCurves}, locale);
+        {int(result.servos.size()), listCount, result.withoutCurves}, locale);
 }
 
 } // namespace kestrova

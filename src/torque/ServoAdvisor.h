@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 namespace kestrova {
@@ -16,8 +17,8 @@ class Dataset;
 
 // The calculator's torque rows, in the order the advisor offers them.
 enum class TorqueMethod { Tz, Rkv, Deflection };
-QStringList torqueMethodEntries();  // "TZ", "RKV", "Braquage"
-QStringList flightSpeedEntries();   // "Vmin", "V1", "V2", "Vmax"
+QStringList torqueMethodEntries(); // "TZ", "RKV", "Braquage"
+QStringList flightSpeedEntries(); // "Vmin", "V1", "V2", "Vmax"
 
 // The calculator's torque by a method at speed index 0 (Vmin) to 3 (Vmax); absent when impossible.
 std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMethod method, int speedIndex);
@@ -26,10 +27,10 @@ std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMeth
 struct AdvisorServo {
     qint64 id = 0;
     QString Fabriquant;
-    ServoFigures figures;                // Servo name, sets, fitted curves
-    std::optional<double> weightG;       // Poids
-    std::optional<double> price;         // Prix
-    QString weightText;                  // as the sheet shows them
+    ServoFigures figures; // Servo name, sets, fitted curves
+    std::optional<double> weightG; // Poids
+    std::optional<double> price; // Prix
+    QString weightText; // as the sheet shows them
     QString priceText;
 };
 
@@ -45,11 +46,11 @@ struct SuitableServo {
     qint64 id = 0;
     QString Fabriquant;
     QString Servo;
-    double volts = 0;            // voltage of the set used
-    double maxTorqueGcm = 0;     // Couple n of that set
-    double speedSecPer60 = 0;    // speed cubic at the required torque
-    double currentMa = 0;        // current line at the required torque
-    double loadPercent = 0;      // required torque / Couple n
+    double volts = 0; // voltage of the set used
+    double maxTorqueGcm = 0; // Couple n of that set
+    double speedSecPer60 = 0; // speed cubic at the required torque
+    double currentMa = 0; // current line at the required torque
+    double loadPercent = 0; // required torque / Couple n
     std::optional<double> weightG;
     std::optional<double> price;
     QString weightText;
@@ -57,10 +58,10 @@ struct SuitableServo {
 };
 
 struct AdvisorResult {
-    double requiredGcm = 0;       // the torque times the margin
-    QList<SuitableServo> servos;  // fastest under the load first
-    int withoutCurves = 0;        // left out: no set with a voltage, Couple n null or 0, or null coefficients
-    int tooWeak = 0;              // with curves, but Couple n below the required torque
+    double requiredGcm = 0; // the torque times the margin
+    QList<SuitableServo> servos; // fastest under the load first
+    int withoutCurves = 0; // left out: no set with a voltage, Couple n null or 0, or null coefficients
+    int tooWeak = 0; // with curves, but Couple n below the required torque
 };
 
 // The servos that deliver torqueGcm x margin at the set nearest volts: that torque must not exceed

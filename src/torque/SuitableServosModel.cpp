@@ -14,28 +14,43 @@ struct SortKey {
     bool missing = false;
 };
 
-SortKey numberKey(std::optional<double> number) { return {number, QString(), !number}; }
-SortKey textKey(const QString& text) { return {std::nullopt, text, false}; }
+SortKey numberKey(std::optional<double> number)
+{
+    return {number, QString(), !number};
+}
+SortKey textKey(const QString& text)
+{
+    return {std::nullopt, text, false};
+}
 
 SortKey sortKey(const SuitableServo& servo, int column)
 {
     switch (column) {
-    case SuitableServosModel::Maker: return textKey(servo.Fabriquant);
-    case SuitableServosModel::Name: return textKey(servo.Servo);
-    case SuitableServosModel::Volts: return numberKey(servo.volts);
-    case SuitableServosModel::MaxTorque: return numberKey(servo.maxTorqueGcm);
-    case SuitableServosModel::Speed: return numberKey(servo.speedSecPer60);
-    case SuitableServosModel::Current: return numberKey(servo.currentMa);
-    case SuitableServosModel::Load: return numberKey(servo.loadPercent);
-    case SuitableServosModel::Weight: return numberKey(servo.weightG);
-    case SuitableServosModel::Price: return numberKey(servo.price);
+    case SuitableServosModel::Maker:
+        return textKey(servo.Fabriquant);
+    case SuitableServosModel::Name:
+        return textKey(servo.Servo);
+    case SuitableServosModel::Volts:
+        return numberKey(servo.volts);
+    case SuitableServosModel::MaxTorque:
+        return numberKey(servo.maxTorqueGcm);
+    case SuitableServosModel::Speed:
+        return numberKey(servo.speedSecPer60);
+    case SuitableServosModel::Current:
+        return numberKey(servo.currentMa);
+    case SuitableServosModel::Load:
+        return numberKey(servo.loadPercent);
+    case SuitableServosModel::Weight:
+        return numberKey(servo.weightG);
+    case SuitableServosModel::Price:
+        return numberKey(servo.price);
     }
     return textKey(QString());
 }
 
 } // namespace
 
-SuitableServosModel::SuitableServosModel(QObject* parent) : QAbstractTableModel(parent) {}
+SuitableServosModel::SuitableServosModel(QObject* parent) : QAbstractTableModel(parent) { }
 
 void SuitableServosModel::setServos(QList<SuitableServo> servos)
 {
@@ -61,19 +76,29 @@ QVariant SuitableServosModel::data(const QModelIndex& index, int role) const
         return {};
     const SuitableServo& servo = m_servos[index.row()];
     if (role == Qt::TextAlignmentRole)
-        return index.column() <= Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() <= Name ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                      : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case Maker: return servo.Fabriquant;
-    case Name: return servo.Servo;
-    case Volts: return formatPattern(servo.volts, QStringLiteral("0.0"));
-    case MaxTorque: return formatPattern(servo.maxTorqueGcm, QStringLiteral("# ##0"));
-    case Speed: return formatPattern(servo.speedSecPer60, QStringLiteral("0.00"));
-    case Current: return formatPattern(servo.currentMa, QStringLiteral("# ##0"));
-    case Load: return formatPattern(servo.loadPercent, QStringLiteral("0"));
-    case Weight: return servo.weightText;
-    case Price: return servo.priceText;
+    case Maker:
+        return servo.Fabriquant;
+    case Name:
+        return servo.Servo;
+    case Volts:
+        return formatPattern(servo.volts, QStringLiteral("0.0"));
+    case MaxTorque:
+        return formatPattern(servo.maxTorqueGcm, QStringLiteral("# ##0"));
+    case Speed:
+        return formatPattern(servo.speedSecPer60, QStringLiteral("0.00"));
+    case Current:
+        return formatPattern(servo.currentMa, QStringLiteral("# ##0"));
+    case Load:
+        return formatPattern(servo.loadPercent, QStringLiteral("0"));
+    case Weight:
+        return servo.weightText;
+    case Price:
+        return servo.priceText;
     }
     return {};
 }
@@ -82,9 +107,8 @@ QVariant SuitableServosModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titles[ColumnCount] = {
-        "Fabricant", "Servo", "Tension (v)", "Couple max (gr.cm)", "Vitesse (sec/60°)",
-        "Courant (mA)", "Charge (% du max)", "Poids (gr)", "Prix (€)"};
+    static const char* const titles[ColumnCount] = {"Fabricant", "Servo", "Tension (v)", "Couple max (gr.cm)",
+        "Vitesse (sec/60°)", "Courant (mA)", "Charge (% du max)", "Poids (gr)", "Prix (€)"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QString();
 }
 
@@ -103,8 +127,8 @@ void SuitableServosModel::sort(int column, Qt::SortOrder order)
     applySort();
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i) {
-        const auto found = std::find_if(m_servos.cbegin(), m_servos.cend(),
-                                        [&](const SuitableServo& servo) { return servo.id == ids[i]; });
+        const auto found = std::find_if(
+            m_servos.cbegin(), m_servos.cend(), [&](const SuitableServo& servo) { return servo.id == ids[i]; });
         after.append(this->index(int(found - m_servos.cbegin()), before[i].column()));
     }
     changePersistentIndexList(before, after);
@@ -117,16 +141,17 @@ void SuitableServosModel::applySort()
         return;
     const int column = m_sortColumn;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(m_servos.begin(), m_servos.end(), [column, descending](const SuitableServo& a, const SuitableServo& b) {
-        const SortKey left = sortKey(a, column);
-        const SortKey right = sortKey(b, column);
-        if (left.missing || right.missing)
-            return !left.missing && right.missing;
-        if (left.number && right.number)
-            return descending ? *right.number < *left.number : *left.number < *right.number;
-        const int compared = QString::localeAwareCompare(left.text, right.text);
-        return descending ? compared > 0 : compared < 0;
-    });
+    std::stable_sort(
+        m_servos.begin(), m_servos.end(), [column, descending](const SuitableServo& a, const SuitableServo& b) {
+            const SortKey left = sortKey(a, column);
+            const SortKey right = sortKey(b, column);
+            if (left.missing || right.missing)
+                return !left.missing && right.missing;
+            if (left.number && right.number)
+                return descending ? *right.number < *left.number : *left.number < *right.number;
+            const int compared = QString::localeAwareCompare(left.text, right.text);
+            return descending ? compared > 0 : compared < 0;
+        });
 }
 
 } // namespace kestrova

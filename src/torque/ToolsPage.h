@@ -4,6 +4,7 @@
 #include "torque/TorqueCalculator.h"
 
 #include <QWidget>
+
 #include <array>
 
 class QComboBox;
@@ -63,7 +64,8 @@ private:
     }
     std::array<CalculatorSpinBox*, 7> spinBoxes() const
     {
-        return {Charge, CordeAile, LongueurGouverne, ProfondeurGouverne, GuignolServo, GuignolGouverne, BraquageGouverne};
+        return {
+            Charge, CordeAile, LongueurGouverne, ProfondeurGouverne, GuignolServo, GuignolGouverne, BraquageGouverne};
     }
 };
 

@@ -8,31 +8,28 @@ namespace kestrova {
 
 QStringList modelTypeEntries()
 {
-    return {QStringLiteral("Indoor / Biplan"), QStringLiteral("Avion à moteur"),
-            QStringLiteral("Planeur loisir"), QStringLiteral("Grande plume "),
-            QStringLiteral("Planeur vitesse")};
+    return {QStringLiteral("Indoor / Biplan"), QStringLiteral("Avion à moteur"), QStringLiteral("Planeur loisir"),
+        QStringLiteral("Grande plume "), QStringLiteral("Planeur vitesse")};
 }
 
 QStringList surfaceUseEntries()
 {
-    return {QStringLiteral("Stabilisateur (petit braquage)"),
-            QStringLiteral("Aileron     (moyen braquage)"),
-            QStringLiteral("Volet/dérive (gros braquage)")};
+    return {QStringLiteral("Stabilisateur (petit braquage)"), QStringLiteral("Aileron     (moyen braquage)"),
+        QStringLiteral("Volet/dérive (gros braquage)")};
 }
 
 QString calculatorComment()
 {
-    return QStringLiteral(
-        " Cet outil est encore très rudimentaire et n'a pas été affiné. Dans tous les cas, les "
-        "valeurs données sont des extrèmes et n'ont pas forcément beaucoup de sens (braquage "
-        "maximal d'un volet à Vmax !) Ne pas oublier de considérer la MOYENNE des cordes d'aile "
-        "correspondant à la gouverne étudiée ou éventuellement la corde au guignol.");
+    return QStringLiteral(" Cet outil est encore très rudimentaire et n'a pas été affiné. Dans tous les cas, les "
+                          "valeurs données sont des extrèmes et n'ont pas forcément beaucoup de sens (braquage "
+                          "maximal d'un volet à Vmax !) Ne pas oublier de considérer la MOYENNE des cordes d'aile "
+                          "correspondant à la gouverne étudiée ou éventuellement la corde au guignol.");
 }
 
 LiftCoefficients liftCoefficients(int modelIndex)
 {
-    static constexpr LiftCoefficients table[] = {
-        {0.8f, 0.2f}, {0.9f, 0.1f}, {1.1f, 0.06f}, {1.3f, 0.045f}, {1.0f, 0.025f}};
+    static constexpr LiftCoefficients table[]
+        = {{0.8f, 0.2f}, {0.9f, 0.1f}, {1.1f, 0.06f}, {1.3f, 0.045f}, {1.0f, 0.025f}};
     if (modelIndex >= 0 && modelIndex < int(std::size(table)))
         return table[modelIndex];
     return {1.1f, 0.05f};
@@ -118,7 +115,7 @@ std::optional<Real> deflectionTorqueScale(const TorqueInputs& in)
     const Real surfaceLengthCm = Real(in.surfaceLengthMm) / 10;
     const Real ratio = Real(in.servoHornMm) / in.surfaceHornMm;
     const Real ozIn = Real(8.5e-6) * surfaceChordCm * surfaceChordCm * kMphPerMetrePerSecond * kMphPerMetrePerSecond
-                      * surfaceLengthCm * std::sin(in.surfaceDeflectionDeg * kPi / 180) * ratio;
+        * surfaceLengthCm * std::sin(in.surfaceDeflectionDeg * kPi / 180) * ratio;
     const Real scale = ozIn * kGcmPerOzIn;
     if (!std::isfinite(scale))
         return std::nullopt;
@@ -132,8 +129,7 @@ std::optional<Real> widened(std::optional<float> value)
     return Real(*value);
 }
 
-std::array<std::optional<Real>, 4> torques(const std::array<std::optional<Real>, 4>& speeds,
-                                           std::optional<Real> scale)
+std::array<std::optional<Real>, 4> torques(const std::array<std::optional<Real>, 4>& speeds, std::optional<Real> scale)
 {
     std::array<std::optional<Real>, 4> out;
     for (std::size_t i = 0; i < speeds.size(); ++i) {
@@ -197,8 +193,7 @@ QString torqueText(long double value, const QLocale& locale)
 
 TorqueTexts torqueTexts(const TorqueResults& results, const QLocale& locale)
 {
-    static const QString speedPatterns[4] = {
-        QStringLiteral("Vmin: %2.0f m/sec"), QStringLiteral("V1:   %2.0f m/sec"),
+    static const QString speedPatterns[4] = {QStringLiteral("Vmin: %2.0f m/sec"), QStringLiteral("V1:   %2.0f m/sec"),
         QStringLiteral("V2:   %2.0f m/sec"), QStringLiteral("Vmax: %2.0f m/sec")};
     const auto shownTorque = [&locale](const std::optional<Real>& torque) {
         return torque ? torqueText(*torque, locale) : impossibleText();
@@ -206,9 +201,8 @@ TorqueTexts torqueTexts(const TorqueResults& results, const QLocale& locale)
     TorqueTexts texts;
     for (std::size_t i = 0; i < 4; ++i) {
         const QString& pattern = speedPatterns[i];
-        texts.speeds[i] = results.speeds[i]
-            ? formatPrintf(pattern, {double(*results.speeds[i])}, locale)
-            : pattern.left(pattern.indexOf(u'%')) + impossibleText();
+        texts.speeds[i] = results.speeds[i] ? formatPrintf(pattern, {double(*results.speeds[i])}, locale)
+                                            : pattern.left(pattern.indexOf(u'%')) + impossibleText();
         texts.torquesTz[i] = shownTorque(results.torquesTz[i]);
         texts.torquesRkv[i] = shownTorque(results.torquesRkv[i]);
         texts.torquesDeflection[i] = shownTorque(results.torquesDeflection[i]);

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
 #include <array>
 #include <optional>
 
@@ -31,15 +32,15 @@ int spinBoxValue(const QString& text, int minimum);
 bool isWholeNumberText(const QString& text);
 
 struct TorqueInputs {
-    int wingLoadingGPerDm2 = 45;    // Charge
-    int wingChordMm = 150;          // CordeAile
-    int surfaceLengthMm = 800;      // LongueurGouverne
-    int surfaceDepthPercent = 20;   // ProfondeurGouverne
-    int servoHornMm = 20;           // GuignolServo
-    int surfaceHornMm = 20;         // GuignolGouverne
-    int modelIndex = 2;             // TypeModele: "Planeur loisir"
-    int useIndex = -1;              // Utilisation: no entry selected
-    int surfaceDeflectionDeg = 20;  // BraquageGouverne
+    int wingLoadingGPerDm2 = 45; // Charge
+    int wingChordMm = 150; // CordeAile
+    int surfaceLengthMm = 800; // LongueurGouverne
+    int surfaceDepthPercent = 20; // ProfondeurGouverne
+    int servoHornMm = 20; // GuignolServo
+    int surfaceHornMm = 20; // GuignolGouverne
+    int modelIndex = 2; // TypeModele: "Planeur loisir"
+    int useIndex = -1; // Utilisation: no entry selected
+    int surfaceDeflectionDeg = 20; // BraquageGouverne
 };
 
 // Each value is absent when the inputs make it impossible to compute (square root of a
@@ -59,12 +60,12 @@ TorqueResults computeTorques(const TorqueInputs& inputs);
 
 // The texts of the outputs as the page shows them.
 struct TorqueTexts {
-    std::array<QString, 4> speeds;  // Vit1..Vit4
-    QString coefficientRkv;         // CmGouverneRKV
-    QString coefficientTz;          // CmGouverneTZ
+    std::array<QString, 4> speeds; // Vit1..Vit4
+    QString coefficientRkv; // CmGouverneRKV
+    QString coefficientTz; // CmGouverneTZ
     std::array<QString, 4> torquesTz;
     std::array<QString, 4> torquesRkv;
-    std::array<QString, 4> torquesDeflection;  // Couple1Braquage..Couple4Braquage
+    std::array<QString, 4> torquesDeflection; // Couple1Braquage..Couple4Braquage
 };
 
 // The text shown in place of a value that cannot be computed.

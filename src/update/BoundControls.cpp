@@ -113,7 +113,8 @@ void BoundMemo::commitInput()
     if (!m_pending)
         return;
     m_pending = false;
-    writeTyped(m_dataset, m_field, memoTextToStore(toPlainText(), m_dataset.editText(m_field)), [this] { showValue(); });
+    writeTyped(
+        m_dataset, m_field, memoTextToStore(toPlainText(), m_dataset.editText(m_field)), [this] { showValue(); });
 }
 
 void BoundMemo::discardInput()
@@ -160,17 +161,16 @@ void BoundCheckBox::showValue()
 
 // --- BoundComboBox -------------------------------------------------------------------------------
 
-BoundComboBox::BoundComboBox(Dataset& dataset, const QString& field, Dataset& lookup, const QString& lookupField,
-                             QWidget* parent)
+BoundComboBox::BoundComboBox(
+    Dataset& dataset, const QString& field, Dataset& lookup, const QString& lookupField, QWidget* parent)
     : QComboBox(parent), m_dataset(dataset), m_field(field), m_lookup(lookup), m_lookupField(lookupField)
 {
     setProperty("field", field);
     setMaxVisibleItems(16);
     follow(this, dataset, field, &BoundComboBox::showValue);
     connect(&lookup, &Dataset::currentChanged, this, &BoundComboBox::fillEntries);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        writeTyped(m_dataset, m_field, itemText(index), [this] { showValue(); });
-    });
+    connect(this, &QComboBox::activated, this,
+        [this](int index) { writeTyped(m_dataset, m_field, itemText(index), [this] { showValue(); }); });
     fillEntries();
 }
 

@@ -59,7 +59,7 @@ private:
 
     Dataset& m_dataset;
     QString m_field;
-    bool m_stale = false;  // the field changed while the memo was hidden
+    bool m_stale = false; // the field changed while the memo was hidden
     bool m_pending = false;
     bool m_showing = false;
 };
@@ -80,8 +80,8 @@ private:
 class BoundComboBox : public QComboBox {
     Q_OBJECT
 public:
-    BoundComboBox(Dataset& dataset, const QString& field, Dataset& lookup, const QString& lookupField,
-                  QWidget* parent = nullptr);
+    BoundComboBox(
+        Dataset& dataset, const QString& field, Dataset& lookup, const QString& lookupField, QWidget* parent = nullptr);
 
 protected:
     void showPopup() override;

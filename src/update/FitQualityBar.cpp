@@ -54,7 +54,8 @@ void FitQualityBar::write()
     std::array<MeasurementSet, 3> sets;
     for (int n = 1; n <= 3; ++n)
         sets[std::size_t(n - 1)] = storedMeasurementList(m_data.measurementList(n));
-    const ServoFitQuality quality = servoFitQuality(sets, [&servo](const QString& field) { return servo.number(field); });
+    const ServoFitQuality quality
+        = servoFitQuality(sets, [&servo](const QString& field) { return servo.number(field); });
     for (int n = 1; n <= 3; ++n) {
         QLineEdit* line = lines[std::size_t(n - 1)];
         const QString summary = setQualitySummary(quality, n);

@@ -46,8 +46,8 @@ QString plainName(PointField field)
 
 } // namespace
 
-MeasuresDialog::MeasuresDialog(const QString& title, const QString& name, int set, const std::array<int, 3>& counts,
-                               QWidget* parent)
+MeasuresDialog::MeasuresDialog(
+    const QString& title, const QString& name, int set, const std::array<int, 3>& counts, QWidget* parent)
     : QDialog(parent), m_set(set), m_counts(counts)
 {
     setObjectName(name);
@@ -126,7 +126,8 @@ void MeasuresDialog::setPoints(const NewPoints& points)
     else if (m_points.points.isEmpty() && m_points.refused.isEmpty() && m_points.problems.isEmpty())
         ResumeApercu->setText(QStringLiteral("Aucune mesure à ajouter."));
     else
-        ResumeApercu->setText(QStringLiteral("Rien ne sera enregistré tant que toutes les lignes ne sont pas correctes."));
+        ResumeApercu->setText(
+            QStringLiteral("Rien ne sera enregistré tant que toutes les lignes ne sont pas correctes."));
 }
 
 PasteDialog::PasteDialog(const QString& text, int set, const std::array<int, 3>& counts, QWidget* parent)
@@ -136,7 +137,7 @@ PasteDialog::PasteDialog(const QString& text, int set, const std::array<int, 3>&
 }
 
 ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, const BenchLogMapping& mapping, int set,
-                           const std::array<int, 3>& counts, QWidget* parent)
+    const std::array<int, 3>& counts, QWidget* parent)
     : MeasuresDialog(QStringLiteral("Importer des mesures"), QStringLiteral("ImporterMesures"), set, counts, parent),
       m_table(table)
 {
@@ -155,7 +156,8 @@ ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, 
         columnBox->setObjectName(QStringLiteral("Colonne") + plainName(field));
         columnBox->addItem(QStringLiteral("(aucune)"), -1);
         for (int c = 0; c < table.header.size(); ++c)
-            columnBox->addItem(table.header[c].isEmpty() ? QStringLiteral("colonne %1").arg(c + 1) : table.header[c], c);
+            columnBox->addItem(
+                table.header[c].isEmpty() ? QStringLiteral("colonne %1").arg(c + 1) : table.header[c], c);
         columnBox->setCurrentIndex(columnBox->findData(mapping.fields[std::size_t(f)].column));
         grid->addWidget(columnBox, row, column + 1);
         columns[std::size_t(f)] = columnBox;
@@ -182,7 +184,8 @@ ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, 
         });
         connect(unitBox, &QComboBox::currentTextChanged, this, &ImportDialog::convert);
     }
-    MoyennePaliers = new QCheckBox(QStringLiteral("Moyenne des lignes d'un même palier de couple (au g·cm près)"), choice);
+    MoyennePaliers
+        = new QCheckBox(QStringLiteral("Moyenne des lignes d'un même palier de couple (au g·cm près)"), choice);
     MoyennePaliers->setObjectName(QStringLiteral("MoyennePaliers"));
     MoyennePaliers->setChecked(mapping.average);
     connect(MoyennePaliers, &QCheckBox::toggled, this, &ImportDialog::convert);

@@ -6,6 +6,7 @@
 #include "measures/BenchLog.h"
 
 #include <QDialog>
+
 #include <array>
 
 class QCheckBox;
@@ -23,15 +24,15 @@ class MeasuresDialog : public QDialog {
 public:
     // counts: the rows of the three lists now; set: the set the points go to (1..3).
     MeasuresDialog(const QString& title, const QString& name, int set, const std::array<int, 3>& counts,
-                   QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     // Shows the points, the refusals and the limits they would exceed.
     void setPoints(const NewPoints& points);
     const NewPoints& points() const { return m_points; }
 
-    QTableWidget* PointsCompris;   // one row per point, the grid's columns
-    QListWidget* LignesRefusees;   // one line per refusal or fault
-    QLabel* ResumeApercu;          // what pressing the button does, or why it cannot
+    QTableWidget* PointsCompris; // one row per point, the grid's columns
+    QListWidget* LignesRefusees; // one line per refusal or fault
+    QLabel* ResumeApercu; // what pressing the button does, or why it cannot
     QDialogButtonBox* Boutons;
 
 protected:
@@ -56,7 +57,7 @@ class ImportDialog : public MeasuresDialog {
     Q_OBJECT
 public:
     ImportDialog(const QString& fileName, const BenchLogTable& table, const BenchLogMapping& mapping, int set,
-                 const std::array<int, 3>& counts, QWidget* parent = nullptr);
+        const std::array<int, 3>& counts, QWidget* parent = nullptr);
 
     BenchLogMapping mapping() const;
 

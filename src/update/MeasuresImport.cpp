@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+
 #include <optional>
 
 namespace kestrova {
@@ -57,16 +58,21 @@ bool readyForPoints(DataModule& data, int set, std::array<int, 3>& counts)
 
 } // namespace
 
-void setMeasuresDialogRunner(DialogRunner runner) { dialogRunner() = std::move(runner); }
-void setBenchLogChooser(BenchLogChooser chooser) { benchLogChooser() = std::move(chooser); }
+void setMeasuresDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+void setBenchLogChooser(BenchLogChooser chooser)
+{
+    benchLogChooser() = std::move(chooser);
+}
 
 void addMeasuresItems(PolynomesMenu& menu, DataModule& data, QWidget* parent)
 {
-    menu.addPointItem(QStringLiteral("Coller des mesures"), QStringLiteral("Collerdesmesures1"), [&data, parent](int set) {
-        pasteMeasures(parent, data, set, QGuiApplication::clipboard()->text());
-    });
+    menu.addPointItem(QStringLiteral("Coller des mesures"), QStringLiteral("Collerdesmesures1"),
+        [&data, parent](int set) { pasteMeasures(parent, data, set, QGuiApplication::clipboard()->text()); });
     menu.addPointItem(QStringLiteral("Importer des mesures…"), QStringLiteral("Importerdesmesures1"),
-                      [&data, parent](int set) { importMeasures(parent, data, set); });
+        [&data, parent](int set) { importMeasures(parent, data, set); });
 }
 
 void pasteMeasures(QWidget* parent, DataModule& data, int set, const QString& text)
@@ -87,7 +93,7 @@ void importMeasures(QWidget* parent, DataModule& data, int set)
     const QString path = benchLogChooser()
         ? benchLogChooser()(parent)
         : QFileDialog::getOpenFileName(parent, QStringLiteral("Importer des mesures"), QString(),
-                                       QStringLiteral("Relevés du banc (*.csv *.txt);;Tous les fichiers (*)"));
+            QStringLiteral("Relevés du banc (*.csv *.txt);;Tous les fichiers (*)"));
     if (path.isEmpty())
         return;
     const std::optional<QString> text = readSideFile(path);
@@ -100,7 +106,8 @@ void importMeasures(QWidget* parent, DataModule& data, int set)
         messages().error(QStringLiteral("Le fichier « %1 » ne contient aucune ligne.").arg(path));
         return;
     }
-    const BenchLogMapping proposed = lastMapping() ? recallMapping(table.header, *lastMapping()) : proposeMapping(table.header);
+    const BenchLogMapping proposed
+        = lastMapping() ? recallMapping(table.header, *lastMapping()) : proposeMapping(table.header);
     ImportDialog dialog(path, table, proposed, set, counts, parent);
     if (run(dialog) != QDialog::Accepted || !dialog.points().acceptable())
         return;

@@ -10,8 +10,8 @@ namespace kestrova {
 namespace {
 
 const char* const kGlyphs[Navigator::kButtonCount] = {"|◀", "◀", "▶", "▶|", "+", "−", "▲", "✔", "✖", "↻"};
-const char* const kNames[Navigator::kButtonCount] = {"First", "Prior", "Next", "Last", "Insert",
-                                                     "Delete", "Edit", "Post", "Cancel", "Refresh"};
+const char* const kNames[Navigator::kButtonCount]
+    = {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"};
 
 } // namespace
 
@@ -84,11 +84,21 @@ void Navigator::click(Button button)
 bool Navigator::perform(Button button)
 {
     switch (button) {
-    case First: m_dataset.first(); break;
-    case Prior: m_dataset.prior(); break;
-    case Next: m_dataset.next(); break;
-    case Last: m_dataset.last(); break;
-    case Insert: m_dataset.append(); break;
+    case First:
+        m_dataset.first();
+        break;
+    case Prior:
+        m_dataset.prior();
+        break;
+    case Next:
+        m_dataset.next();
+        break;
+    case Last:
+        m_dataset.last();
+        break;
+    case Insert:
+        m_dataset.append();
+        break;
     case Delete:
         if (!m_deleteQuestion.isEmpty() && !messages().confirm(m_deleteQuestion))
             return false;
@@ -101,9 +111,15 @@ bool Navigator::perform(Button button)
         else
             m_dataset.edit();
         break;
-    case Post: m_dataset.post(); break;
-    case Cancel: m_dataset.cancel(); break;
-    case Refresh: m_dataset.requery(); break;
+    case Post:
+        m_dataset.post();
+        break;
+    case Cancel:
+        m_dataset.cancel();
+        break;
+    case Refresh:
+        m_dataset.requery();
+        break;
     }
     return true;
 }

@@ -18,16 +18,16 @@ constexpr int kEditWidth = 46;
 constexpr int kCheckWidth = 24;
 constexpr int kPanelWidth = PointGrid::kEdits * kEditWidth + 2 * kCheckWidth + 4;
 
-const QStringList kHeaders = {QStringLiteral("Cple"),  QStringLiteral("Vit"),    QStringLiteral("Tps"),
-                              QStringLiteral("Conso"), QStringLiteral("Neutre"), QStringLiteral("Flèche"),
-                              QStringLiteral("1 °"),   QStringLiteral("2 °")};
+const QStringList kHeaders
+    = {QStringLiteral("Cple"), QStringLiteral("Vit"), QStringLiteral("Tps"), QStringLiteral("Conso"),
+        QStringLiteral("Neutre"), QStringLiteral("Flèche"), QStringLiteral("1 °"), QStringLiteral("2 °")};
 
 } // namespace
 
 const QStringList& PointGrid::editFields()
 {
     static const QStringList fields = {QStringLiteral("Couple"), QStringLiteral("Vitesse"), QStringLiteral("Temps"),
-                                       QStringLiteral("Conso"),  QStringLiteral("Neutre"),  QStringLiteral("Fleche")};
+        QStringLiteral("Conso"), QStringLiteral("Neutre"), QStringLiteral("Fleche")};
     return fields;
 }
 
@@ -284,7 +284,8 @@ bool PointGrid::handleKey(QWidget* cell, QKeyEvent* key)
             focusCurrent(column);
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "update/BoundControls.h"
 
 #include <QFrame>
+
 #include <array>
 #include <functional>
 
@@ -28,7 +29,7 @@ public:
     // without confirmation; without it the grid refuses these keys.
     PointGrid(Dataset& list, bool rowKeys, QWidget* parent = nullptr);
 
-    static const QStringList& editFields();  // Couple ... Fleche
+    static const QStringList& editFields(); // Couple ... Fleche
     static const QStringList& checkFields(); // "Test 1", "Test 2"
 
     QLineEdit* edit(int row, int column) const { return m_rows[row].edits[column]; }
@@ -60,10 +61,10 @@ private:
         std::array<QCheckBox*, 2> checks{};
     };
 
-    int shownCount() const;   // points, plus the new one while inserting
+    int shownCount() const; // points, plus the new one while inserting
     int currentIndex() const; // index of the current point, -1 when none
     bool isShown() const;
-    void follow();  // scrolls to the current point and refreshes
+    void follow(); // scrolls to the current point and refreshes
     void refresh();
     void scrollToCurrent();
     void goToPanel(int panel);
@@ -77,7 +78,7 @@ private:
     int m_top = 0;
     QLineEdit* m_pendingEdit = nullptr;
     std::function<void()> m_pasteHandler;
-    bool m_stale = false;  // a change came while the grid was not shown
+    bool m_stale = false; // a change came while the grid was not shown
 };
 
 } // namespace kestrova

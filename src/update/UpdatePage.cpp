@@ -2,16 +2,16 @@
 
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
+#include "fit/PolynomesMenu.h"
 #include "update/BoundControls.h"
 #include "update/FitQualityBar.h"
 #include "update/MeasuresImport.h"
 #include "update/PointGrid.h"
-#include "fit/PolynomesMenu.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -21,8 +21,8 @@ namespace {
 constexpr int kPageWidth = 1186;
 constexpr int kRowHeight = 22;
 
-const QList<Navigator::Button> kBrowsingButtons = {Navigator::First, Navigator::Prior, Navigator::Next,
-                                                   Navigator::Last,  Navigator::Insert, Navigator::Edit};
+const QList<Navigator::Button> kBrowsingButtons
+    = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last, Navigator::Insert, Navigator::Edit};
 const QList<Navigator::Button> kEditingButtons = {Navigator::Post, Navigator::Cancel};
 
 // A control's name from its field: accents and blanks left out ("Flèche" gives "Fleche").
@@ -55,13 +55,10 @@ UpdatePage::UpdatePage(QWidget* page, DataModule& data)
     DBNavigator1 = new Navigator(m_servo, page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setHints({{Navigator::First, QStringLiteral("Premier servo")},
-                            {Navigator::Prior, QStringLiteral("Servo précédent")},
-                            {Navigator::Next, QStringLiteral("Servo suivant")},
-                            {Navigator::Last, QStringLiteral("Dernier servo")},
-                            {Navigator::Insert, QStringLiteral("Insère servo")},
-                            {Navigator::Edit, QStringLiteral("Modifie servo")},
-                            {Navigator::Post, QStringLiteral("Valide modification")},
-                            {Navigator::Cancel, QStringLiteral("Annule modification")}});
+        {Navigator::Prior, QStringLiteral("Servo précédent")}, {Navigator::Next, QStringLiteral("Servo suivant")},
+        {Navigator::Last, QStringLiteral("Dernier servo")}, {Navigator::Insert, QStringLiteral("Insère servo")},
+        {Navigator::Edit, QStringLiteral("Modifie servo")}, {Navigator::Post, QStringLiteral("Valide modification")},
+        {Navigator::Cancel, QStringLiteral("Annule modification")}});
     DBNavigator1->setBeforeAction([this](Navigator::Button button) { beforeNavigatorAction(button); });
     connect(DBNavigator1, &Navigator::clicked, this, &UpdatePage::DBNavigator1Click);
 
@@ -172,15 +169,15 @@ void UpdatePage::buildDescription()
 
     int x = 300;
     for (const auto& [text, field] : {std::pair{"Haut. ", "Hauteur"}, {"Larg.", "Largeur"}, {"Epais.", "Epaisseur"},
-                                      {"Poids", "Poids"}, {"Prix", "Prix"}}) {
+             {"Poids", "Poids"}, {"Prix", "Prix"}}) {
         QLabel* label = caption(g, QString::fromUtf8(text), x, row2);
         edit(QString::fromLatin1(field), x + label->width() + 6, row2, 60);
         x += label->width() + 6 + 60 + 22;
     }
 
     x = 60;
-    for (const auto& [field, text] : {std::pair{"Voir", "Visible"}, {"Commercialise", "Commercialisé"},
-                                      {"HV", "High Voltage"}, {"Plat", "Plat"}}) {
+    for (const auto& [field, text] :
+        {std::pair{"Voir", "Visible"}, {"Commercialise", "Commercialisé"}, {"HV", "High Voltage"}, {"Plat", "Plat"}}) {
         QCheckBox* box = check(QString::fromLatin1(field), QString::fromUtf8(text), x, row3);
         x += box->width() + 24;
     }
@@ -218,7 +215,8 @@ void UpdatePage::buildTests()
 
     const int row = 22;
     QLabel* by = caption(g, QStringLiteral("par"), 12, row);
-    auto* tester = new BoundComboBox(s, QStringLiteral("Testeur"), *m_data.ADOQueryTesteur, QStringLiteral("Testeur"), g);
+    auto* tester
+        = new BoundComboBox(s, QStringLiteral("Testeur"), *m_data.ADOQueryTesteur, QStringLiteral("Testeur"), g);
     tester->setObjectName(QStringLiteral("DBLookupTesteur"));
     tester->setGeometry(by->width() + 18, row, 130, kRowHeight);
 
@@ -229,13 +227,10 @@ void UpdatePage::buildTests()
         int width;
         bool generated;
     };
-    const Item items[] = {{"le", "Date", 80, false},
-                          {"firmware", "Version", 40, false},
-                          {"neutre (moy)", "Neutre", 46, true},
-                          {"Flèche max", "Flèche", 46, false},
-                          {"Maintient position: (couple max)", "Maintient", 50, false},
-                          {"Moy Test 1°", "Test1", 46, true},
-                          {"Moy Test 2°", "Test2", 46, true}};
+    const Item items[]
+        = {{"le", "Date", 80, false}, {"firmware", "Version", 40, false}, {"neutre (moy)", "Neutre", 46, true},
+            {"Flèche max", "Flèche", 46, false}, {"Maintient position: (couple max)", "Maintient", 50, false},
+            {"Moy Test 1°", "Test1", 46, true}, {"Moy Test 2°", "Test2", 46, true}};
     for (const Item& item : items) {
         QLabel* label = caption(g, QString::fromUtf8(item.caption), x, row);
         const QString field = QString::fromUtf8(item.field);
@@ -260,7 +255,8 @@ void UpdatePage::buildTests()
 
 QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
 {
-    auto* group = new QGroupBox(n == 1 ? QStringLiteral("Mesures n° 1") : QStringLiteral("Mesures n°%1").arg(n), GroupTests);
+    auto* group
+        = new QGroupBox(n == 1 ? QStringLiteral("Mesures n° 1") : QStringLiteral("Mesures n°%1").arg(n), GroupTests);
     group->setObjectName(numbered("GroupV", n));
     group->setGeometry(left, 106, 386, 478);
     group->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -303,14 +299,14 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
     captioned(QStringLiteral("Conso"), x - 6, 46, {numbered("Conso", n)}, 50, false);
 
     const int labelWidth = 80;
-    captioned(QStringLiteral("param conso"), 10, 72, {numbered("aCouple", n), numbered("bCouple", n)}, 90, true, labelWidth);
+    captioned(
+        QStringLiteral("param conso"), 10, 72, {numbered("aCouple", n), numbered("bCouple", n)}, 90, true, labelWidth);
     captioned(QStringLiteral("param vitesse"), 10, 96,
-              {numbered("aVitesse", n), numbered("bVitesse", n), numbered("cVitesse", n), numbered("dVitesse", n)}, 69,
-              true, labelWidth);
+        {numbered("aVitesse", n), numbered("bVitesse", n), numbered("cVitesse", n), numbered("dVitesse", n)}, 69, true,
+        labelWidth);
     if (n == 1)
         captioned(QStringLiteral("param flèche"), 10, 120,
-                  {QStringLiteral("aFleche1"), QStringLiteral("bFleche1"), QStringLiteral("cFleche1")}, 90, true,
-                  labelWidth);
+            {QStringLiteral("aFleche1"), QStringLiteral("bFleche1"), QStringLiteral("cFleche1")}, 90, true, labelWidth);
 
     Dataset& list = m_data.measurementList(n);
     auto* grid = new PointGrid(list, n != 1, group);
@@ -327,10 +323,8 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
     navigator->setVisibleButtons(
         {Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel});
     navigator->setHints({{Navigator::Insert, QStringLiteral("Insert record")},
-                         {Navigator::Delete, QStringLiteral("Delete record")},
-                         {Navigator::Edit, QStringLiteral("Edit record")},
-                         {Navigator::Post, QStringLiteral("Post edit")},
-                         {Navigator::Cancel, QStringLiteral("Cancel edit")}});
+        {Navigator::Delete, QStringLiteral("Delete record")}, {Navigator::Edit, QStringLiteral("Edit record")},
+        {Navigator::Post, QStringLiteral("Post edit")}, {Navigator::Cancel, QStringLiteral("Cancel edit")}});
     navigator->setDeleteConfirmation(QStringLiteral("Delete record?"));
     navigator->setBeforeAction([this](Navigator::Button button) { beforeNavigatorAction(button); });
     navigator->move(grid->x() + grid->width() - navigator->width(), bottom);
@@ -370,7 +364,7 @@ void UpdatePage::setEditingState(bool editing)
 {
     m_editing = editing;
     for (QWidget* widget : std::initializer_list<QWidget*>{GroupDescriptif, GroupBox1, GroupTests, GroupV1, GroupV2,
-                                                           GroupV3, DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3})
+             GroupV3, DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3})
         widget->setEnabled(editing);
     if (editing) {
         DBNavigator1->setVisibleButtons(kEditingButtons);
@@ -406,7 +400,8 @@ void UpdatePage::writeCounts()
 {
     const std::array<QLabel*, 3> labels = {EnregV1, EnregV2, EnregV3};
     for (int n = 1; n <= 3; ++n)
-        labels[std::size_t(n - 1)]->setText(QStringLiteral("%1 mesure(s)").arg(m_data.measurementList(n).recordCount()));
+        labels[std::size_t(n - 1)]->setText(
+            QStringLiteral("%1 mesure(s)").arg(m_data.measurementList(n).recordCount()));
 }
 
 void UpdatePage::writeLabel1()
@@ -450,7 +445,8 @@ void UpdatePage::DBNavigator1Click(Navigator::Button button)
     case Navigator::Cancel:
         setEditingState(false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

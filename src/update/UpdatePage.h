@@ -6,6 +6,7 @@
 #include "update/Navigator.h"
 
 #include <QObject>
+
 #include <array>
 
 class QGroupBox;

@@ -34,7 +34,7 @@ private slots:
     {
         test::WorkingFolder folder(false);
         writeFile(folder.file(QStringLiteral("Kestrova.txt")),
-                  encodeWindows1252(QStringLiteral("Début des mesures : été 2004\r\nDeuxième banc, cœur refait\r\n")));
+            encodeWindows1252(QStringLiteral("Début des mesures : été 2004\r\nDeuxième banc, cœur refait\r\n")));
         writeFile(folder.file(QStringLiteral("Contributeurs.txt")), QStringLiteral("Merci à l'équipe\n").toUtf8());
         RecordingMessages recorded;
         AboutPage page;
@@ -61,8 +61,10 @@ private slots:
         RecordingMessages recorded;
         AboutPage page;
         page.loadSideTexts(folder.path());
-        QCOMPARE(memo(page, "Memo1").size(), 1024 * 1024 - 1);  // 1 024 whole lines, the last line end dropped
-        QCOMPARE(recorded.texts(), QStringList{QStringLiteral("Le fichier Kestrova.txt dépasse la taille lue (1 Mo) : la suite est ignorée.")});
+        QCOMPARE(memo(page, "Memo1").size(), 1024 * 1024 - 1); // 1 024 whole lines, the last line end dropped
+        QCOMPARE(recorded.texts(),
+            QStringList{
+                QStringLiteral("Le fichier Kestrova.txt dépasse la taille lue (1 Mo) : la suite est ignorée.")});
     }
 
     void reportsBothMissingFilesInOrder()
@@ -71,8 +73,9 @@ private slots:
         RecordingMessages recorded;
         AboutPage page;
         page.loadSideTexts(folder.path());
-        QCOMPARE(recorded.texts(), (QStringList{QStringLiteral("Fichier Kestrova.txt absent"),
-                                                QStringLiteral("Fichier Contributeurs.txt absent")}));
+        QCOMPARE(recorded.texts(),
+            (QStringList{
+                QStringLiteral("Fichier Kestrova.txt absent"), QStringLiteral("Fichier Contributeurs.txt absent")}));
         for (const auto& entry : recorded.entries)
             QVERIFY(entry.kind == MessageSink::Kind::Information);
     }
@@ -83,17 +86,14 @@ private slots:
         struct Group {
             const char* caption;
             int top, height;
-        } groups[] = {{"... du programme \"kestrova\"", 10, 81},
-                      {"... des contributeurs", 95, 122},
-                      {"... des résultats des mesures", 220, 106},
-                      {"... de la vie de ce projet", 328, 305},
-                      {"... de la documentation sur les mesures et ce programme", 639, 46}};
+        } groups[] = {{"... du programme \"kestrova\"", 10, 81}, {"... des contributeurs", 95, 122},
+            {"... des résultats des mesures", 220, 106}, {"... de la vie de ce projet", 328, 305},
+            {"... de la documentation sur les mesures et ce programme", 639, 46}};
         const QList<QGroupBox*> boxes = page.findChildren<QGroupBox*>();
         QCOMPARE(boxes.size(), 5);
         for (const Group& expected : groups) {
-            auto found = std::find_if(boxes.begin(), boxes.end(), [&](QGroupBox* box) {
-                return box->title() == QString::fromUtf8(expected.caption);
-            });
+            auto found = std::find_if(boxes.begin(), boxes.end(),
+                [&](QGroupBox* box) { return box->title() == QString::fromUtf8(expected.caption); });
             QVERIFY2(found != boxes.end(), expected.caption);
             QCOMPARE((*found)->geometry(), QRect(5, expected.top, 996, expected.height));
             QVERIFY((*found)->font().bold());

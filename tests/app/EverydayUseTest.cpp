@@ -1,5 +1,6 @@
 // Page 0 as a user works it day to day: the quick search, sorting by a column, the visible
 // basket, tooltips, and the window fitted to small and scaled screens.
+#include "TestSupport.h"
 #include "app/ActionBar.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -11,15 +12,14 @@
 #include "sheet/ChartSet.h"
 #include "sheet/SeriesColours.h"
 #include "sheet/SheetPage.h"
-#include "TestSupport.h"
 
 #include <QChartView>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kestrova;
@@ -50,7 +50,8 @@ struct Window {
     {
         QStringList texts;
         for (int rec = 1; rec <= servos().recordCount(); ++rec)
-            texts.append(Dataset::displayText(servos().rowAt(rec).value(servos().fieldIndex(field)), servos().fieldDef(field)));
+            texts.append(
+                Dataset::displayText(servos().rowAt(rec).value(servos().fieldIndex(field)), servos().fieldDef(field)));
         return texts;
     }
     void applyCell(int cell, const QString& text)
@@ -91,8 +92,8 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
 
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("ZEPHY"));
-    QCOMPARE(w.servos().recordCount(), zephyrin);  // accents and case ignored
-    QVERIFY(box->hasFocus());                      // typing goes on in the box
+    QCOMPARE(w.servos().recordCount(), zephyrin); // accents and case ignored
+    QVERIFY(box->hasFocus()); // typing goes on in the box
     QCOMPARE(box->text(), QStringLiteral("ZEPHY"));
     QCOMPARE(w.window.StaticText1->text(), QStringLiteral("Tous les servos: %1 servos trouvés.").arg(zephyrin));
     QCOMPARE(w.window.findChild<QLabel*>("NomServo")->text().section(u' ', -1), QStringLiteral("1/%1").arg(zephyrin));
@@ -107,7 +108,7 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
     QVERIFY(cheapZephyrin <= zephyrin);
     for (const QString& price : w.column("Prix"))
         QVERIFY(QLocale().toDouble(price) <= 40);
-    box->clear();  // back to the filtered list
+    box->clear(); // back to the filtered list
     int cheap = 0;
     for (const QString& price : w.column("Prix"))
         cheap += QLocale().toDouble(price) <= 40 ? 1 : 0;
@@ -132,11 +133,11 @@ void EverydayUseTest::escapeEmptiesTheSearchBeforeClosing()
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("at"));
     QVERIFY(w.servos().recordCount() < all);
-    QTest::keyClick(box, Qt::Key_Escape);  // holds text: emptied, the program goes on
+    QTest::keyClick(box, Qt::Key_Escape); // holds text: emptied, the program goes on
     QVERIFY(w.window.isVisible());
     QCOMPARE(box->text(), QString());
     QCOMPARE(w.servos().recordCount(), all);
-    QTest::keyClick(box, Qt::Key_Escape);  // empty: closes, as everywhere else
+    QTest::keyClick(box, Qt::Key_Escape); // empty: closes, as everywhere else
     QVERIFY(!w.window.isVisible());
 }
 
@@ -147,18 +148,20 @@ void EverydayUseTest::headerClickSortsAndAFilterResets()
     const QStringList queryOrder = w.column("Servo");
     const auto clickTitle = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 8));
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 8));
     };
     const auto torques = [&] {
         QList<double> values;
         for (const QString& text : w.column("Couple1"))
-            values.append(text.isEmpty() ? -1 : QLocale().toDouble(QString(text).remove(u' ').remove(QChar(0x202F)).remove(QChar(0xA0))));
+            values.append(text.isEmpty()
+                    ? -1
+                    : QLocale().toDouble(QString(text).remove(u' ').remove(QChar(0x202F)).remove(QChar(0xA0))));
         return values;
     };
     w.servos().moveTo(7);
     const QString current = w.servos().text("Servo");
 
-    clickTitle(7);  // "Cple sous 5v": numbers as numbers (9 800 after 10 200 in a text order)
+    clickTitle(7); // "Cple sous 5v": numbers as numbers (9 800 after 10 200 in a text order)
     QCOMPARE(header->sortIndicatorSection(), 7);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QList<double> values = torques();
@@ -168,20 +171,23 @@ void EverydayUseTest::headerClickSortsAndAFilterResets()
     QCOMPARE(w.servos().text("Servo"), current);
     const int shownAt = int(w.column("Servo").indexOf(current)) + 1;
     QCOMPARE(w.servos().recNo(), shownAt);
-    QVERIFY(w.window.findChild<QLabel*>("NomServo")->text().endsWith(QStringLiteral("%1/%2").arg(shownAt).arg(queryOrder.size())));
+    QVERIFY(w.window.findChild<QLabel*>("NomServo")
+                ->text()
+                .endsWith(QStringLiteral("%1/%2").arg(shownAt).arg(queryOrder.size())));
     QCOMPARE(w.window.JvDBgrdData->currentIndex().row(), shownAt - 1);
     w.save("sorted.png");
 
-    clickTitle(7);  // reversed
+    clickTitle(7); // reversed
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     values = torques();
     for (int i = 1; i < values.size(); ++i)
         QVERIFY(values[i - 1] >= values[i] || values[i] < 0);
 
-    clickTitle(1);  // a text column, alphabetically
+    clickTitle(1); // a text column, alphabetically
     QStringList names = w.column("Servo");
     for (int i = 1; i < names.size(); ++i)
-        QVERIFY(QString::localeAwareCompare(names[i - 1], names[i]) <= 0 || names[i - 1].contains(QRegularExpression("\\d")));
+        QVERIFY(QString::localeAwareCompare(names[i - 1], names[i]) <= 0
+            || names[i - 1].contains(QRegularExpression("\\d")));
 
     // Applying a filter returns to the query's order and clears the arrow.
     w.applyCell(2, QStringLiteral(">= 0"));
@@ -221,7 +227,7 @@ void EverydayUseTest::basketCounterAndListMarks()
     QVERIFY(plainRow(3));
     w.save("basket.png");
 
-    w.window.Panier->SupprimerCourant1Click(0);  // slot 1 out: the others move up with their colours
+    w.window.Panier->SupprimerCourant1Click(0); // slot 1 out: the others move up with their colours
     QCOMPARE(counter->text(), QStringLiteral("Panier : 2/10"));
     QVERIFY(plainRow(0));
     QCOMPARE(bandColour(1), seriesColour(0));
@@ -233,12 +239,12 @@ void EverydayUseTest::basketCounterAndListMarks()
     }
     QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 1)"));
     w.servos().moveTo(12);
-    QTest::keyClick(list, Qt::Key_Return);  // a full basket: slot 1 is overwritten
+    QTest::keyClick(list, Qt::Key_Return); // a full basket: slot 1 is overwritten
     QCOMPARE(counter->text(), QStringLiteral("Panier : 10/10 (plein : prochain ajout au n° 2)"));
     list->scrollTo(list->model()->index(11, 0));
     QCOMPARE(bandColour(11), seriesColour(0));
     list->scrollToTop();
-    QVERIFY(plainRow(1));  // the servo it replaced is no longer marked
+    QVERIFY(plainRow(1)); // the servo it replaced is no longer marked
     w.save("basket-full.png");
 
     w.window.Panier->Supprimertout1Click();
@@ -256,18 +262,20 @@ void EverydayUseTest::tooltipsExplainPageZero()
     QCOMPARE(w.window.StaticText1->toolTip(), QStringLiteral("clic droit : filtres enregistrés"));
     ChartSet& charts = w.window.sheetPage->charts();
     for (int k = 0; k < kChartCount; ++k)
-        QVERIFY(charts.chart(ChartKind(k)).view()->toolTip().startsWith(QStringLiteral("Ctrl+clic : curseur de lecture")));
+        QVERIFY(
+            charts.chart(ChartKind(k)).view()->toolTip().startsWith(QStringLiteral("Ctrl+clic : curseur de lecture")));
     QVERIFY(!charts.ChartLegend->checkBox(0)->toolTip().isEmpty());
-    for (const char* name : {"EchellesFixes", "CoupleMax", "TypeGraphique", "ChoixVoltage", "PhotosGroup", "DBComboBox1"})
+    for (const char* name :
+        {"EchellesFixes", "CoupleMax", "TypeGraphique", "ChoixVoltage", "PhotosGroup", "DBComboBox1"})
         QVERIFY2(!w.window.findChild<QWidget*>(name)->toolTip().isEmpty(), name);
 }
 
 void EverydayUseTest::windowFitsSmallAndScaledScreens_data()
 {
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<QSize>("available");  // in the screen's own pixels
-    QTest::addColumn<double>("factor");    // device pixels per window pixel in the picture
-    QTest::addColumn<bool>("scrolls");     // the window is smaller than the design: its pages scroll
+    QTest::addColumn<QSize>("available"); // in the screen's own pixels
+    QTest::addColumn<double>("factor"); // device pixels per window pixel in the picture
+    QTest::addColumn<bool>("scrolls"); // the window is smaller than the design: its pages scroll
     // At 100 %, scaling below one device pixel per pixel is not possible (Qt paints unscaled).
     QTest::newRow("laptop 1366 x 768")
         << R"({"name":"laptop","width":1366,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
@@ -291,7 +299,8 @@ void EverydayUseTest::windowFitsSmallAndScaledScreens()
     QFETCH(double, factor);
     QFETCH(bool, scrolls);
     test::WorkingFolder folder(true, 6);
-    QTemporaryDir plainFolder(QDir::tempPath() + QStringLiteral("/kestrova-screen-XXXXXX"));  // an ASCII path for the platform
+    QTemporaryDir plainFolder(
+        QDir::tempPath() + QStringLiteral("/kestrova-screen-XXXXXX")); // an ASCII path for the platform
     QFile config(plainFolder.filePath("screen.json"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(QStringLiteral(R"({"screens":[%1]})").arg(screen).toUtf8());
@@ -315,7 +324,7 @@ void EverydayUseTest::windowFitsSmallAndScaledScreens()
         QVERIFY(image.height() + kFrameAllowance.height() * factor >= available.height() - 2);
     } else {
         QVERIFY2(qAbs(image.width() - 1200 * factor) <= 1.5 && qAbs(image.height() - 800 * factor) <= 1.5,
-                 "the whole window, scaled uniformly");
+            "the whole window, scaled uniformly");
     }
     if (const QString path = shotPath(QStringLiteral("fit-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
         !path.isEmpty())

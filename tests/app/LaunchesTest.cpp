@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -37,7 +38,7 @@ TEST_F(RecordedLaunches, DocumentationOpensTheFileOfTheFolder)
 {
     QTemporaryDir folder;
     openDocumentation(folder.path());
-    EXPECT_TRUE(urls.isEmpty());  // no document, nothing to start
+    EXPECT_TRUE(urls.isEmpty()); // no document, nothing to start
 
     QFile doc(QDir(folder.path()).filePath(QStringLiteral("kestrova.doc")));
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
@@ -60,8 +61,8 @@ TEST_F(RecordedLaunches, UpdatePageOnTheConfiguredHost)
 
 TEST_F(RecordedLaunches, HostThatIsNotAPlainNameFallsBackToTheDefault)
 {
-    for (const char* host : {"", "evil.example/path", "user@host", "host:8080", "-bad.example", "a..b",
-                             "space host", "javascript:alert(1)"}) {
+    for (const char* host : {"", "evil.example/path", "user@host", "host:8080", "-bad.example", "a..b", "space host",
+             "javascript:alert(1)"}) {
         qputenv("KESTROVA_UPDATE_HOST", host);
         EXPECT_EQ(updateHost(), QStringLiteral("www.kestrova.example")) << host;
     }

@@ -1,28 +1,29 @@
+#include "app/MainWindow.h"
+
+#include "TestSupport.h"
 #include "app/Application.h"
 #include "app/LinkLabel.h"
-#include "app/MainWindow.h"
 #include "app/ProgramMode.h"
 #include "app/ServoListView.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
-#include "data/Schema.h"
-#include "update/Navigator.h"
-#include "update/UpdatePage.h"
-#include "fit/PolynomesMenu.h"
 #include "compare/ComparPanel.h"
 #include "compare/ComparisonBasket.h"
+#include "data/Schema.h"
+#include "fit/PolynomesMenu.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
-#include "TestSupport.h"
+#include "update/Navigator.h"
+#include "update/UpdatePage.h"
 
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QRadioButton>
-#include <QToolButton>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace kestrova;
@@ -99,8 +100,8 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
     QAbstractItemModel* model = list->model();
     QCOMPARE(model->columnCount(), 20);
     const QStringList titles = {"Fabricant", "Servo", "Prix", "Poids", "Larg.", "Haut.", "Epais.", "Cple sous 5v",
-                                "Cple sous 6v", "Cple sous 8v", "Test 1°", "Test 2°", "Plat", "Boitier métal",
-                                "Pignons", "Rlts", "Commande", "HV", "Commercialisé", "Voir"};
+        "Cple sous 6v", "Cple sous 8v", "Test 1°", "Test 2°", "Plat", "Boitier métal", "Pignons", "Rlts", "Commande",
+        "HV", "Commercialisé", "Voir"};
     for (int c = 0; c < 20; ++c)
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QCOMPARE(list->columnWidth(0), 90);
@@ -110,7 +111,7 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
     servos.moveTo(2);
     QCOMPARE(list->currentIndex().row(), 1);
     QCOMPARE(model->index(1, 7).data().toString(), servos.text("Couple1"));
-    QVERIFY(servos.text("Couple1").contains(' '));  // "# ##0" of a torque over 1 000
+    QVERIFY(servos.text("Couple1").contains(' ')); // "# ##0" of a torque over 1 000
     const QString voir = model->index(1, 19).data().toString();
     QCOMPARE(voir, servos.flag("Voir") ? QString("✓") : QString());
     // Moving in the grid moves the dataset.
@@ -284,7 +285,8 @@ void MainWindowTest::maintainerWorkShowsOnPageZero()
     const int before = window.data().ADOQueryFiltre->recordCount();
     window.PageControl->setCurrentIndex(1);
     UpdatePage& update = *window.updatePage;
-    auto press = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
+    auto press
+        = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
 
     press(Navigator::Insert);
     Dataset& servos = *window.data().ADOQueryFiltre;

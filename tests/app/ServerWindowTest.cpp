@@ -1,6 +1,8 @@
 // The main window on a database of a real PostgreSQL server (--base URL or KESTROVA_BASE): the
 // same list, sheet, filters and basket as on the file in consultation, a save in update mode, and
 // clear errors that never show the password.
+#include "PostgresServer.h"
+#include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
@@ -13,8 +15,6 @@
 #include "sheet/SheetPage.h"
 #include "update/Navigator.h"
 #include "update/UpdatePage.h"
-#include "PostgresServer.h"
-#include "TestSupport.h"
 
 #include <QLineSeries>
 #include <QRadioButton>
@@ -53,9 +53,10 @@ private Q_SLOTS:
         fileServos.moveTo(3);
         window.MEFAffichage();
         onFile.MEFAffichage();
-        QCOMPARE(window.sheetPage->sheet().label("NomServo")->text(), onFile.sheetPage->sheet().label("NomServo")->text());
+        QCOMPARE(
+            window.sheetPage->sheet().label("NomServo")->text(), onFile.sheetPage->sheet().label("NomServo")->text());
         QCOMPARE(window.sheetPage->charts().ChartVitesse->series(0)->count(),
-                 onFile.sheetPage->charts().ChartVitesse->series(0)->count());
+            onFile.sheetPage->charts().ChartVitesse->series(0)->count());
 
         // Every filter of the filter file keeps the same servos.
         for (int k = 1; k <= 4; ++k) {
@@ -100,7 +101,8 @@ private Q_SLOTS:
         // session on a server is the update page's own test.)
         window.PageControl->setCurrentIndex(1);
         UpdatePage& update = *window.updatePage;
-        auto press = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
+        auto press
+            = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
         Dataset& servos = *window.data().ADOQueryFiltre;
         servos.moveTo(2);
         const QVariant id = servos.value("Id");
@@ -123,7 +125,8 @@ private Q_SLOTS:
         KESTROVA_QREQUIRE_SERVER(*m_server);
         test::WorkingFolder folder(true, 4);
         const QString socket = QStringLiteral("?host=%1&port=%2").arg(m_server->socketFolder()).arg(m_server->port());
-        const QStringList urls = {"postgresql://postgres:Tr3sSecret@/nulle_part" + socket, "postgresql://postgres:Tr3sSecret@/x?port=0"};
+        const QStringList urls
+            = {"postgresql://postgres:Tr3sSecret@/nulle_part" + socket, "postgresql://postgres:Tr3sSecret@/x?port=0"};
         MainWindow withoutAddress({"kestrova", "M", "--base"}, folder.path());
         QVERIFY_THROWS_EXCEPTION(AppError, withoutAddress.FormShow());
         for (const QString& url : urls) {
@@ -132,8 +135,9 @@ private Q_SLOTS:
                 window.FormShow();
                 QFAIL("no error");
             } catch (const AppError& error) {
-                QVERIFY2(error.message().startsWith("Connexion impossible") || error.message().startsWith("Adresse de base"),
-                         qPrintable(error.message()));
+                QVERIFY2(
+                    error.message().startsWith("Connexion impossible") || error.message().startsWith("Adresse de base"),
+                    qPrintable(error.message()));
                 QVERIFY(!error.message().contains("Tr3sSecret"));
                 QVERIFY(!window.windowTitle().contains("Tr3sSecret"));
             }

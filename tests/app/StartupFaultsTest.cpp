@@ -2,6 +2,7 @@
 // database is open, a journal left by an interrupted save, a database update mode cannot write.
 // The program itself runs for the folder cases, as an ordinary user when the tests run as root
 // (root writes anywhere).
+#include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
@@ -11,13 +12,13 @@
 #include "sheet/SheetPage.h"
 #include "torque/ToolsPage.h"
 #include "torque/TorqueCalculator.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
+
 #include <unistd.h>
 
 using namespace kestrova;
@@ -48,10 +49,11 @@ Run runInReadOnlyFolder(const QString& folder, const QStringList& arguments)
 {
     QTemporaryDir output;
     QFile::setPermissions(output.path(), QFileDevice::Permissions(0x7777));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOther);
     QFile::setPermissions(QDir(folder).filePath(kDatabaseFileName),
-                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QProcess program;
     program.setWorkingDirectory(folder);
     if (::geteuid() == 0) {
@@ -60,7 +62,8 @@ Run runInReadOnlyFolder(const QString& folder, const QStringList& arguments)
                 ::_exit(127);
         });
     }
-    program.start(QStringLiteral(KESTROVA_EXE), arguments + QStringList{"--screenshot", output.filePath("capture.png")});
+    program.start(
+        QStringLiteral(KESTROVA_EXE), arguments + QStringList{"--screenshot", output.filePath("capture.png")});
     Run run;
     if (program.waitForFinished(120000) && program.exitStatus() == QProcess::NormalExit)
         run.exitCode = program.exitCode();
@@ -89,7 +92,8 @@ private slots:
             const QByteArray name = mode.isEmpty() ? "consultation, " : "update, ";
             QTest::newRow(name + "truncated") << arguments << good.left(good.size() / 2) << "est tronquée";
             QTest::newRow(name + "empty entry") << arguments << QByteArray() << "n'est pas une image JPEG";
-            QTest::newRow(name + "not a picture") << arguments << QByteArray("pas une photo") << "n'est pas une image JPEG";
+            QTest::newRow(name + "not a picture")
+                << arguments << QByteArray("pas une photo") << "n'est pas une image JPEG";
         }
     }
 
@@ -149,8 +153,9 @@ private slots:
         test::copyInTheMiddleOfASave(original.path(), folder.path());
         const Run run = runInReadOnlyFolder(folder.path(), {});
         QVERIFY2(run.exitCode > 0 && run.exitCode != 127, qPrintable(run.errors));
-        QVERIFY2(run.errors.contains(QStringLiteral("Une session de mise à jour a été interrompue pendant un enregistrement")),
-                 qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(
+                     QStringLiteral("Une session de mise à jour a été interrompue pendant un enregistrement")),
+            qPrintable(run.errors));
         QVERIFY(run.errors.contains(QStringLiteral("Donnez le droit d'écriture sur le dossier et sur la base")));
         QVERIFY(QFile::exists(folder.file(kDatabaseFileName + "-journal")));
     }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -11,10 +12,10 @@ using namespace kestrova;
 TEST(SystemVersionText, KeepsTheBlanksOfTheLayout)
 {
     EXPECT_EQ(systemVersionText({QStringLiteral("Windows"), 5, 1, 2600, QStringLiteral("Service Pack 3")}),
-              QStringLiteral("Windows   5.1   (Build 2600),     Service Pack 3"));
+        QStringLiteral("Windows   5.1   (Build 2600),     Service Pack 3"));
     // Without a service pack the text ends with the comma and the five blanks.
     EXPECT_EQ(systemVersionText({QStringLiteral("Windows"), 10, 0, 19045, QString()}),
-              QStringLiteral("Windows   10.0   (Build 19045),     "));
+        QStringLiteral("Windows   10.0   (Build 19045),     "));
 }
 
 TEST(SystemVersionText, KernelReleaseNumbers)
@@ -22,17 +23,18 @@ TEST(SystemVersionText, KernelReleaseNumbers)
     struct Case {
         const char* release;
         int major, minor, build;
-    } cases[] = {{"6.1.0-18-amd64", 6, 1, 0}, {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
-                 {"6.8", 6, 8, 0}, {"weird", 0, 0, 0}};
+    } cases[] = {{"6.1.0-18-amd64", 6, 1, 0}, {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133}, {"6.8", 6, 8, 0},
+        {"weird", 0, 0, 0}};
     for (const Case& c : cases) {
-        const SystemVersion v = kernelVersion(QStringLiteral("Linux"), QLatin1String(c.release), QStringLiteral("Debian"));
+        const SystemVersion v
+            = kernelVersion(QStringLiteral("Linux"), QLatin1String(c.release), QStringLiteral("Debian"));
         EXPECT_EQ(v.major, c.major) << c.release;
         EXPECT_EQ(v.minor, c.minor) << c.release;
         EXPECT_EQ(v.build, c.build) << c.release;
     }
     EXPECT_EQ(systemVersionText(kernelVersion(QStringLiteral("Linux"), QStringLiteral("6.1.0-18-amd64"),
-                                              QStringLiteral("Debian GNU/Linux 12 (bookworm)"))),
-              QStringLiteral("Linux   6.1   (Build 0),     Debian GNU/Linux 12 (bookworm)"));
+                  QStringLiteral("Debian GNU/Linux 12 (bookworm)"))),
+        QStringLiteral("Linux   6.1   (Build 0),     Debian GNU/Linux 12 (bookworm)"));
 }
 
 TEST(SystemVersionText, RunningSystemFillsTheLayout)
@@ -61,6 +63,5 @@ TEST(VersionLine, DateShownWithTimeOnlyWhenNotMidnight)
         {QVariant(), french, "Vous avez la version 3.1 du "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(versionLine(QStringLiteral("3.1"), c.date, c.locale), QString::fromUtf8(c.expected))
-            << c.expected;
+        EXPECT_EQ(versionLine(QStringLiteral("3.1"), c.date, c.locale), QString::fromUtf8(c.expected)) << c.expected;
 }

@@ -1,4 +1,5 @@
 #include "common/NumberFormat.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(FormatPrintf, PatternsOfTheProgram)
     EXPECT_EQ(formatPrintf("Vmin: %2.0f m/sec", {8.2}, french()), "Vmin:  8 m/sec");
     EXPECT_EQ(formatPrintf(" %2.2f ", {1.005}, english()), " 1.00 ");
     EXPECT_EQ(formatPrintf("Vitesse sous %1.1f v, en sec/60°", {6.0}, french()),
-              QString::fromUtf8("Vitesse sous 6,0 v, en sec/60°"));
+        QString::fromUtf8("Vitesse sous 6,0 v, en sec/60°"));
     EXPECT_EQ(formatPrintf("%s: %d%%", {QString("a"), 3}, french()), "a: 3%");
     EXPECT_EQ(formatPrintf(" %1.1f ", {-0.01}, french()), " 0,0 ");
 }

@@ -1,8 +1,8 @@
 // The comparative drawing computed from a basket and a reader of servos by Id.
-#include "compare/Basket.h"
 #include "compare/ComparDrawing.h"
 
 #include "TestSupport.h"
+#include "compare/Basket.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -158,14 +158,14 @@ TEST(ComparDrawing, SetThreeReadsEverySetThreeWithTheOneDeflectionFit)
 {
     test::LocaleScope english(test::english());
     FakeReader reader;
-    reader.add(1, QStringLiteral("A"), 1000, 6.0);  // set 3: torque 3000 at 8.0 v
-    reader.add(2, QStringLiteral("B"), 1500, 4.8);  // set 3: torque 4500 at 6.8 v
+    reader.add(1, QStringLiteral("A"), 1000, 6.0); // set 3: torque 3000 at 8.0 v
+    reader.add(2, QStringLiteral("B"), 1500, 4.8); // set 3: torque 4500 at 6.8 v
     const ComparDrawing drawing = comparDrawing(basketOf({1, 2}), 3, reader);
 
     EXPECT_EQ(reader.reads, (QList<QPair<ServoId, int>>{{1, 3}, {2, 3}}));
     EXPECT_EQ(drawing.chart(ChartKind::Fleche).bottomMax, 4500);
     EXPECT_EQ(drawing.chart(ChartKind::Conso).leftMax, 702);
-    EXPECT_EQ(drawing.chart(ChartKind::Fleche).leftMax, 3.5);  // Flèche, whatever the set
+    EXPECT_EQ(drawing.chart(ChartKind::Fleche).leftMax, 3.5); // Flèche, whatever the set
     EXPECT_EQ(drawing.tables.Limite_Couple[0], 3000.0f);
     EXPECT_EQ(drawing.tables.Coef_Conso[1][0], 202.0f);
     EXPECT_EQ(drawing.tables.Coef_Fleche[1], (Coefficients{0.5f, 1e-4f, 1e-8f, 0}));
@@ -196,8 +196,8 @@ TEST(ComparDrawing, EmptyBasketAndMissingServos)
     EXPECT_TRUE(missing.chart(ChartKind::Vitesse).points[0].isEmpty());
     EXPECT_EQ(missing.tables.Limite_Couple[0], 0.0f);
     EXPECT_EQ(missing.chart(ChartKind::Vitesse).points[1].size(), 20);
-    EXPECT_EQ(missing.legendTitles[1], QStringLiteral("B - 4.8 v"));  // this test runs in the C locale
-    EXPECT_EQ(missing.voltageNote, QString());  // the missing servo has no voltage to compare
+    EXPECT_EQ(missing.legendTitles[1], QStringLiteral("B - 4.8 v")); // this test runs in the C locale
+    EXPECT_EQ(missing.voltageNote, QString()); // the missing servo has no voltage to compare
 }
 
 TEST(ComparDrawing, VoltageNoteWhenTheShownVoltagesDiffer)
@@ -205,8 +205,8 @@ TEST(ComparDrawing, VoltageNoteWhenTheShownVoltagesDiffer)
     test::LocaleScope french(test::french());
     EXPECT_EQ(voltageNote({4.8, 6.0, 4.8}), QStringLiteral("Tensions différentes : 4,8 à 6,0 v"));
     EXPECT_EQ(voltageNote({4.8, 4.8}), QString());
-    EXPECT_EQ(voltageNote({4.8, 4.81}), QString());  // equal as shown
-    EXPECT_EQ(voltageNote({4.8, 0, 4.8}), QString());  // a servo without the set says nothing
+    EXPECT_EQ(voltageNote({4.8, 4.81}), QString()); // equal as shown
+    EXPECT_EQ(voltageNote({4.8, 0, 4.8}), QString()); // a servo without the set says nothing
     EXPECT_EQ(voltageNote({}), QString());
     EXPECT_EQ(voltageText(QVariant(7.4)), QStringLiteral("7,4 v"));
     EXPECT_EQ(voltageText(QVariant()), QString());

@@ -11,14 +11,15 @@
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
 
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+
 #include <optional>
 
 using namespace kestrova;
@@ -46,9 +47,8 @@ void writeServo(const QString& folder, int id, const Fields& fields)
 // 0.5 + 0.001 x; set n has torque torque * n and positioning time 12.34 + n.
 Fields servoFields(const QString& name, double torque)
 {
-    Fields fields = {{"Servo", name},       {"cFleche1", 0.5}, {"bFleche1", 0.001}, {"aFleche1", 0},
-                     {"Flèche", 2.5},       {"Neutre", 0.25},  {"Poids", 55.5},     {"Prix", 35},
-                     {"Test1", 87.5},       {"Test2", 100}};
+    Fields fields = {{"Servo", name}, {"cFleche1", 0.5}, {"bFleche1", 0.001}, {"aFleche1", 0}, {"Flèche", 2.5},
+        {"Neutre", 0.25}, {"Poids", 55.5}, {"Prix", 35}, {"Test1", 87.5}, {"Test2", 100}};
     for (int n = 1; n <= 3; ++n) {
         const QString s = QString::number(n);
         fields << qMakePair("V" + s, QVariant(3.8 + n)) << qMakePair("Couple" + s, QVariant(torque * n))
@@ -152,7 +152,7 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
     QTest::keyRelease(&list, Qt::Key_Enter, Qt::ControlModifier);
     const ServoId third = current();
     QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{first, second, third}));
-    QCOMPARE(f.refreshes, 0);  // adds do not redraw
+    QCOMPARE(f.refreshes, 0); // adds do not redraw
 
     QMenu* menu = f.window.findChild<QMenu*>("PanierMenu");
     QVERIFY(menu);
@@ -171,7 +171,7 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
     QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{second, third}));
     QVERIFY(actions[1]->isVisible() && !actions[2]->isVisible());
     actions[11]->trigger();
-    actions[11]->trigger();  // on an empty basket it still redraws
+    actions[11]->trigger(); // on an empty basket it still redraws
     QCOMPARE(f.refreshes, 3);
     QVERIFY(f.basket->basket().ids().isEmpty() && !actions[0]->isVisible());
 
@@ -180,8 +180,8 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
     QCOMPARE(actions[0]->text(), QStringLiteral("Supprimer A&&B"));
 
     // The menu pops up from the chart options and the four charts.
-    for (QWidget* owner : {static_cast<QWidget*>(f.page->OptionsGraphiques), static_cast<QWidget*>(f.charts().ChartLegend),
-                           static_cast<QWidget*>(f.charts().ChartFleche->view())}) {
+    for (QWidget* owner : {static_cast<QWidget*>(f.page->OptionsGraphiques),
+             static_cast<QWidget*>(f.charts().ChartLegend), static_cast<QWidget*>(f.charts().ChartFleche->view())}) {
         Q_EMIT owner->customContextMenuRequested(QPoint(5, 5));
         QVERIFY(menu->isVisible());
         menu->hide();
@@ -211,21 +211,21 @@ void ComparisonBasketTest::oneServoDrawnWithFixedScale()
     f.page->EchellesFixes->click();
     for (ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche}) {
         QCOMPARE(f.charts().chart(kind).bottomMax(), 1000.0);
-        QCOMPARE(f.series(kind, 0)->points().last().x(), 4275.0);  // not sampled again
+        QCOMPARE(f.series(kind, 0)->points().last().x(), 4275.0); // not sampled again
     }
 }
 
 void ComparisonBasketTest::stepFollowsTheSlotOrder()
 {
     Fixture f;
-    f.add(2);  // 2000
-    f.add(3);  // 10000
+    f.add(2); // 2000
+    f.add(3); // 10000
     f.compare();
     QCOMPARE(xs(f.series(ChartKind::Vitesse, 0)).last(), 1900.0);
     QCOMPARE(f.series(ChartKind::Vitesse, 1)->count(), 20);
     QCOMPARE(f.charts().chart(ChartKind::Vitesse).bottomMax(), 10000.0);
 
-    f.basket->SupprimerCourant1Click(0);  // 10000 first, then 2000 again
+    f.basket->SupprimerCourant1Click(0); // 10000 first, then 2000 again
     f.add(2);
     f.basket->Comparerservos1Click();
     QCOMPARE(xs(f.series(ChartKind::Conso, 1)), (QList<double>{0, 500, 1000, 1500}));
@@ -239,10 +239,10 @@ void ComparisonBasketTest::untickedSlotStaysOff()
         f.add(id);
     f.compare();
     QCheckBox* box = f.charts().ChartLegend->checkBox(1);
-    box->click();  // slot 2 off
+    box->click(); // slot 2 off
     for (ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche})
         QVERIFY(!f.series(kind, 1)->isVisible());
-    f.basket->SupprimerCourant1Click(0);  // slot 2 now holds the former slot 3
+    f.basket->SupprimerCourant1Click(0); // slot 2 now holds the former slot 3
     QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Charlie - 4,8 v"));
     QVERIFY(!box->isChecked());
     QVERIFY(f.charts().ChartLegend->isInLegend(1));
@@ -260,7 +260,7 @@ void ComparisonBasketTest::closeUpHidesThePanel()
     QVERIFY(!f.panel().isHidden());
     f.page->TypeGraphique->item(0)->click();
     QVERIFY(f.panel().isHidden());
-    QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Charlie"));  // texts stay until the next drawing
+    QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Charlie")); // texts stay until the next drawing
     QCOMPARE(f.charts().chart(ChartKind::Vitesse).title(), QStringLiteral("Vitesse en sec/60°"));
 }
 
@@ -287,7 +287,7 @@ void ComparisonBasketTest::readoutNamesTheBasketServos()
 void ComparisonBasketTest::panelColumns()
 {
     Fixture f;
-    f.compare();  // empty basket: shown, ten empty columns
+    f.compare(); // empty basket: shown, ten empty columns
     QVERIFY(!f.panel().isHidden());
     for (int k = 1; k <= 10; ++k)
         for (int row = 0; row < ComparPanel::RowCount; ++row)
@@ -296,10 +296,10 @@ void ComparisonBasketTest::panelColumns()
     for (int id : {1, 2, 3})
         f.add(id);
     f.basket->Comparerservos1Click();
-    QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Alpha-1 d"));  // nine characters
+    QCOMPARE(f.value(1, ComparPanel::Servo), QStringLiteral("Alpha-1 d")); // nine characters
     QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue - 4,8 v"));
-    const QStringList column3 = {"Charlie", "10 000", "0,10", "13", "500", "1 600", "2,5", "0,25",
-                                 " 55,5 ", " 35,00 ", " 87,5 ", " 100,0 "};
+    const QStringList column3
+        = {"Charlie", "10 000", "0,10", "13", "500", "1 600", "2,5", "0,25", " 55,5 ", " 35,00 ", " 87,5 ", " 100,0 "};
     for (int row = 0; row < ComparPanel::RowCount; ++row)
         QCOMPARE(f.value(3, ComparPanel::Row(row)), column3[row]);
     QVERIFY(f.value(4, ComparPanel::Servo).isEmpty());
@@ -310,7 +310,7 @@ void ComparisonBasketTest::panelColumns()
         f.add(id);
     f.basket->Comparerservos1Click();
     for (const char* name : {"Couple55", "Vitesse55", "Position55", "Conso55", "Couple66", "Conso66", "ConsoMax5",
-                             "Fleche6", "Test51", "Test62", "Servo6"}) {
+             "Fleche6", "Test51", "Test62", "Servo6"}) {
         const QLabel* label = f.panel().findChild<QLabel*>(QString::fromLatin1(name));
         QVERIFY2(label && !label->text().isEmpty(), name);
     }
@@ -356,7 +356,7 @@ void ComparisonBasketTest::missingServoDrawsAnEmptySlot()
 void ComparisonBasketTest::voltagesAreShownAndDifferencesNoted()
 {
     Fixture f;
-    writeServo(f.folder.path(), 2, {{"V1", 6.0}});  // a high-voltage servo's set 1
+    writeServo(f.folder.path(), 2, {{"V1", 6.0}}); // a high-voltage servo's set 1
     f.data.closeAll();
     f.data.openAll(f.folder.path(), DataModule::Mode::Consultation);
     f.add(1);
@@ -375,7 +375,7 @@ void ComparisonBasketTest::voltagesAreShownAndDifferencesNoted()
         f.window.grab().save(shot);
 
     // Set 2 is at 5,8 v for Alpha and 6,0 v for Bravo: still different. Same voltages: no note.
-    f.basket->SupprimerCourant1Click(1);  // Bravo out
+    f.basket->SupprimerCourant1Click(1); // Bravo out
     QCOMPARE(f.charts().chart(ChartKind::Vitesse).note(), QString());
     f.add(3);
     f.compare(2);
@@ -425,7 +425,7 @@ void ComparisonBasketTest::demoComparisonRenders()
     f.page->CoupleMax->setValue(8000);
     for (int k = 1; k <= 5; ++k) {
         QVERIFY(!f.value(k, ComparPanel::Couple).isEmpty());
-        QVERIFY(f.series(ChartKind::Vitesse, k - 1)->count() > 1);  // the demo's fitted curves
+        QVERIFY(f.series(ChartKind::Vitesse, k - 1)->count() > 1); // the demo's fitted curves
     }
     const QPixmap shot = f.window.grab();
     QCOMPARE(shot.size(), QSize(1200, 800));

@@ -1,15 +1,16 @@
 // kestrova-convert as a user runs it: its messages, its exit status, and the files it leaves.
+#include "Fixtures.h"
 #include "convert/CommandLine.h"
 #include "data/Database.h"
-#include "Fixtures.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
+
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 using namespace kestrova;
@@ -31,7 +32,7 @@ CommandRun runCommand(const QStringList& arguments, const std::function<void()>&
     process.start(test::converterCommand(), arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QStringList filesIn(const QString& folder)
@@ -86,7 +87,8 @@ TEST(ConvertCommand, badInputIsRefusedAndNothingIsWritten)
     writeFile(in.filePath("entete.mdb"), northwind.left(2048));
     writeFile(in.filePath("version.mdb"), overwritten(northwind, 0x14, QByteArray(1, char(0x7F))));
     writeFile(in.filePath("catalogue.mdb"), overwritten(northwind, 2 * 2048, noise(2048)));
-    writeFile(in.filePath("definition.mdb"), overwritten(northwind, 449 * 2048, noise(2048)));  // where Orders is described
+    writeFile(
+        in.filePath("definition.mdb"), overwritten(northwind, 449 * 2048, noise(2048))); // where Orders is described
     writeFile(in.filePath("donnees.mdb"), overwritten(northwind, 460 * 2048, noise(11 * 2048)));
     const QString dest = QDir(target.path()).filePath("base.sqlite");
     struct Case {
@@ -95,18 +97,32 @@ TEST(ConvertCommand, badInputIsRefusedAndNothingIsWritten)
     };
     const QList<Case> cases = {
         {in.filePath("absente.mdb"), QStringLiteral("Fichier introuvable : « %1 ».").arg(in.filePath("absente.mdb"))},
-        {in.filePath("notes.txt"), QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(in.filePath("notes.txt"))},
-        {in.filePath("vide.mdb"), QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(in.filePath("vide.mdb"))},
+        {in.filePath("notes.txt"),
+            QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(in.filePath("notes.txt"))},
+        {in.filePath("vide.mdb"),
+            QStringLiteral("« %1 » n'est ni une base Access ni une base SQLite.").arg(in.filePath("vide.mdb"))},
         {sources.path(), QStringLiteral("« %1 » n'est pas un fichier.").arg(sources.path())},
-        {in.filePath("coupe.mdb"), QStringLiteral("« coupe.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
-        {in.filePath("coupe-page.mdb"), QStringLiteral("« coupe-page.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
-        {in.filePath("entete.mdb"), QStringLiteral("« entete.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
-        {in.filePath("version.mdb"), QStringLiteral("« version.mdb » est une base Access endommagée : son en-tête est illisible.")},
-        {in.filePath("catalogue.mdb"), QStringLiteral("« catalogue.mdb » est une base Access endommagée : libmdb ne peut pas lire son catalogue (")},
-        {in.filePath("definition.mdb"), QStringLiteral("« definition.mdb » est une base Access endommagée : libmdb ne peut pas lire "
-                                                       "la table « Orders » (mdb_read_table: Page 449 [size=2048] is not a valid table definition page")},
-        {in.filePath("donnees.mdb"), QStringLiteral("« donnees.mdb » est une base Access endommagée : libmdb ne peut pas lire "
-                                                    "la table « Order Details » (warning: page 460 from map doesn't match")},
+        {in.filePath("coupe.mdb"),
+            QStringLiteral(
+                "« coupe.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
+        {in.filePath("coupe-page.mdb"),
+            QStringLiteral(
+                "« coupe-page.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
+        {in.filePath("entete.mdb"),
+            QStringLiteral(
+                "« entete.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages.")},
+        {in.filePath("version.mdb"),
+            QStringLiteral("« version.mdb » est une base Access endommagée : son en-tête est illisible.")},
+        {in.filePath("catalogue.mdb"),
+            QStringLiteral(
+                "« catalogue.mdb » est une base Access endommagée : libmdb ne peut pas lire son catalogue (")},
+        {in.filePath("definition.mdb"),
+            QStringLiteral(
+                "« definition.mdb » est une base Access endommagée : libmdb ne peut pas lire "
+                "la table « Orders » (mdb_read_table: Page 449 [size=2048] is not a valid table definition page")},
+        {in.filePath("donnees.mdb"),
+            QStringLiteral("« donnees.mdb » est une base Access endommagée : libmdb ne peut pas lire "
+                           "la table « Order Details » (warning: page 460 from map doesn't match")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.toStdString());
@@ -138,9 +154,11 @@ TEST(ConvertCommand, badDestinationIsRefusedAndNothingIsWritten)
     };
     const QList<Case> cases = {
         {{source, existing}, QStringLiteral("« existe.sqlite » existe déjà : ajoutez --remplacer pour le remplacer.")},
-        {{source, missingFolder}, QStringLiteral("Le dossier « %1 » n'existe pas.").arg(QFileInfo(missingFolder).absolutePath())},
+        {{source, missingFolder},
+            QStringLiteral("Le dossier « %1 » n'existe pas.").arg(QFileInfo(missingFolder).absolutePath())},
         {{source, unwritable}, QStringLiteral("Impossible d'écrire dans le dossier « /proc » : ")},
-        {{"--remplacer", itself, itself}, QStringLiteral("La destination « %1 » est le fichier source lui-même.").arg(itself)},
+        {{"--remplacer", itself, itself},
+            QStringLiteral("La destination « %1 » est le fichier source lui-même.").arg(itself)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -156,7 +174,8 @@ TEST(ConvertCommand, badDestinationIsRefusedAndNothingIsWritten)
 
 TEST(ConvertCommand, usageErrorsExitWithTwo)
 {
-    for (const QStringList& arguments : {QStringList{}, QStringList{"seul.mdb"}, QStringList{"--vite", "a.mdb", "b.sqlite"}}) {
+    for (const QStringList& arguments :
+        {QStringList{}, QStringList{"seul.mdb"}, QStringList{"--vite", "a.mdb", "b.sqlite"}}) {
         const CommandRun run = runCommand(arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.errors.contains(kUsage)) << run.errors.toStdString();
@@ -173,8 +192,9 @@ TEST(ConvertCommand, quietWhenTheOutputIsNotATerminal)
     const CommandRun run = runCommand({"--remplacer", test::accessFixture("dates-jet4.mdb"), dest});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, QString());
-    EXPECT_EQ(run.errors, QStringLiteral("Attention : Base de données incomplète : la table « Donnees_Servos » est absente. "
-                                         "La copie est faite, mais kestrova ne pourra pas l'ouvrir comme sa base.\n"));
+    EXPECT_EQ(run.errors,
+        QStringLiteral("Attention : Base de données incomplète : la table « Donnees_Servos » est absente. "
+                       "La copie est faite, mais kestrova ne pourra pas l'ouvrir comme sa base.\n"));
     Database result;
     result.open(dest, true);
     QSqlQuery count = result.exec("SELECT count(*) FROM DateTest");
@@ -187,26 +207,28 @@ TEST(ConvertCommand, followLinesGiveEachTablesProgress)
 {
     KESTROVA_NEED_ACCESS_FIXTURES();
     QTemporaryDir target;
-    const CommandRun run = runCommand({"--suivi", test::accessFixture("types-jet4.mdb"), QDir(target.path()).filePath("t.sqlite")});
+    const CommandRun run
+        = runCommand({"--suivi", test::accessFixture("types-jet4.mdb"), QDir(target.path()).filePath("t.sqlite")});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "Table1\t0\t2\nTable1\t2\t2\nTable2\t0\t0\nTable2\t0\t0\nTable3\t0\t0\nTable3\t0\t0\n"
-                          "Table4\t0\t0\nTable4\t0\t0\n");
+    EXPECT_EQ(run.output,
+        "Table1\t0\t2\nTable1\t2\t2\nTable2\t0\t0\nTable2\t0\t0\nTable3\t0\t0\nTable3\t0\t0\n"
+        "Table4\t0\t0\nTable4\t0\t0\n");
 }
 
 TEST(ConvertCommand, terminalTexts)
 {
     EXPECT_EQ(progressBar("Orders", 415, 830, 70).toStdString(),
-              "Orders                   [##########----------]       415 / 830      ");
+        "Orders                   [##########----------]       415 / 830      ");
     EXPECT_EQ(progressBar(QStringLiteral("Une table au nom très très long"), 0, 0, 70).left(26).toStdString(),
-              "Une table au nom très t… [");
+        "Une table au nom très t… [");
     ConversionReport report;
     report.sourceFormat = "Access 97 (Jet 3)";
     report.tables = 9;
     report.rows = 4122;
     report.milliseconds = 412;
-    EXPECT_EQ(summaryText(report).toStdString(), std::string("9 tables, 4\u202f122 lignes copiées en 0,4 s (Access 97 (Jet 3) vers SQLite)."));
+    EXPECT_EQ(summaryText(report).toStdString(),
+        std::string("9 tables, 4\u202f122 lignes copiées en 0,4 s (Access 97 (Jet 3) vers SQLite)."));
 }
-
 
 // Killed in the middle, or stopped by a full disk: no destination, never a half one.
 TEST(ConvertCommand, anInterruptedConversionLeavesNoHalfFile)
@@ -237,7 +259,8 @@ TEST(ConvertCommand, anInterruptedConversionLeavesNoHalfFile)
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_TRUE(full.errors.startsWith(QStringLiteral("kestrova-convert : Écriture de « base.sqlite » impossible : "))) << full.errors.toStdString();
+    EXPECT_TRUE(full.errors.startsWith(QStringLiteral("kestrova-convert : Écriture de « base.sqlite » impossible : ")))
+        << full.errors.toStdString();
     EXPECT_EQ(filesIn(target.path()), QStringList());
 
     // Stopped by the user (Ctrl-C, or the program's Annuler): the temporary file goes too.

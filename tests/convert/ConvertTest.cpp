@@ -1,5 +1,7 @@
 // Conversion of real Access files (the public fixtures) and of kestrova's own tables given as
 // libmdb reports them, read back through kestrova's own field kinds.
+#include "Fixtures.h"
+#include "TestSupport.h"
 #include "common/DateText.h"
 #include "common/NumberFormat.h"
 #include "convert/AccessSource.h"
@@ -11,19 +13,17 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
-#include "Fixtures.h"
-#include "TestSupport.h"
-
-#include <glib.h>  // before mdbtools.h, which would include it inside extern "C"
-#include <mdbtools.h>
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <glib.h> // before mdbtools.h, which would include it inside extern "C"
 #include <gtest/gtest.h>
 #include <limits>
+#include <mdbtools.h>
 
 using namespace kestrova;
 using namespace kestrova::convert;
@@ -77,8 +77,8 @@ TEST_F(ConvertedFixture, everyTableOfEveryFixtureWithItsRows)
     KESTROVA_NEED_ACCESS_FIXTURES();
     const QList<std::pair<QString, QList<std::pair<QString, qint64>>>> fixtures = {
         {"northwind-jet3.mdb",
-         {{"Categories", 8}, {"Customers", 91}, {"Employees", 9}, {"Order Details", 2155}, {"Orders", 830},
-          {"Products", 77}, {"Shippers", 3}, {"Suppliers", 29}, {QStringLiteral("Umsätze"), 830}}},
+            {{"Categories", 8}, {"Customers", 91}, {"Employees", 9}, {"Order Details", 2155}, {"Orders", 830},
+                {"Products", 77}, {"Shippers", 3}, {"Suppliers", 29}, {QStringLiteral("Umsätze"), 830}}},
         {"dates-jet4.mdb", {{"DateTest", 6}}},
         {"types-jet4.mdb", {{"Table1", 2}, {"Table2", 0}, {"Table3", 0}, {"Table4", 0}}},
         {"types-ace14.accdb", {{"Table1", 2}, {"Table2", 0}, {"Table3", 0}, {"Table4", 0}}},
@@ -99,7 +99,10 @@ TEST_F(ConvertedFixture, everyTableOfEveryFixtureWithItsRows)
         for (const auto& [table, rows] : tables) {
             expectedNames.append(table);
             expectedRows += rows;
-            EXPECT_EQ(column(database, QStringLiteral("SELECT count(*) FROM %1").arg(Database::quote(table))).value(0).toLongLong(), rows)
+            EXPECT_EQ(column(database, QStringLiteral("SELECT count(*) FROM %1").arg(Database::quote(table)))
+                          .value(0)
+                          .toLongLong(),
+                rows)
                 << table.toStdString();
         }
         expectedNames.sort();
@@ -107,7 +110,8 @@ TEST_F(ConvertedFixture, everyTableOfEveryFixtureWithItsRows)
         EXPECT_EQ(done.tables, tables.size());
         EXPECT_EQ(done.rows, expectedRows);
         // Not one of kestrova's databases: copied all the same, the check names the first table missing.
-        EXPECT_EQ(done.schemaProblem, QStringLiteral("Base de données incomplète : la table « Donnees_Servos » est absente."));
+        EXPECT_EQ(done.schemaProblem,
+            QStringLiteral("Base de données incomplète : la table « Donnees_Servos » est absente."));
         EXPECT_EQ(test::fileHash(test::accessFixture(file)), before) << "the source file changed";
     }
 }
@@ -122,7 +126,8 @@ TEST_F(ConvertedFixture, chosenValuesLandExactly)
     };
     const QList<Case> cases = {
         {"northwind-jet3.mdb", "SELECT CompanyName FROM Customers WHERE CustomerID = 'ALFKI'", "Alfreds Futterkiste"},
-        {"northwind-jet3.mdb", "SELECT ShipAddress FROM Orders WHERE OrderID = 10330", QStringLiteral("Carrera 52 con Ave. Bolívar #65-98 Llano Largo")},
+        {"northwind-jet3.mdb", "SELECT ShipAddress FROM Orders WHERE OrderID = 10330",
+            QStringLiteral("Carrera 52 con Ave. Bolívar #65-98 Llano Largo")},
         {"northwind-jet3.mdb", "SELECT Freight FROM Orders WHERE OrderID = 10248", 32.38},
         {"northwind-jet3.mdb", "SELECT OrderDate FROM Orders WHERE OrderID = 10248", "1994-08-04T00:00:00"},
         {"northwind-jet3.mdb", "SELECT ShipRegion FROM Orders WHERE OrderID = 10248", QVariant()},
@@ -135,14 +140,17 @@ TEST_F(ConvertedFixture, chosenValuesLandExactly)
         {"northwind-jet3.mdb", "SELECT length(Photo) FROM Employees WHERE EmployeeID = 3", 21722},
         {"northwind-jet3.mdb", "SELECT typeof(Photo) FROM Employees WHERE EmployeeID = 3", "blob"},
         {"northwind-jet3.mdb", "SELECT length(Picture) FROM Categories WHERE CategoryID = 8", 10746},
-        {"northwind-jet3.mdb", "SELECT substr(Notes, 1, 37) FROM Employees WHERE EmployeeID = 1", "Education includes a BA in psychology"},
-        {"northwind-jet3.mdb", QStringLiteral("SELECT ShipCity FROM \"Umsätze\" WHERE OrderID = 10330"), "Barquisimeto"},
+        {"northwind-jet3.mdb", "SELECT substr(Notes, 1, 37) FROM Employees WHERE EmployeeID = 1",
+            "Education includes a BA in psychology"},
+        {"northwind-jet3.mdb", QStringLiteral("SELECT ShipCity FROM \"Umsätze\" WHERE OrderID = 10330"),
+            "Barquisimeto"},
         {"dates-jet4.mdb", "SELECT DateTimeCol FROM DateTest WHERE IDCol = 1", "2021-12-02T00:00:00"},
         {"dates-jet4.mdb", "SELECT DateTimeCol FROM DateTest WHERE IDCol = 2", "9999-01-01T00:00:00"},
         {"dates-jet4.mdb", "SELECT DateTimeCol FROM DateTest WHERE IDCol = 3", "1898-01-01T00:00:00"},
         {"dates-jet4.mdb", "SELECT TimeCol FROM DateTest WHERE IDCol = 4", "0634-01-01T00:00:00"},
         {"dates-jet4.mdb", "SELECT LongTextCol FROM DateTest WHERE IDCol = 6", "New line\r\nin field"},
-        {"types-jet4.mdb", "SELECT B || '|' || C || '|' || D || '|' || E FROM Table1 WHERE A = 'abcdefg'", "hijklmnop|2|222|333333333"},
+        {"types-jet4.mdb", "SELECT B || '|' || C || '|' || D || '|' || E FROM Table1 WHERE A = 'abcdefg'",
+            "hijklmnop|2|222|333333333"},
         {"types-jet4.mdb", "SELECT F FROM Table1 WHERE A = 'abcdefg'", 444.555},
         {"types-jet4.mdb", "SELECT G FROM Table1 WHERE A = 'abcdefg'", "1974-09-21T00:00:00"},
         {"types-jet4.mdb", "SELECT H FROM Table1 WHERE A = 'abcdefg'", 3.5},
@@ -165,7 +173,7 @@ TEST_F(ConvertedFixture, chosenValuesLandExactly)
         }
         const QVariant value = column(result, c.sql).value(0);
         if (c.expected.typeId() == QMetaType::Double)
-            EXPECT_EQ(value.toDouble(), c.expected.toDouble());  // exact: same double
+            EXPECT_EQ(value.toDouble(), c.expected.toDouble()); // exact: same double
         else if (c.expected.isNull())
             EXPECT_TRUE(value.isNull());
         else
@@ -183,20 +191,29 @@ TEST_F(ConvertedFixture, accessKindsTakeTheProgramsColumnTypes)
     EXPECT_TRUE(orders.contains("\"CustomerID\" VARCHAR(5)"));
     EXPECT_TRUE(orders.contains("\"OrderDate\" DATETIME"));
     EXPECT_TRUE(orders.contains("\"Freight\" CURRENCY"));
-    const QString employees = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Employees'").value(0).toString();
+    const QString employees
+        = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Employees'").value(0).toString();
     EXPECT_TRUE(employees.contains("\"Photo\" BLOB"));
     EXPECT_TRUE(employees.contains("\"Notes\" TEXT"));
-    const QString details = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Order Details'").value(0).toString();
+    const QString details
+        = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Order Details'").value(0).toString();
     EXPECT_TRUE(details.contains("\"Discount\" DOUBLE"));
     EXPECT_TRUE(details.contains("\"Quantity\" INTEGER"));
-    const QString products = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Products'").value(0).toString();
+    const QString products
+        = column(result, "SELECT sql FROM sqlite_master WHERE name = 'Products'").value(0).toString();
     EXPECT_TRUE(products.contains("\"Discontinued\" BOOLEAN"));
     result.close();
     convert("types-jet4.mdb");
-    EXPECT_TRUE(column(result, "SELECT sql FROM sqlite_master WHERE name = 'Table4'").value(0).toString().contains("\"data\" VARCHAR(38)"));
+    EXPECT_TRUE(column(result, "SELECT sql FROM sqlite_master WHERE name = 'Table4'")
+                    .value(0)
+                    .toString()
+                    .contains("\"data\" VARCHAR(38)"));
     result.close();
     convert("numeric-jet4.mdb");
-    EXPECT_TRUE(column(result, "SELECT sql FROM sqlite_master WHERE name = 'test'").value(0).toString().contains("\"col2\" INTEGER"));
+    EXPECT_TRUE(column(result, "SELECT sql FROM sqlite_master WHERE name = 'test'")
+                    .value(0)
+                    .toString()
+                    .contains("\"col2\" INTEGER"));
 }
 
 // Rows keep the order of the file's pages, which is the order mdb-export gives, not the key's.
@@ -207,18 +224,20 @@ TEST_F(ConvertedFixture, rowsKeepTheOrderOfTheFilesPages)
     if (mdbExport.isEmpty())
         GTEST_SKIP() << "mdb-export (package mdbtools) is not installed";
     convert("northwind-jet3.mdb");
-    for (const QString& table : {QStringLiteral("Orders"), QStringLiteral("Order Details"), QStringLiteral("Umsätze")}) {
+    for (const QString& table :
+        {QStringLiteral("Orders"), QStringLiteral("Order Details"), QStringLiteral("Umsätze")}) {
         QProcess dump;
         // -e keeps line breaks inside values on their row.
         dump.start(mdbExport, {"-e", test::accessFixture("northwind-jet3.mdb"), table});
         ASSERT_TRUE(dump.waitForFinished());
         QStringList expected = QString::fromUtf8(dump.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        expected.removeFirst();  // the header line
+        expected.removeFirst(); // the header line
         QStringList ids;
         for (const QString& line : expected)
             ids.append(line.section(',', 0, 0));
         QStringList converted;
-        for (const QVariant& id : column(result, QStringLiteral("SELECT OrderID FROM %1 ORDER BY rowid").arg(Database::quote(table))))
+        for (const QVariant& id :
+            column(result, QStringLiteral("SELECT OrderID FROM %1 ORDER BY rowid").arg(Database::quote(table))))
             converted.append(id.toString());
         EXPECT_EQ(converted, ids) << table.toStdString();
     }
@@ -233,13 +252,9 @@ TEST_F(ConvertedFixture, eachAccessKindReadsBackThroughKestrovasFieldKinds)
     convert("types-jet4.mdb");
     Dataset table("Table1", &result);
     table.setSql("SELECT * FROM Table1 WHERE A = 'abcdefg'");
-    table.setFieldDefs({{"A", FieldKind::Text, 50, {}, {}},
-                        {"C", FieldKind::Integer, 0, {}, {}},
-                        {"E", FieldKind::Integer, 0, {}, {}},
-                        {"F", FieldKind::Float, 0, {}, {}},
-                        {"G", FieldKind::DateTime, 0, {}, {}},
-                        {"H", FieldKind::Currency, 0, {}, {}},
-                        {"I", FieldKind::Bool, 0, {}, {}}});
+    table.setFieldDefs({{"A", FieldKind::Text, 50, {}, {}}, {"C", FieldKind::Integer, 0, {}, {}},
+        {"E", FieldKind::Integer, 0, {}, {}}, {"F", FieldKind::Float, 0, {}, {}}, {"G", FieldKind::DateTime, 0, {}, {}},
+        {"H", FieldKind::Currency, 0, {}, {}}, {"I", FieldKind::Bool, 0, {}, {}}});
     table.open();
     ASSERT_EQ(table.recordCount(), 1);
     EXPECT_EQ(table.text("A"), "abcdefg");
@@ -267,9 +282,9 @@ TEST(AccessValues, datesAcrossTheWholeRangeOfAccessAndExactNumbers)
     const QList<std::pair<double, QString>> cases = {
         {0.0, "1899-12-30T00:00:00"},
         {44532.5, "2021-12-02T12:00:00"},
-        {-1.25, "1899-12-29T06:00:00"},             // before 1899 the fraction still counts forward
+        {-1.25, "1899-12-29T06:00:00"}, // before 1899 the fraction still counts forward
         {2958465.9999884259, "9999-12-31T23:59:59"},
-        {37758.604166666664, "2003-05-17T14:30:00"},  // the nearest second
+        {37758.604166666664, "2003-05-17T14:30:00"}, // the nearest second
         {-657434.0, "0100-01-01T00:00:00"},
     };
     for (const auto& [days, text] : cases)
@@ -306,7 +321,7 @@ public:
     {
         class Rows : public RowReader {
         public:
-            explicit Rows(QList<QVariantList> rows) : m_rows(std::move(rows)) {}
+            explicit Rows(QList<QVariantList> rows) : m_rows(std::move(rows)) { }
             bool next(QVariantList& values) override
             {
                 if (m_next >= m_rows.size())
@@ -329,7 +344,7 @@ public:
     // A table with the program's columns in Access types, rows given by column name (a yes/no
     // column libmdb always reports, as "0" when not given).
     void add(const QString& name, const FieldList& fields, const QList<QHash<QString, QString>>& rows,
-             const QList<SourceColumn>& extra = {})
+        const QList<SourceColumn>& extra = {})
     {
         Table table;
         table.shape.name = name;
@@ -356,14 +371,32 @@ private:
         SourceColumn column;
         column.name = field.name;
         switch (field.kind) {
-        case FieldKind::Text: column.type = columnTypeOfMdb(MDB_TEXT); column.size = field.size; break;
-        case FieldKind::Memo: column.type = columnTypeOfMdb(MDB_MEMO); break;
-        case FieldKind::Integer: column.type = columnTypeOfMdb(MDB_INT); break;
-        case FieldKind::AutoInc: column.type = columnTypeOfMdb(MDB_LONGINT); column.autoNumber = true; break;
-        case FieldKind::Bool: column.type = columnTypeOfMdb(MDB_BOOL); break;
-        case FieldKind::Float: column.type = columnTypeOfMdb(MDB_DOUBLE); break;
-        case FieldKind::Currency: column.type = columnTypeOfMdb(MDB_MONEY); break;
-        case FieldKind::DateTime: column.type = columnTypeOfMdb(MDB_DATETIME); break;
+        case FieldKind::Text:
+            column.type = columnTypeOfMdb(MDB_TEXT);
+            column.size = field.size;
+            break;
+        case FieldKind::Memo:
+            column.type = columnTypeOfMdb(MDB_MEMO);
+            break;
+        case FieldKind::Integer:
+            column.type = columnTypeOfMdb(MDB_INT);
+            break;
+        case FieldKind::AutoInc:
+            column.type = columnTypeOfMdb(MDB_LONGINT);
+            column.autoNumber = true;
+            break;
+        case FieldKind::Bool:
+            column.type = columnTypeOfMdb(MDB_BOOL);
+            break;
+        case FieldKind::Float:
+            column.type = columnTypeOfMdb(MDB_DOUBLE);
+            break;
+        case FieldKind::Currency:
+            column.type = columnTypeOfMdb(MDB_MONEY);
+            break;
+        case FieldKind::DateTime:
+            column.type = columnTypeOfMdb(MDB_DATETIME);
+            break;
         }
         return column;
     }
@@ -387,18 +420,18 @@ TEST(ConvertKestrovaTables, programReadsTheResultAsItsOwn)
     test::LocaleScope french(test::french());
     MemorySource source;
     source.add("Donnees_Servos", servoFields(),
-               {{{"Servo", "S3003"}, {"Fabriquant", "Futaba"}, {"Commande", "Analogique"}, {"Pignons", "Nylon"},
-                 {"Rlts", "1"}, {"HV", "0"}, {"Plat", "1"}, {"Prix", "12.5000"}, {"Poids", "37.2"},
-                 {"Donnees_constructeur", "4,8 V : 3,2 kg.cm\r\n6 V : 4,1 kg.cm"}, {"Photos", "s3003"},
-                 {"Date", "2003-05-17T14:30:00"}, {"Testeur", "Jean"}, {QStringLiteral("Flèche"), "1.5"},
-                 {"V1", "4.8"}, {"Couple1", "3200"}, {"Vitesse1", "0.23"}, {"aCouple1", "0.12345678901234568"},
-                 {"bVitesse1", "-2.5e-05"}, {"Id", "7"}, {"Voir", "1"}, {"Commercialise", "1"}, {"Etanche", "1"}}},
-               {{"Etanche", columnTypeOfMdb(MDB_BOOL)}});
+        {{{"Servo", "S3003"}, {"Fabriquant", "Futaba"}, {"Commande", "Analogique"}, {"Pignons", "Nylon"}, {"Rlts", "1"},
+            {"HV", "0"}, {"Plat", "1"}, {"Prix", "12.5000"}, {"Poids", "37.2"},
+            {"Donnees_constructeur", "4,8 V : 3,2 kg.cm\r\n6 V : 4,1 kg.cm"}, {"Photos", "s3003"},
+            {"Date", "2003-05-17T14:30:00"}, {"Testeur", "Jean"}, {QStringLiteral("Flèche"), "1.5"}, {"V1", "4.8"},
+            {"Couple1", "3200"}, {"Vitesse1", "0.23"}, {"aCouple1", "0.12345678901234568"}, {"bVitesse1", "-2.5e-05"},
+            {"Id", "7"}, {"Voir", "1"}, {"Commercialise", "1"}, {"Etanche", "1"}}},
+        {{"Etanche", columnTypeOfMdb(MDB_BOOL)}});
     source.add("Donnees_Mesures", measurementFields(),
-               {{{"Id", "7"}, {"V1", "4.8"}, {"Couple", "0"}, {"Vitesse", "0.18"}, {"Test 1", "1"}},
-                {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "1200"}, {"Vitesse", "0.2"}, {"Test 1", "0"}},
-                {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "600"}, {"Vitesse", "0.19"}, {"Test 1", "1"}},
-                {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "2400"}, {"Vitesse", "0.22"}, {"Test 1", "1"}}});
+        {{{"Id", "7"}, {"V1", "4.8"}, {"Couple", "0"}, {"Vitesse", "0.18"}, {"Test 1", "1"}},
+            {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "1200"}, {"Vitesse", "0.2"}, {"Test 1", "0"}},
+            {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "600"}, {"Vitesse", "0.19"}, {"Test 1", "1"}},
+            {{"Id", "7"}, {"V1", "4.8"}, {"Couple", "2400"}, {"Vitesse", "0.22"}, {"Test 1", "1"}}});
     source.add("Fabriquants", singleField("Fabriquants"), {{{"Fabriquant", "Futaba"}}});
     source.add("Pignons", singleField("Pignons"), {{{"Pignons", "Nylon"}}});
     source.add("Commande", singleField("Commande"), {{{"Commande", "Analogique"}}});
@@ -418,7 +451,7 @@ TEST(ConvertKestrovaTables, programReadsTheResultAsItsOwn)
     EXPECT_EQ(report.rows, 11);
 
     DataModule data;
-    data.openAll(folder.path(), DataModule::Mode::Consultation);  // lists the servos marked Voir
+    data.openAll(folder.path(), DataModule::Mode::Consultation); // lists the servos marked Voir
     Dataset& servos = *data.ADOQueryFiltre;
     ASSERT_EQ(servos.recordCount(), 1);
     EXPECT_EQ(servos.text("Servo"), "S3003");
@@ -451,7 +484,9 @@ TEST(ConvertKestrovaTables, programReadsTheResultAsItsOwn)
     // A column of an older version of the table is kept, with the generic kind of its type.
     EXPECT_EQ(column(data.connection(), "SELECT Etanche FROM Donnees_Servos").value(0).toInt(), 1);
     // The program's own index of the points.
-    EXPECT_EQ(column(data.connection(), "SELECT count(*) FROM sqlite_master WHERE name = 'Mesures_Id_V1'").value(0).toInt(), 1);
+    EXPECT_EQ(
+        column(data.connection(), "SELECT count(*) FROM sqlite_master WHERE name = 'Mesures_Id_V1'").value(0).toInt(),
+        1);
 }
 
 // A value its column cannot hold stops the conversion, naming where it is; nothing is written.
@@ -462,11 +497,11 @@ TEST(ConvertKestrovaTables, anUnreadableValueStopsTheConversion)
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("out.sqlite");
     EXPECT_EQ(test::thrownMessage([&] {
-                  SqliteDestination destination(path, false);
-                  convertDatabase(source, destination);
-              }),
-              QStringLiteral("La valeur « beaucoup » de la colonne « Couple » de la table « Donnees_Mesures » "
-                             "(ligne 1) n'est pas lisible comme une valeur de ce type."));
+        SqliteDestination destination(path, false);
+        convertDatabase(source, destination);
+    }),
+        QStringLiteral("La valeur « beaucoup » de la colonne « Couple » de la table « Donnees_Mesures » "
+                       "(ligne 1) n'est pas lisible comme une valeur de ce type."));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

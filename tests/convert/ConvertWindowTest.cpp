@@ -1,11 +1,11 @@
 // The program started on a working folder whose database file is an Access file.
+#include "Fixtures.h"
 #include "app/MainWindow.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "convert/AccessStartup.h"
 #include "convert/DatabaseFile.h"
 #include "data/Schema.h"
-#include "Fixtures.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -117,8 +117,9 @@ void ConvertWindowTest::updateModeRefusesWhenTheNameForTheOriginalIsTaken()
     messages.questionAnswer = MessageSink::Answer::Yes;
     MainWindow window({"kestrova", "M"}, m_folder->path());
     QCOMPARE(startUpError(window),
-             QStringLiteral("La base Access n'est pas convertie : le fichier « Tests Servos v31.access.mdb » existe déjà dans "
-                            "le dossier de travail. Déplacez-le ou renommez-le, puis relancez kestrova."));
+        QStringLiteral(
+            "La base Access n'est pas convertie : le fichier « Tests Servos v31.access.mdb » existe déjà dans "
+            "le dossier de travail. Déplacez-le ou renommez-le, puis relancez kestrova."));
     QCOMPARE(filesIn(m_folder->path()), QStringList({convert::kKeptAccessFileName, kDatabaseFileName}));
     QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
     QCOMPARE(test::fileHash(kept()), test::fileHash(test::accessFixture("dates-jet4.mdb")));
@@ -145,7 +146,7 @@ void ConvertWindowTest::consultationModeConvertsIntoTheCacheOnly()
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(filesIn(m_folder->path()), QStringList({kDatabaseFileName}));
     QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
-    QCOMPARE(filesIn(QFileInfo(copy).absolutePath()).size(), 2);  // the copy and what it was made from
+    QCOMPARE(filesIn(QFileInfo(copy).absolutePath()).size(), 2); // the copy and what it was made from
 }
 
 QTEST_MAIN(ConvertWindowTest)

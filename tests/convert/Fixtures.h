@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QString>
+
 #include <functional>
 
 namespace kestrova::test {
@@ -87,11 +88,11 @@ inline QString thrownMessage(const std::function<void()>& work)
 } // namespace kestrova::test
 
 // In a GoogleTest: skips, or fails under KESTROVA_REQUIRE_FIXTURES=1, when the folder is absent.
-#define KESTROVA_NEED_ACCESS_FIXTURES()                                                        \
-    do {                                                                                       \
-        if (kestrova::test::accessFixtureFolder().isEmpty()) {                                 \
-            if (kestrova::test::fixturesRequired())                                            \
-                FAIL() << kestrova::test::fixturesAbsentText().toStdString();                  \
-            GTEST_SKIP() << kestrova::test::fixturesAbsentText().toStdString();                \
-        }                                                                                      \
+#define KESTROVA_NEED_ACCESS_FIXTURES()                                                                                \
+    do {                                                                                                               \
+        if (kestrova::test::accessFixtureFolder().isEmpty()) {                                                         \
+            if (kestrova::test::fixturesRequired())                                                                    \
+                FAIL() << kestrova::test::fixturesAbsentText().toStdString();                                          \
+            GTEST_SKIP() << kestrova::test::fixturesAbsentText().toStdString();                                        \
+        }                                                                                                              \
     } while (false)

@@ -1,17 +1,18 @@
 // kestrova-convert with a PostgreSQL server on either side, on a real server started by the test:
 // an Access file and kestrova's SQLite file to the server and back, the refusal of a database that
 // already holds tables, and no password in any message.
+#include "Fixtures.h"
+#include "PostgresServer.h"
+#include "TestSupport.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
 #include "data/ServerAddress.h"
-#include "Fixtures.h"
-#include "PostgresServer.h"
-#include "TestSupport.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -32,7 +33,7 @@ CommandRun convert(const QStringList& arguments)
     process.start(test::converterCommand(), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
 // Every row of kestrova's tables of a SQLite file as text: the points in their order of entry,
@@ -46,7 +47,8 @@ QStringList contentOf(const QString& file)
         QStringList columns;
         for (const FieldDef& field : table.fields)
             columns.append(Database::quote(field.name));
-        QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(", "), Database::quote(table.name)));
+        QSqlQuery query = db.exec(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(", "), Database::quote(table.name)));
         QStringList rows;
         while (query.next()) {
             QStringList values;
@@ -87,7 +89,8 @@ protected:
         EXPECT_TRUE(server->createDatabase(name)) << qPrintable(server->error());
         QString url = server->url(name);
         if (withPassword)
-            url.replace(QStringLiteral("postgresql://postgres@"), QStringLiteral("postgresql://postgres:%1@").arg(kPassword));
+            url.replace(
+                QStringLiteral("postgresql://postgres@"), QStringLiteral("postgresql://postgres:%1@").arg(kPassword));
         return url;
     }
 
@@ -104,8 +107,8 @@ TEST_F(ServerConvertTest, AccessFileToTheServerKeepsEveryTable)
     const QString url = emptyDatabase("northwind");
     const CommandRun run = convert({test::accessFixture("northwind-jet3.mdb"), url});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    const QList<std::pair<QString, qint64>> expected = {
-        {"Order Details", 2155}, {"Orders", 830}, {"Customers", 91}, {QStringLiteral("Umsätze"), 830}};
+    const QList<std::pair<QString, qint64>> expected
+        = {{"Order Details", 2155}, {"Orders", 830}, {"Customers", 91}, {QStringLiteral("Umsätze"), 830}};
     for (const auto& [table, rows] : expected)
         EXPECT_EQ(rowsOn(url, table), rows) << qPrintable(table);
     // Values with the server's types: a text, a yes/no, a currency and a date read back.
@@ -151,7 +154,8 @@ TEST_F(ServerConvertTest, DatabaseWithTablesIsReplacedOnlyWhenAsked)
 {
     test::WorkingFolder folder(true, 4);
     const QString url = emptyDatabase("occupee", true);
-    ASSERT_TRUE(server->runSql("occupee", "CREATE TABLE \"Donnees_Servos\" (x integer); INSERT INTO \"Donnees_Servos\" VALUES (1);"));
+    ASSERT_TRUE(server->runSql(
+        "occupee", "CREATE TABLE \"Donnees_Servos\" (x integer); INSERT INTO \"Donnees_Servos\" VALUES (1);"));
 
     CommandRun run = convert({folder.file(kDatabaseFileName), url});
     EXPECT_EQ(run.exitCode, 1);
@@ -168,8 +172,9 @@ TEST_F(ServerConvertTest, DatabaseWithTablesIsReplacedOnlyWhenAsked)
     {
         Database file;
         file.open(tooLong, false);
-        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ? WHERE \"Id\" = (SELECT max(\"Id\") FROM \"Donnees_Servos\")"),
-                  {QString(80, u'x')});
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ? WHERE \"Id\" = (SELECT max(\"Id\") FROM "
+                                 "\"Donnees_Servos\")"),
+            {QString(80, u'x')});
     }
     run = convert({"--remplacer", tooLong, url});
     EXPECT_EQ(run.exitCode, 1);
@@ -190,10 +195,11 @@ TEST_F(ServerConvertTest, FailuresNeverShowThePassword)
 {
     test::WorkingFolder folder(true, 2);
     QString absent = server->url("absente");
-    absent.replace(QStringLiteral("postgresql://postgres@"), QStringLiteral("postgresql://postgres:%1@").arg(kPassword));
+    absent.replace(
+        QStringLiteral("postgresql://postgres@"), QStringLiteral("postgresql://postgres:%1@").arg(kPassword));
     QTemporaryDir out;
-    for (const QStringList& arguments : {QStringList{folder.file(kDatabaseFileName), absent},
-                                         QStringList{absent, out.filePath("copie.mdb")}}) {
+    for (const QStringList& arguments :
+        {QStringList{folder.file(kDatabaseFileName), absent}, QStringList{absent, out.filePath("copie.mdb")}}) {
         const CommandRun run = convert(arguments);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.errors.contains("absente")) << qPrintable(run.errors);

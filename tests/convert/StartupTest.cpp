@@ -1,12 +1,13 @@
 // The program's start-up with an Access file: the cache decision, the copy in the user's cache,
 // the conversion in place with the original kept beside it.
+#include "Fixtures.h"
 #include "convert/AccessStartup.h"
 #include "convert/Conversion.h"
 #include "convert/DatabaseFile.h"
 #include "data/Schema.h"
-#include "Fixtures.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -100,9 +101,11 @@ TEST_F(Startup, convertingInPlaceKeepsTheOriginalBesideIt)
     copyFixture("northwind-jet3.mdb", dir.filePath(kDatabaseFileName));
     convertInPlace(folder.path(), counting());
     EXPECT_GT(calls, 0);
-    EXPECT_EQ(test::fileHash(dir.filePath(kKeptAccessFileName)), test::fileHash(test::accessFixture("northwind-jet3.mdb")));
+    EXPECT_EQ(
+        test::fileHash(dir.filePath(kKeptAccessFileName)), test::fileHash(test::accessFixture("northwind-jet3.mdb")));
     EXPECT_EQ(examineFile(dir.filePath(kDatabaseFileName)).format, FileFormat::Sqlite);
-    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({kKeptAccessFileName, kDatabaseFileName}));
+    EXPECT_EQ(
+        dir.entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({kKeptAccessFileName, kDatabaseFileName}));
 }
 
 // When the name for the original is taken, or the file cannot be read: nothing changes.
@@ -114,9 +117,10 @@ TEST_F(Startup, convertingInPlaceRefusesAndChangesNothing)
     copyFixture("northwind-jet3.mdb", dir.filePath(kDatabaseFileName));
     copyFixture("dates-jet4.mdb", dir.filePath(kKeptAccessFileName));
     EXPECT_EQ(test::thrownMessage([&] { convertInPlace(folder.path(), counting()); }),
-              QStringLiteral("La base Access n'est pas convertie : le fichier « Tests Servos v31.access.mdb » "
-                             "existe déjà dans le dossier de travail. Déplacez-le ou renommez-le, puis relancez kestrova."));
-    EXPECT_EQ(test::fileHash(dir.filePath(kDatabaseFileName)), test::fileHash(test::accessFixture("northwind-jet3.mdb")));
+        QStringLiteral("La base Access n'est pas convertie : le fichier « Tests Servos v31.access.mdb » "
+                       "existe déjà dans le dossier de travail. Déplacez-le ou renommez-le, puis relancez kestrova."));
+    EXPECT_EQ(
+        test::fileHash(dir.filePath(kDatabaseFileName)), test::fileHash(test::accessFixture("northwind-jet3.mdb")));
     EXPECT_EQ(test::fileHash(dir.filePath(kKeptAccessFileName)), test::fileHash(test::accessFixture("dates-jet4.mdb")));
     EXPECT_EQ(calls, 0);
 
@@ -125,7 +129,8 @@ TEST_F(Startup, convertingInPlaceRefusesAndChangesNothing)
     ASSERT_TRUE(truncated.resize(1500000));
     const QByteArray damaged = test::fileHash(dir.filePath(kDatabaseFileName));
     EXPECT_EQ(test::thrownMessage([&] { convertInPlace(folder.path(), counting()); }),
-              QStringLiteral("« Tests Servos v31.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages."));
+        QStringLiteral(
+            "« Tests Servos v31.mdb » est une base Access tronquée : le fichier s'arrête avant la fin de ses pages."));
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList({kDatabaseFileName}));
     EXPECT_EQ(test::fileHash(dir.filePath(kDatabaseFileName)), damaged);
 }
@@ -137,7 +142,9 @@ TEST_F(Startup, aStoppedConversionLeavesNothing)
     QTemporaryDir target;
     const QString source = test::largeSqliteSource(sources.path());
     const QString destination = QDir(target.path()).filePath("copie.sqlite");
-    EXPECT_EQ(test::thrownMessage([&] { runConverter(source, destination, false, [](const QString&, qint64, qint64) { return false; }); }),
-              QStringLiteral("Conversion de la base Access interrompue."));
+    EXPECT_EQ(test::thrownMessage([&] {
+        runConverter(source, destination, false, [](const QString&, qint64, qint64) { return false; });
+    }),
+        QStringLiteral("Conversion de la base Access interrompue."));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -1,16 +1,17 @@
 // Damaged or unusual database files: servo tables without a sound Id, a journal left by an
 // interrupted save, a damaged file, a read-only one, and the French texts of the engine's errors.
+#include "TestSupport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "data/DataModule.h"
 #include "data/HotJournal.h"
 #include "data/Schema.h"
 #include "data/StartupChecks.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
+
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ using namespace kestrova;
 
 namespace {
 
-QString databaseIn(const test::WorkingFolder& folder) { return folder.file(kDatabaseFileName); }
+QString databaseIn(const test::WorkingFolder& folder)
+{
+    return folder.file(kDatabaseFileName);
+}
 
 QVariant scalar(const QString& path, const QString& sql)
 {
@@ -39,13 +43,11 @@ void alter(const QString& path, const QStringList& statements)
 
 // The servo table as a conversion without primary key leaves it: Id is a plain column, which can
 // be empty or shared by several rows.
-const QStringList kWithoutPrimaryKey = {
-    "CREATE TABLE Copie AS SELECT * FROM Donnees_Servos", "DROP TABLE Donnees_Servos",
-    "ALTER TABLE Copie RENAME TO Donnees_Servos"};
+const QStringList kWithoutPrimaryKey = {"CREATE TABLE Copie AS SELECT * FROM Donnees_Servos",
+    "DROP TABLE Donnees_Servos", "ALTER TABLE Copie RENAME TO Donnees_Servos"};
 
 // The text of the DatabaseError that work throws (empty when none).
-template <typename Work>
-QString databaseErrorOf(Work work)
+template <typename Work> QString databaseErrorOf(Work work)
 {
     try {
         work();
@@ -58,7 +60,8 @@ QString databaseErrorOf(Work work)
 // Overwrites the page-type byte of the b-tree page that holds the named table or index.
 void damageRootPage(const QString& path, const QString& name)
 {
-    const int root = scalar(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name)).toInt();
+    const int root
+        = scalar(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(name)).toInt();
     const int pageSize = scalar(path, "PRAGMA page_size").toInt();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -72,7 +75,9 @@ TEST(DamagedServoTable, SaveOfARowWithoutIdIsRefusedAndKeepsTheTypedValues)
 {
     test::WorkingFolder folder(true, 4);
     const QString path = databaseIn(folder);
-    alter(path, kWithoutPrimaryKey + QStringList{"UPDATE Donnees_Servos SET Id = NULL WHERE Servo = (SELECT min(Servo) FROM Donnees_Servos)"});
+    alter(path,
+        kWithoutPrimaryKey
+            + QStringList{"UPDATE Donnees_Servos SET Id = NULL WHERE Servo = (SELECT min(Servo) FROM Donnees_Servos)"});
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
     Dataset& servos = *data.ADOQueryFiltre;
@@ -117,8 +122,10 @@ TEST(DamagedServoTable, DuplicateIdsAreNamedAtStartAndRefuseWritingInUpdateMode)
 {
     test::WorkingFolder folder(true, 6);
     const QString path = databaseIn(folder);
-    alter(path, kWithoutPrimaryKey + QStringList{"INSERT INTO Donnees_Servos SELECT * FROM Donnees_Servos WHERE Id IN (2, 5)",
-                                                 "INSERT INTO Donnees_Servos SELECT * FROM Donnees_Servos WHERE Id = 5"});
+    alter(path,
+        kWithoutPrimaryKey
+            + QStringList{"INSERT INTO Donnees_Servos SELECT * FROM Donnees_Servos WHERE Id IN (2, 5)",
+                "INSERT INTO Donnees_Servos SELECT * FROM Donnees_Servos WHERE Id = 5"});
     RecordingMessages messages;
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation);
@@ -136,7 +143,8 @@ TEST(DamagedServoTable, DuplicateIdsAreNamedAtStartAndRefuseWritingInUpdateMode)
     servos.edit();
     servos.setValue("Servo", "Saisie");
     const QString message = databaseErrorOf([&] { servos.post(); });
-    EXPECT_TRUE(message.contains(QString::fromUtf8("Enregistrement refusé : plusieurs servos"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8("Enregistrement refusé : plusieurs servos")))
+        << message.toStdString();
     EXPECT_TRUE(message.contains("(2, 5)"));
     EXPECT_EQ(servos.state(), Dataset::State::Edit);
     servos.cancel();
@@ -175,10 +183,12 @@ TEST(DamagedFile, QuickCheckAtStartRefusesWritingInUpdateModeOnly)
     EXPECT_TRUE(messages.texts().isEmpty());
     checkDatabaseHealth(database, path, true);
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8("La base de données est endommagée (vérification d'intégrité : ")))
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QString::fromUtf8("La base de données est endommagée (vérification d'intégrité : ")))
         << messages.texts()[0].toStdString();
     const QString refused = databaseErrorOf([&] { database.transaction([] {}); });
-    EXPECT_TRUE(refused.startsWith(QString::fromUtf8("Enregistrement refusé : la base de données est endommagée"))) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QString::fromUtf8("Enregistrement refusé : la base de données est endommagée")))
+        << refused.toStdString();
 }
 
 TEST(EngineErrors, CommonCasesInFrenchWithTheEngineTextAfter)
@@ -195,42 +205,43 @@ TEST(EngineErrors, CommonCasesInFrenchWithTheEngineTextAfter)
     writer.open(path, false);
     const Case cases[] = {
         {"locked",
-         [&] {
-             writer.exec("BEGIN EXCLUSIVE");
-             const auto release = qScopeGuard([&] { writer.exec("ROLLBACK"); });
-             Database reader;
-             reader.open(path, true);
-         },
-         "la base est verrouillée par un autre programme", "database is locked"},
+            [&] {
+                writer.exec("BEGIN EXCLUSIVE");
+                const auto release = qScopeGuard([&] { writer.exec("ROLLBACK"); });
+                Database reader;
+                reader.open(path, true);
+            },
+            "la base est verrouillée par un autre programme", "database is locked"},
         {"read-only",
-         [&] {
-             Database reader;
-             reader.open(path, true);
-             reader.exec("UPDATE Version SET NumVersion = 'x'");
-         },
-         "la base de données ne peut pas être écrite", "attempt to write a readonly database"},
+            [&] {
+                Database reader;
+                reader.open(path, true);
+                reader.exec("UPDATE Version SET NumVersion = 'x'");
+            },
+            "la base de données ne peut pas être écrite", "attempt to write a readonly database"},
         {"not a database",
-         [&] {
-             QFile file(folder.file("Autre.mdb"));
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(4096, 'x'));
-             file.close();
-             Database other;
-             other.open(file.fileName(), true);
-         },
-         "le fichier n'est pas une base de données SQLite", "file is not a database"},
+            [&] {
+                QFile file(folder.file("Autre.mdb"));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(4096, 'x'));
+                file.close();
+                Database other;
+                other.open(file.fileName(), true);
+            },
+            "le fichier n'est pas une base de données SQLite", "file is not a database"},
         {"malformed",
-         [&] {
-             damageRootPage(path, "Fabriquants");
-             Database reader;
-             reader.open(path, true);
-             reader.exec("SELECT * FROM Fabriquants");
-         },
-         "la base de données est endommagée", "database disk image is malformed"},
+            [&] {
+                damageRootPage(path, "Fabriquants");
+                Database reader;
+                reader.open(path, true);
+                reader.exec("SELECT * FROM Fabriquants");
+            },
+            "la base de données est endommagée", "database disk image is malformed"},
     };
     for (const Case& c : cases) {
         const QString message = databaseErrorOf(c.work);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.french))) << c.what << ": " << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("[SQLite : %1]").arg(c.engine))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("[SQLite : %1]").arg(c.engine)))
+            << c.what << ": " << message.toStdString();
     }
 }

@@ -1,9 +1,11 @@
-#include "common/Errors.h"
 #include "data/DataModule.h"
-#include "data/Schema.h"
+
 #include "TestSupport.h"
+#include "common/Errors.h"
+#include "data/Schema.h"
 
 #include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;

@@ -1,11 +1,12 @@
+#include "TestSupport.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/RowOrder.h"
 #include "data/Schema.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -65,7 +66,8 @@ TEST_F(DatasetTest, FilterPredicateNarrowsAndRestoresTheList)
     const QString maker = servos.text("Fabriquant");
     const int index = servos.fieldIndex("Fabriquant");
     servos.setFilter([&](const Dataset::Row& row) { return row[index].toString() == maker; });
-    const int expected = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Fabriquant = ?", {maker}).toInt();
+    const int expected
+        = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Fabriquant = ?", {maker}).toInt();
     EXPECT_EQ(servos.recordCount(), expected);
     EXPECT_EQ(servos.recNo(), 1);
     EXPECT_EQ(servos.text("Fabriquant"), maker);
@@ -87,8 +89,9 @@ TEST_F(DatasetTest, MeasurementListsFollowTheServoInInsertionOrder)
         for (int n = 1; n <= 3; ++n) {
             Dataset& list = data.measurementList(n);
             const QVariant volts = servos.value(QString("V%1").arg(n));
-            const int expected =
-                scalar(folder.path(), "SELECT count(*) FROM Donnees_Mesures WHERE Id = ? AND V1 = ?", {id, volts}).toInt();
+            const int expected
+                = scalar(folder.path(), "SELECT count(*) FROM Donnees_Mesures WHERE Id = ? AND V1 = ?", {id, volts})
+                      .toInt();
             EXPECT_EQ(list.recordCount(), expected) << "set " << n;
             // The demo loads each set with rising torque; the list keeps the order of entry.
             double previous = -1;
@@ -111,7 +114,7 @@ TEST_F(DatasetTest, SameOrNullVoltageSelectsTheSameOrNoPoints)
     EXPECT_EQ(data.ADOTableV2->recordCount(), data.ADOTableV1->recordCount());
     servos.setValue("V3", QVariant());
     EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
-    servos.setValue("V3", 99.0);  // a voltage with no point
+    servos.setValue("V3", 99.0); // a voltage with no point
     EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
     servos.cancel();
     EXPECT_GT(data.ADOTableV3->recordCount(), 0);
@@ -180,7 +183,7 @@ TEST_F(DatasetTest, ConsultationRefusesEveryWrite)
     servos.edit();
     servos.setValue("Servo", "Interdit");
     EXPECT_THROW(servos.post(), DatabaseError);
-    EXPECT_EQ(servos.state(), Dataset::State::Edit);  // nothing typed is lost
+    EXPECT_EQ(servos.state(), Dataset::State::Edit); // nothing typed is lost
     servos.cancel();
     EXPECT_EQ(servos.text("Servo"), before);
     EXPECT_THROW(data.ADOTableV1->deleteRecord(), DatabaseError);
@@ -210,8 +213,8 @@ TEST_F(DatasetTest, YesNoFieldsTakeTheSameWordsAsFilters)
     const struct {
         const char* typed;
         bool stored;
-    } cases[] = {{"oui", true}, {"Non", false}, {"yes", true}, {"NO", false}, {"vrai", true},
-                 {"faux", false}, {"true", true}, {"false", false}, {"1", true}, {"-1", true}, {"0", false}};
+    } cases[] = {{"oui", true}, {"Non", false}, {"yes", true}, {"NO", false}, {"vrai", true}, {"faux", false},
+        {"true", true}, {"false", false}, {"1", true}, {"-1", true}, {"0", false}};
     for (const auto& c : cases) {
         servos.setText("Voir", c.typed);
         EXPECT_EQ(servos.value("Voir").toBool(), c.stored) << c.typed;
@@ -257,21 +260,21 @@ TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
 
 TEST(RowOrder, NumbersAsNumbersTextsAlphabeticallyEmptyLast)
 {
-    test::LocaleScope french(test::french());  // texts compare in the user's language
+    test::LocaleScope french(test::french()); // texts compare in the user's language
     const QList<QVariant> values = {QVariant(100.0), QVariant(), QVariant(9.0), QVariant(-2LL), QVariant(9.0)};
     const auto valueAt = [&](int i) -> const QVariant& { return values[i]; };
     QList<int> indices{0, 1, 2, 3, 4};
     sortByValue(indices, valueAt, true);
-    EXPECT_EQ(indices, (QList<int>{3, 2, 4, 0, 1}));  // ties keep their order; empty last
+    EXPECT_EQ(indices, (QList<int>{3, 2, 4, 0, 1})); // ties keep their order; empty last
     sortByValue(indices, valueAt, false);
-    EXPECT_EQ(indices, (QList<int>{0, 2, 4, 3, 1}));  // reversed, empty still last
+    EXPECT_EQ(indices, (QList<int>{0, 2, 4, 3, 1})); // reversed, empty still last
 
-    const QList<QVariant> names = {QString("b"), QString("AT-1081"), QString(), QString("AT-237"), QString("éclair"),
-                                   QString("a")};
+    const QList<QVariant> names
+        = {QString("b"), QString("AT-1081"), QString(), QString("AT-237"), QString("éclair"), QString("a")};
     const auto nameAt = [&](int i) -> const QVariant& { return names[i]; };
     QList<int> order{0, 1, 2, 3, 4, 5};
     sortByValue(order, nameAt, true);
-    EXPECT_EQ(order, (QList<int>{5, 3, 1, 0, 4, 2}));  // a, AT-237, AT-1081, b, éclair, then the empty name
+    EXPECT_EQ(order, (QList<int>{5, 3, 1, 0, 4, 2})); // a, AT-237, AT-1081, b, éclair, then the empty name
 }
 
 TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
@@ -299,7 +302,7 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
 
     for (const Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         servos.setOrder(price, direction);
-        EXPECT_EQ(servos.value("Id").toLongLong(), current);  // the current servo stays current
+        EXPECT_EQ(servos.value("Id").toLongLong(), current); // the current servo stays current
         EXPECT_EQ(servos.rowAt(servos.recNo()).value(servos.fieldIndex("Id")).toLongLong(), current);
         const int count = servos.recordCount();
         EXPECT_TRUE(servos.rowAt(count).value(price).isNull());
@@ -331,7 +334,8 @@ TEST_F(DatasetTest, MemosAndDatesReadAsStored)
         servos.moveTo(rec);
         const QVariant id = servos.value("Id");
         for (const char* memo : {"Donnees_constructeur", "Commentaires_testeur"}) {
-            const QVariant stored = scalar(path, QStringLiteral("SELECT \"%1\" FROM Donnees_Servos WHERE Id = ?").arg(memo), {id});
+            const QVariant stored
+                = scalar(path, QStringLiteral("SELECT \"%1\" FROM Donnees_Servos WHERE Id = ?").arg(memo), {id});
             EXPECT_EQ(servos.value(memo), stored) << memo << " of " << id.toLongLong();
         }
         const QString date = scalar(path, "SELECT Date FROM Donnees_Servos WHERE Id = ?", {id}).toString();
@@ -353,6 +357,6 @@ TEST_F(DatasetTest, MemosAndDatesReadAsStored)
         return row.text(column).value_or(QString()).contains(QStringLiteral("robuste"));
     });
     EXPECT_EQ(servos.recordCount(),
-              scalar(path, "SELECT count(*) FROM Donnees_Servos WHERE Commentaires_testeur LIKE '%robuste%'").toInt());
+        scalar(path, "SELECT count(*) FROM Donnees_Servos WHERE Commentaires_testeur LIKE '%robuste%'").toInt());
     EXPECT_GT(servos.recordCount(), 0);
 }

@@ -35,13 +35,13 @@ TEST(RowStore, CellsReadBackAsWritten)
         EXPECT_FALSE(store[1].value(c).isValid()) << c;
     }
     EXPECT_EQ(store[2].value(1), QVariant(qlonglong(-7)));
-    EXPECT_EQ(store[2].value(4), QVariant(QString("")));  // an empty text is not null
+    EXPECT_EQ(store[2].value(4), QVariant(QString(""))); // an empty text is not null
     EXPECT_FALSE(store[2].isNull(4));
     // A date that does not read as one stays an invalid date, not a null.
     EXPECT_EQ(store[2].value(3).typeId(), QMetaType::QDateTime);
     EXPECT_FALSE(store[2].value(3).toDateTime().isValid());
     EXPECT_FALSE(store[2].dateKey(3));
-    EXPECT_FALSE(store[0].value(99).isValid());  // past the last column
+    EXPECT_FALSE(store[0].value(99).isValid()); // past the last column
 
     // Overwriting a row and removing one keep the others.
     store[0] = second;
@@ -61,7 +61,7 @@ TEST(RowStore, TypedReadsMatchTheQVariantReads)
         EXPECT_EQ(row.number(0), 1.25);
         EXPECT_EQ(row.number(1), 3.0);
         EXPECT_EQ(row.number(2), 1.0);
-        EXPECT_FALSE(row.number(3));  // a text that is no number
+        EXPECT_FALSE(row.number(3)); // a text that is no number
         EXPECT_EQ(row.number(4), 12.5);
         EXPECT_TRUE(row.flag(2));
         EXPECT_EQ(row.text(3), QStringLiteral("abc"));
@@ -86,7 +86,7 @@ TEST(RowStore, DatesAreWallClockTimes)
         {"1901-12-31T10:00:00.125", QDateTime(QDate(1901, 12, 31), QTime(10, 0, 0, 125))},
         {"2024-02-30", std::nullopt},
         {"2024-01-15T24:00:00", std::nullopt},
-        {"2024-01-15 08:05", std::nullopt},  // other forms are left to QDateTime
+        {"2024-01-15 08:05", std::nullopt}, // other forms are left to QDateTime
         {"2024-01-15T08:05:00Z", std::nullopt},
         {"15/01/2024", std::nullopt},
     };
@@ -102,7 +102,7 @@ TEST(RowStore, DatesAreWallClockTimes)
     }
     EXPECT_LT(*RowStore::isoDateKey(u"1969-12-31T23:59:59"), *RowStore::isoDateKey(u"1970-01-01"));
     EXPECT_EQ(RowStore::dateOf(*RowStore::isoDateKey(u"1969-12-31T23:59:59")),
-              QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59)));
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59)));
 }
 
 TEST(RowStore, DeferredCellsAreReadWhenAskedFor)
@@ -136,7 +136,7 @@ TEST(RowStore, DeferredCellsAreReadWhenAskedFor)
         store.setInteger(row, 0, r + 1);
     }
     EXPECT_EQ(store[6].value(1), QVariant(QStringLiteral("memo 7")));
-    EXPECT_EQ(store[6].text(1), QStringLiteral("memo 7"));  // read once
+    EXPECT_EQ(store[6].text(1), QStringLiteral("memo 7")); // read once
     EXPECT_TRUE(store[4].isNull(1));
     EXPECT_EQ(singleReads, (QList<int>{6, 4}));
     // Reads that a move separates (a user going through the list) never read the whole column.

@@ -1,5 +1,6 @@
-#include "common/Errors.h"
 #include "data/ServerAddress.h"
+
+#include "common/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,14 @@ TEST(ServerAddress, ReadsLibpqUris)
 {
     const AddressCase cases[] = {
         {"postgresql://club@db.example.org:5433/servos", "club", "db.example.org", 5433, "servos",
-         "postgresql://club@db.example.org:5433/servos"},
+            "postgresql://club@db.example.org:5433/servos"},
         {"postgresql://club:s%40cret@db.example.org/servos", "club", "db.example.org", -1, "servos",
-         "postgresql://club@db.example.org/servos"},
+            "postgresql://club@db.example.org/servos"},
         {"postgres:///servos?host=/run/postgresql&port=5432", "", "/run/postgresql", 5432, "servos",
-         "postgresql:///servos?host=/run/postgresql&port=5432"},
+            "postgresql:///servos?host=/run/postgresql&port=5432"},
         {"postgresql://%2Ftmp%2Fpg/club%20b", "", "/tmp/pg", -1, "club b", "postgresql:///club%20b?host=/tmp/pg"},
         {"postgresql://[::1]:6000/servos?sslmode=require", "", "::1", 6000, "servos",
-         "postgresql://[::1]:6000/servos?sslmode=require"},
+            "postgresql://[::1]:6000/servos?sslmode=require"},
         {"postgresql://h/x?dbname=servos&user=lecteur", "lecteur", "h", -1, "servos", "postgresql://lecteur@h/servos"},
     };
     for (const AddressCase& c : cases) {
@@ -43,12 +44,12 @@ TEST(ServerAddress, ReadsLibpqUris)
 TEST(ServerAddress, RefusesOtherFormsWithoutShowingThePassword)
 {
     const char* refused[] = {
-        "postgresql://club:secret@h:99999/servos",     // port out of range
-        "postgresql://club:secret@h1,h2/servos",       // several servers
-        "postgresql://club:secret@h",                  // no database
+        "postgresql://club:secret@h:99999/servos", // port out of range
+        "postgresql://club:secret@h1,h2/servos", // several servers
+        "postgresql://club:secret@h", // no database
         "postgresql://club:secret@h/servos?options=-c%20default_transaction_read_only%3Doff",
         "postgresql://club:secret@h/servos?sslmode=a'b",
-        "postgresql://club:secret/servos",             // a password where the port goes
+        "postgresql://club:secret/servos", // a password where the port goes
         "mysql://club:secret@h/servos",
     };
     for (const char* url : refused) {

@@ -1,14 +1,15 @@
 // The data module on a real PostgreSQL server started by the test: the copy there and back,
 // read-only consultation, connection errors, two maintainers saving the same servo (on a server
 // and on one SQLite file), and a server stopped in the middle of an edit.
+#include "PostgresServer.h"
+#include "TestSupport.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
-#include "PostgresServer.h"
-#include "TestSupport.h"
 
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -178,9 +179,11 @@ TEST_F(ServerTest, ConnectionErrorsAreToldInFrenchWithoutThePassword)
         QString expected;
     };
     const QList<Case> cases = {
-        {"postgresql://postgres:motdepasse@/absente" + base, "Connexion impossible à la base de données « postgresql://postgres@/absente"},
+        {"postgresql://postgres:motdepasse@/absente" + base,
+            "Connexion impossible à la base de données « postgresql://postgres@/absente"},
         {"postgresql://inconnu:motdepasse@/" + name + base, "Connexion impossible"},
-        {QStringLiteral("postgresql://postgres:motdepasse@/%1?host=%2&port=1").arg(name, server->socketFolder()), "Connexion impossible"},
+        {QStringLiteral("postgresql://postgres:motdepasse@/%1?host=%2&port=1").arg(name, server->socketFolder()),
+            "Connexion impossible"},
         {"postgresql://postgres:motdepasse@/" + name + base, "la table « Testeurs » est absente"},
     };
     for (const Case& c : cases) {
@@ -226,12 +229,14 @@ TEST_P(TwoStations, SecondSaveOfTheSameServoIsRefusedAndKeepsWhatWasTyped)
     a.post();
 
     const QString refused = messageOf([&] { b.post(); });
-    EXPECT_TRUE(refused.startsWith("Un autre poste a modifié ce servo depuis que vous l'avez lu")) << qPrintable(refused);
+    EXPECT_TRUE(refused.startsWith("Un autre poste a modifié ce servo depuis que vous l'avez lu"))
+        << qPrintable(refused);
     EXPECT_TRUE(b.isEditing());
     EXPECT_EQ(b.text("Servo"), "Nom du second poste");
     EXPECT_EQ(b.number("Prix"), 19.9);
     EXPECT_EQ(stored("SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toDouble(), 41.5);
-    EXPECT_NE(stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
+    EXPECT_NE(
+        stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
 
     // Cancel reads the servo again; typed anew, the save goes through.
     b.cancel();
@@ -239,7 +244,8 @@ TEST_P(TwoStations, SecondSaveOfTheSameServoIsRefusedAndKeepsWhatWasTyped)
     b.edit();
     b.setText("Servo", "Nom du second poste");
     b.post();
-    EXPECT_EQ(stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
+    EXPECT_EQ(
+        stored("SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(), "Nom du second poste");
     EXPECT_EQ(stored("SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toDouble(), 41.5);
     // The first station's next save sees the second one's change.
     a.edit();
@@ -303,11 +309,12 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
     ASSERT_EQ(fresh.recordCount(), before - 1 + 4);
     for (int i = 0; i < torques.size(); ++i)
         EXPECT_EQ(fresh.rowAt(before - 1 + i + 1).value(fresh.fieldIndex("Couple")).toDouble(), torques[i].toDouble());
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?", {id, volts}).toInt(), before + 3);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?", {id, volts}).toInt(),
+        before + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoStations, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Serveur" : "FichierSQLite"; });
+    [](const auto& info) { return info.param ? "Serveur" : "FichierSQLite"; });
 
 TEST_F(ServerTest, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRetries)
 {
@@ -331,5 +338,5 @@ TEST_F(ServerTest, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRet
     servos.post();
     EXPECT_FALSE(servos.isEditing());
     EXPECT_EQ(stored(url, "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(),
-              "Mesuré au club");
+        "Mesuré au club");
 }

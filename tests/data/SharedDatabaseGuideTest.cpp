@@ -1,16 +1,17 @@
 // The README's "Base partagée" steps, run as written on a server started by the test: the club's
 // database, the roles of its SQL block, the conversion by the owner, then kestrova as a modeller
 // (reads only) and as a maintainer (writes servos and points).
+#include "PostgresServer.h"
+#include "TestSupport.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
-#include "PostgresServer.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -27,7 +28,8 @@ QString guideSql()
     const qsizetype start = text.indexOf("## Base partagée");
     const qsizetype end = text.indexOf("\n## ", start + 1);
     const QString section = text.mid(start, end < 0 ? -1 : end - start);
-    static const QRegularExpression block(QStringLiteral("```sql\\n(.*?)\\n\\s*```"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression block(
+        QStringLiteral("```sql\\n(.*?)\\n\\s*```"), QRegularExpression::DotMatchesEverythingOption);
     QString sql;
     for (auto match = block.globalMatch(section); match.hasNext();) {
         for (const QString& line : match.next().captured(1).split('\n'))
@@ -95,7 +97,8 @@ TEST(SharedDatabaseGuide, EveryStepOfTheReadmeWorks)
     DataModule check;
     check.openAll(folder.path(), DataModule::Mode::Update, server.url("club", "lecteur"));
     EXPECT_EQ(check.ADOQueryFiltre->recordCount(), count + 1);
-    QSqlQuery query = check.connection().exec("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ?", {servos.value("Id")});
+    QSqlQuery query
+        = check.connection().exec("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ?", {servos.value("Id")});
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 1);
 }

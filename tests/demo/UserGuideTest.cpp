@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -38,9 +39,9 @@ bool onlyAscii(const QByteArray& bytes)
 
 TEST(UserGuide, MarkdownBecomesEscapedRtf)
 {
-    const QByteArray rtf = markdownToRtf(QStringLiteral(
-        "# Guide été\n\nUn paragraphe\nsur deux lignes {avec accolades} et \\ 20 €.\n\n"
-        "- « élément »\n1. premier → suite\n## Section\n"));
+    const QByteArray rtf
+        = markdownToRtf(QStringLiteral("# Guide été\n\nUn paragraphe\nsur deux lignes {avec accolades} et \\ 20 €.\n\n"
+                                       "- « élément »\n1. premier → suite\n## Section\n"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
     EXPECT_TRUE(bracesBalanced(rtf));
     EXPECT_TRUE(onlyAscii(rtf));

@@ -1,16 +1,17 @@
 // Values, CSV documents and clipboard text as a spreadsheet of each locale reads them back, and
 // files written whole or not at all.
 #include "export/CsvWriter.h"
-#include "export/SafeFile.h"
 
 #include "CsvReading.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
+#include "export/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -36,13 +37,13 @@ TEST(CsvWriter, ValuesAreWrittenInFullAndTyped)
 {
     struct Case {
         QVariant value;
-        const char* comma;  // decimal comma
-        const char* point;  // decimal point
+        const char* comma; // decimal comma
+        const char* point; // decimal point
     };
     const Case cases[] = {
         {4.8, "4,8", "4.8"},
-        {1234567.25, "1234567,25", "1234567.25"},  // no grouping
-        {0.123456789012, "0,123456789012", "0.123456789012"},  // not the display rounding
+        {1234567.25, "1234567,25", "1234567.25"}, // no grouping
+        {0.123456789012, "0,123456789012", "0.123456789012"}, // not the display rounding
         {78.78787994384766, "78,78787994384766", "78.78787994384766"},
         {1e-5, "0,00001", "0.00001"},
         {-0.0, "0", "0"},
@@ -54,7 +55,7 @@ TEST(CsvWriter, ValuesAreWrittenInFullAndTyped)
         {QDate(2024, 3, 15), "2024-03-15", "2024-03-15"},
         {QDateTime(QDate(2024, 3, 15), QTime(0, 0)), "2024-03-15", "2024-03-15"},
         {QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5)), "2024-03-15 14:30:05", "2024-03-15 14:30:05"},
-        {QStringLiteral("Métal/Nylon 2.5"), "Métal/Nylon 2.5", "Métal/Nylon 2.5"},  // a text keeps its point
+        {QStringLiteral("Métal/Nylon 2.5"), "Métal/Nylon 2.5", "Métal/Nylon 2.5"}, // a text keeps its point
         {QStringLiteral("=HYPERLINK(\"x\")"), "'=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
         {QStringLiteral("+33"), "'+33", "'+33"},
         {QStringLiteral("@cmd"), "'@cmd", "'@cmd"},
@@ -99,8 +100,9 @@ TEST(CsvWriter, DocumentReadsBackInBothLocales)
         EXPECT_EQ(test::readNumber(records[1][1], dialect.decimalPoint), 45.5);
         EXPECT_EQ(test::readNumber(records[1][2], dialect.decimalPoint), 87.87878417968750);
         EXPECT_EQ(records[1][3], "Oui");
-        EXPECT_EQ(records[1][4], QStringLiteral("ligne 1\r\nligne 2, fin"));  // line break kept as stored
-        EXPECT_EQ(records[2], (QStringList{QStringLiteral("Zéro €"), "", dialect.decimalPoint == u',' ? "0,1" : "0.1", "Non", ""}));
+        EXPECT_EQ(records[1][4], QStringLiteral("ligne 1\r\nligne 2, fin")); // line break kept as stored
+        EXPECT_EQ(records[2],
+            (QStringList{QStringLiteral("Zéro €"), "", dialect.decimalPoint == u',' ? "0,1" : "0.1", "Non", ""}));
     }
 }
 
@@ -123,11 +125,12 @@ TEST(SafeFile, ReplacesTheFileOnlyWhenTheWholeContentIsWritten)
     EXPECT_EQ(readFile(path), "ancien");
 
     // A writer that fails half-way: the old file stays, and nothing else is left in the folder.
-    EXPECT_THROW(writeFileAtomically(path, [](QIODevice& device) {
-                     device.write("moitié");
-                     return false;
-                 }),
-                 FileError);
+    EXPECT_THROW(writeFileAtomically(path,
+                     [](QIODevice& device) {
+                         device.write("moitié");
+                         return false;
+                     }),
+        FileError);
     EXPECT_EQ(readFile(path), "ancien");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"liste.csv"});
 

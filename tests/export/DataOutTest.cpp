@@ -1,6 +1,8 @@
 // Data leaving the main window, read back as a user's programs would: the clipboard after
 // Ctrl+C in the list, the CSV files of the list, the comparison and the points, a chart as SVG
 // and PNG, the printed sheet as PDF text, and the command line without a window.
+#include "CsvReading.h"
+#include "TestSupport.h"
 #include "app/ActionBar.h"
 #include "app/MainWindow.h"
 #include "app/ServoListView.h"
@@ -18,9 +20,6 @@
 #include "sheet/SheetTexts.h"
 #include "update/Navigator.h"
 #include "update/UpdatePage.h"
-
-#include "CsvReading.h"
-#include "TestSupport.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -73,14 +72,14 @@ struct Window {
         window.sheetPage->ChoixVoltage->setEnabled(true);
         QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
         QTest::mouseClick(window.sheetPage->ChoixVoltage->item(set - 1), Qt::LeftButton);
-        QCoreApplication::processEvents();  // the charts are painted before the user right-clicks them
+        QCoreApplication::processEvents(); // the charts are painted before the user right-clicks them
     }
 };
 
 // Stroke colour and coordinate count of every path-like element of an SVG, and its texts.
 struct SvgContent {
-    QList<QPair<QString, int>> strokes;  // (stroke colour, numbers in the path data)
-    QList<QPair<QString, double>> rightmost;  // (stroke colour, largest x of a polyline)
+    QList<QPair<QString, int>> strokes; // (stroke colour, numbers in the path data)
+    QList<QPair<QString, double>> rightmost; // (stroke colour, largest x of a polyline)
     QStringList texts;
     bool valid = false;
 
@@ -167,7 +166,8 @@ void DataOutTest::copyPutsTheSelectedRowsOnTheClipboard()
         QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
     // Ctrl+click adds a row apart; the current row follows the last row touched, as always.
     list->scrollTo(list->model()->index(7, 1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(7, 1)).center());
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(7, 1)).center());
     QCOMPARE(w.servos().recNo(), 8);
     QCOMPARE(w.window.sheetPage->sheet().label("NomServo")->text().contains(w.cell(8, "Servo")), true);
     QCOMPARE(list->selectionModel()->selectedRows().size(), 5);
@@ -177,7 +177,7 @@ void DataOutTest::copyPutsTheSelectedRowsOnTheClipboard()
     const QList<QStringList> lines = test::readSeparated(text, u'\t');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines[0].mid(0, 4), (QStringList{"Fabricant", "Servo", "Prix", "Poids"}));
-    QVERIFY(!lines[0].contains(QStringLiteral("Commercialisé")));  // hidden in consultation
+    QVERIFY(!lines[0].contains(QStringLiteral("Commercialisé"))); // hidden in consultation
     const QList<int> recs = {2, 3, 4, 5, 8};
     for (int i = 0; i < recs.size(); ++i) {
         QCOMPARE(lines[i + 1][1], w.cell(recs[i], "Servo"));
@@ -201,7 +201,7 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
         Window w(false, 30);
         test::LocaleScope pinned(locale);
         const CsvDialect dialect = csvDialect(locale);
-        w.window.filters->Applique_Filtre(2);  // "Micro servos"
+        w.window.filters->Applique_Filtre(2); // "Micro servos"
         const int count = w.servos().recordCount();
         QVERIFY(count > 1 && count < 30);
         ChosenFile chosen(w.folder.file("micro"));
@@ -257,7 +257,7 @@ void DataOutTest::comparisonExportHasAColumnPerBasketServo()
     Window w;
     ChosenFile chosen(w.folder.file("comparatif.csv"));
     w.action("ExportComparatifCSV")->trigger();
-    QCOMPARE(w.messages.entries.size(), 1);  // an empty basket is told, no file asked
+    QCOMPARE(w.messages.entries.size(), 1); // an empty basket is told, no file asked
     QVERIFY(w.messages.entries[0].text.startsWith(QStringLiteral("Le panier est vide")));
     QVERIFY(chosen.captions.isEmpty());
     w.messages.clear();
@@ -266,7 +266,8 @@ void DataOutTest::comparisonExportHasAColumnPerBasketServo()
     w.action("ExportComparatifCSV")->trigger();
     const QList<QStringList> records = test::readCsv(readFile(w.folder.file("comparatif.csv")), u';');
     QCOMPARE(records.size(), 13);
-    QCOMPARE(records[0], (QStringList{"Servo", QStringLiteral("Unité"), w.cell(3, "Servo"), w.cell(1, "Servo"), w.cell(5, "Servo")}));
+    QCOMPARE(records[0],
+        (QStringList{"Servo", QStringLiteral("Unité"), w.cell(3, "Servo"), w.cell(1, "Servo"), w.cell(5, "Servo")}));
     QCOMPARE(records[1].mid(0, 2), (QStringList{"Alimentation", "volts"}));
     QCOMPARE(records[2].mid(0, 2), (QStringList{"Couple max", "gr.cm"}));
     const QList<int> recs = {3, 1, 5};
@@ -283,7 +284,7 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     Window w;
     w.compare({1, 2, 3}, 1);
     ChartSet& charts = w.window.sheetPage->charts();
-    charts.ChartLegend->checkBox(1)->click();  // the second servo's curves are switched off
+    charts.ChartLegend->checkBox(1)->click(); // the second servo's curves are switched off
     QVERIFY(!charts.ChartVitesse->series(1)->isVisible());
     QMenu* menu = w.window.Panier->PanierMenu;
     QAction* save = w.action("EnregistrerGraphique");
@@ -291,7 +292,8 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     QCOMPARE(menu->actions().last(), save);
 
     // Only a chart offers the item.
-    for (QWidget* source : {static_cast<QWidget*>(w.window.sheetPage->OptionsGraphiques), static_cast<QWidget*>(charts.ChartLegend)}) {
+    for (QWidget* source :
+        {static_cast<QWidget*>(w.window.sheetPage->OptionsGraphiques), static_cast<QWidget*>(charts.ChartLegend)}) {
         Q_EMIT source->customContextMenuRequested(QPoint(5, 5));
         QVERIFY(!save->isVisible());
         menu->hide();
@@ -315,12 +317,12 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     // Legend entries read "<servo> - <voltage> v" in a comparison.
     const auto inLegend = [&svg](const QString& servo) {
         return std::any_of(svg.texts.begin(), svg.texts.end(),
-                           [&servo](const QString& text) { return text.startsWith(servo + QStringLiteral(" - ")); });
+            [&servo](const QString& text) { return text.startsWith(servo + QStringLiteral(" - ")); });
     };
     QVERIFY(inLegend(w.cell(1, "Servo")));
     QVERIFY(inLegend(w.cell(3, "Servo")));
-    QVERIFY(!inLegend(w.cell(2, "Servo")));  // unticked: left out of the legend
-    QVERIFY(svg.texts.contains(QStringLiteral("couple ( gr.cm )")));  // blanks simplified
+    QVERIFY(!inLegend(w.cell(2, "Servo"))); // unticked: left out of the legend
+    QVERIFY(svg.texts.contains(QStringLiteral("couple ( gr.cm )"))); // blanks simplified
     // Each visible series is a curve with its points; the unticked one is nowhere.
     if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
         QFile::copy(w.folder.file("vitesse.svg"), keep + "/vitesse.svg");
@@ -355,10 +357,10 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     const double plotWidth = charts.ChartVitesse->chart()->plotArea().width();
     double right = 0;
     for (const auto& [stroke, x] : fixed.rightmost)
-        if (stroke == "#ff0000" && x > 20)  // the legend's short line sits at the left
+        if (stroke == "#ff0000" && x > 20) // the legend's short line sits at the left
             right = std::max(right, x);
     QVERIFY2(right > plotWidth - 1 && right < plotWidth + 1, qPrintable(QString::number(right)));
-    QCOMPARE(charts.ChartVitesse->series(0)->points(), before);  // the chart itself is untouched
+    QCOMPARE(charts.ChartVitesse->series(0)->points(), before); // the chart itself is untouched
     if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
         QFile::copy(w.folder.file("fixe.svg"), keep + "/fixe.svg");
     QVERIFY2(w.messages.entries.isEmpty(), qPrintable(w.messages.texts().join('\n')));
@@ -381,7 +383,8 @@ void DataOutTest::unwritableFolderIsToldInFrench()
         } catch (const FileError& error) {
             message = error.message();
         }
-        QVERIFY2(message.contains(QStringLiteral("n'existe pas ou n'est pas accessible en écriture")), qPrintable(message));
+        QVERIFY2(
+            message.contains(QStringLiteral("n'existe pas ou n'est pas accessible en écriture")), qPrintable(message));
     }
     chosen.path = w.folder.file("graphique.jpg");
     Q_EMIT w.window.sheetPage->charts().ChartVitesse->view()->customContextMenuRequested(QPoint(20, 20));
@@ -394,7 +397,7 @@ void DataOutTest::printedSheetSavedAsPdf()
 {
     Window w;
     w.servos().moveTo(4);
-    w.compare({1, 2}, 1);  // the sheet prints the servo's own charts even while comparing
+    w.compare({1, 2}, 1); // the sheet prints the servo's own charts even while comparing
     w.servos().moveTo(4);
     w.action("ImprimerFiche")->trigger();
     auto* preview = w.window.findChild<QPrintPreviewDialog*>("ApercuFiche");
@@ -423,10 +426,10 @@ void DataOutTest::printedSheetSavedAsPdf()
         const QString figure = w.window.sheetPage->sheet().label(label)->text().trimmed();
         QVERIFY2(!figure.isEmpty() && flat.contains(figure), label);
     }
-    for (const char* caption : {"Couple max", "Vitesse en sec/60°", "Consommation en mA", "Fléchissement sous charge en °",
-                                "Prix indicatif", "couple ( gr.cm )"})
+    for (const char* caption : {"Couple max", "Vitesse en sec/60°", "Consommation en mA",
+             "Fléchissement sous charge en °", "Prix indicatif", "couple ( gr.cm )"})
         QVERIFY2(flat.contains(QString::fromUtf8(caption)), caption);
-    QVERIFY(flat.contains(w.cell(4, "Servo") + " - 5 v"));  // the close-up legend, not the basket's
+    QVERIFY(flat.contains(w.cell(4, "Servo") + " - 5 v")); // the close-up legend, not the basket's
     if (const QString keep = qEnvironmentVariable("KESTROVA_KEEP_PICTURES"); !keep.isEmpty())
         QFile::copy(pdf, keep + "/fiche.pdf");
 }
@@ -462,9 +465,12 @@ void DataOutTest::measurementPointsExportFromTheUpdateMenu()
         Dataset& points = w.window.data().measurementList(n);
         for (int rec = 1; rec <= points.recordCount(); ++rec, ++row) {
             QCOMPARE(records[row][0], QString::number(n));
-            QCOMPARE(test::readNumber(records[row][1], u','), w.number(w.servos().recNo(), qPrintable(QStringLiteral("V%1").arg(n))));
-            QCOMPARE(test::readNumber(records[row][2], u','), points.rowAt(rec)[points.fieldIndex("Couple")].toDouble());
-            QCOMPARE(test::readNumber(records[row][3], u','), points.rowAt(rec)[points.fieldIndex("Vitesse")].toDouble());
+            QCOMPARE(test::readNumber(records[row][1], u','),
+                w.number(w.servos().recNo(), qPrintable(QStringLiteral("V%1").arg(n))));
+            QCOMPARE(
+                test::readNumber(records[row][2], u','), points.rowAt(rec)[points.fieldIndex("Couple")].toDouble());
+            QCOMPARE(
+                test::readNumber(records[row][3], u','), points.rowAt(rec)[points.fieldIndex("Vitesse")].toDouble());
         }
     }
     QVERIFY(chosen.suggestedNames.value(0).startsWith(QStringLiteral("Mesures ")));
@@ -499,7 +505,7 @@ void DataOutTest::commandLineWritesTheListWithoutAWindow()
     QProcess program;
     program.setWorkingDirectory(folder.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QT_QPA_PLATFORM");  // no display of any kind is needed
+    environment.remove("QT_QPA_PLATFORM"); // no display of any kind is needed
     environment.remove("DISPLAY");
     environment.insert("LC_ALL", "fr_FR.UTF-8");
     program.setProcessEnvironment(environment);
@@ -509,7 +515,7 @@ void DataOutTest::commandLineWritesTheListWithoutAWindow()
     const QByteArray bytes = readFile(folder.file("liste.csv"));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QChar separator = bytes.contains(';') ? u';' : u',';
-    QCOMPARE(test::readCsv(bytes, separator).size(), 9);  // header and every servo of update mode
+    QCOMPARE(test::readCsv(bytes, separator).size(), 9); // header and every servo of update mode
 
     program.start(KESTROVA_EXE, {"--export-csv", "autre.csv", "--filtre", "9"});
     QVERIFY(program.waitForFinished(60000));

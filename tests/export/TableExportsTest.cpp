@@ -1,7 +1,5 @@
 // The list, the comparison and the measurement points as tables, and the command-line export of
 // the list after a named filter, read back against the database itself.
-#include "export/CommandLineExport.h"
-#include "export/CsvWriter.h"
 #include "export/TableExports.h"
 
 #include "CsvReading.h"
@@ -11,10 +9,13 @@
 #include "compare/Basket.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "export/CommandLineExport.h"
+#include "export/CsvWriter.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -71,8 +72,8 @@ void expectSame(const QString& field, const QVariant& stored, QChar decimalPoint
         EXPECT_EQ(field, stored.toString()) << where.toStdString();
 }
 
-const QStringList kListFields = {"Fabriquant", "Servo", "Prix", "Poids", "Largeur", "Hauteur", "Epaisseur",
-                                 "Couple1", "Couple2", "Couple3", "Test1", "Test2"};
+const QStringList kListFields = {"Fabriquant", "Servo", "Prix", "Poids", "Largeur", "Hauteur", "Epaisseur", "Couple1",
+    "Couple2", "Couple3", "Test1", "Test2"};
 
 TEST(TableExports, ServoListHoldsTheShownRowsInOrderWithEveryColumnAndTheVoltages)
 {
@@ -86,14 +87,16 @@ TEST(TableExports, ServoListHoldsTheShownRowsInOrderWithEveryColumnAndTheVoltage
     EXPECT_EQ(some.rows[0][1], list.rowAt(3)[list.fieldIndex("Servo")]);
     EXPECT_EQ(some.rows[1][1], list.rowAt(1)[list.fieldIndex("Servo")]);
     EXPECT_EQ(some.header.first(), "Fabricant");
-    EXPECT_EQ(some.header.mid(20), (QStringList{"Alimentation 1 (volts)", "Alimentation 2 (volts)", "Alimentation 3 (volts)"}));
+    EXPECT_EQ(some.header.mid(20),
+        (QStringList{"Alimentation 1 (volts)", "Alimentation 2 (volts)", "Alimentation 3 (volts)"}));
 
     Oracle oracle(folder.path());
     const QList<QVariantList> expected = oracle.rows(
         "SELECT " + kListFields.join(", ") + ", V1, V2, V3 FROM Donnees_Servos ORDER BY Fabriquant, Servo");
     for (const QLocale& locale : {test::french(), test::english()}) {
         const CsvDialect dialect = csvDialect(locale);
-        const QList<QStringList> records = test::readCsv(csvDocument(servoListTable(list, servoListColumns()), locale), dialect.separator);
+        const QList<QStringList> records
+            = test::readCsv(csvDocument(servoListTable(list, servoListColumns()), locale), dialect.separator);
         ASSERT_EQ(records.size(), expected.size() + 1);
         EXPECT_EQ(records[0].size(), 23);
         for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -120,21 +123,24 @@ TEST(TableExports, ComparisonHasAColumnPerBasketServoAndARowPerFigure)
 
     Oracle oracle(folder.path());
     auto servo = [&](int id) {
-        return oracle.rows("SELECT Servo, V2, Couple2, Vitesse2, Position2, Conso2, ConsoMax2, \"Flèche\", Neutre, Poids, "
-                           "Prix, Test1, Test2 FROM Donnees_Servos WHERE Id = ?", {id}).value(0);
+        return oracle
+            .rows("SELECT Servo, V2, Couple2, Vitesse2, Position2, Conso2, ConsoMax2, \"Flèche\", Neutre, Poids, "
+                  "Prix, Test1, Test2 FROM Donnees_Servos WHERE Id = ?",
+                {id})
+            .value(0);
     };
     const QVariantList d = servo(4), b = servo(2);
     EXPECT_EQ(table.header, (QStringList{"Servo", QStringLiteral("Unité"), d[0].toString(), b[0].toString(), ""}));
-    const QStringList captions = {"Alimentation", "Couple max", "Vitesse au cpl max", "Tps de positionement",
-                                  "Courant au cpl max", "Courant maximal", QStringLiteral("Flèche au cpl max"),
-                                  QStringLiteral("Précision du neutre"), "Poids", "Prix", QStringLiteral("Précision 1°"),
-                                  QStringLiteral("Précision 2°")};
+    const QStringList captions
+        = {"Alimentation", "Couple max", "Vitesse au cpl max", "Tps de positionement", "Courant au cpl max",
+            "Courant maximal", QStringLiteral("Flèche au cpl max"), QStringLiteral("Précision du neutre"), "Poids",
+            "Prix", QStringLiteral("Précision 1°"), QStringLiteral("Précision 2°")};
     ASSERT_EQ(table.rows.size(), captions.size());
     for (qsizetype r = 0; r < captions.size(); ++r) {
         EXPECT_EQ(table.rows[r][0], captions[r]);
         EXPECT_EQ(table.rows[r][2].toDouble(), d[r + 1].toDouble()) << captions[r].toStdString();
         EXPECT_EQ(table.rows[r][3].toDouble(), b[r + 1].toDouble()) << captions[r].toStdString();
-        EXPECT_TRUE(table.rows[r][4].isNull());  // an Id without a servo: an empty column
+        EXPECT_TRUE(table.rows[r][4].isNull()); // an Id without a servo: an empty column
     }
     EXPECT_EQ(table.rows[1][1], "gr.cm");
 }
@@ -147,14 +153,17 @@ TEST(TableExports, MeasurementPointsOfTheThreeSetsInOrderOfEntry)
     data.ADOQueryFiltre->moveTo(2);
     const qint64 id = data.ADOQueryFiltre->value("Id").toLongLong();
     const DataTable table = measurementPointsTable(data);
-    EXPECT_EQ(table.header, (QStringList{"Mesures", "Alimentation (volts)", "Couple", "Vitesse", "Temps", "Conso", "Neutre",
-                                         "Fleche", "Test 1", "Test 2"}));
+    EXPECT_EQ(table.header,
+        (QStringList{"Mesures", "Alimentation (volts)", "Couple", "Vitesse", "Temps", "Conso", "Neutre", "Fleche",
+            "Test 1", "Test 2"}));
     Oracle oracle(folder.path());
     QList<QVariantList> expected;
     for (int n = 1; n <= 3; ++n) {
         const QVariant volts = data.ADOQueryFiltre->value(QStringLiteral("V%1").arg(n));
-        for (QVariantList row : oracle.rows("SELECT V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, \"Test 1\", \"Test 2\" "
-                                            "FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid", {id, volts})) {
+        for (QVariantList row :
+            oracle.rows("SELECT V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, \"Test 1\", \"Test 2\" "
+                        "FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid",
+                {id, volts})) {
             row.prepend(n);
             expected.append(row);
         }
@@ -181,11 +190,11 @@ TEST(CommandLineExport, ArgumentsAreReadOrRefusedInFrench)
     ASSERT_TRUE(filtered);
     EXPECT_EQ(filtered->filter, 3);
     EXPECT_TRUE(filtered->filterGiven);
-    for (const QStringList& wrong : {QStringList{"kestrova", "--export-csv"}, {"kestrova", "--export-csv", "--filtre", "2"},
-                                     {"kestrova", "--export-csv", "x.csv", "--filtre"},
-                                     {"kestrova", "--export-csv", "x.csv", "--filtre", "deux"},
-                                     {"kestrova", "--export-csv", "x.csv", "--filtre", "0"},
-                                     {"kestrova", "--export-csv", "x.csv", "--filtre", "21"}}) {
+    for (const QStringList& wrong : {QStringList{"kestrova", "--export-csv"},
+             {"kestrova", "--export-csv", "--filtre", "2"}, {"kestrova", "--export-csv", "x.csv", "--filtre"},
+             {"kestrova", "--export-csv", "x.csv", "--filtre", "deux"},
+             {"kestrova", "--export-csv", "x.csv", "--filtre", "0"},
+             {"kestrova", "--export-csv", "x.csv", "--filtre", "21"}}) {
         try {
             parseCsvExportRequest(wrong);
             ADD_FAILURE() << wrong.join(' ').toStdString();
@@ -206,8 +215,8 @@ TEST(CommandLineExport, WritesTheModesListAfterTheNamedFilter)
         QString where;
     };
     const Case cases[] = {
-        {false, 2, "Voir AND Poids <= 15"},  // "Micro servos", consultation: visible servos only
-        {true, 2, "Poids <= 15"},            // update mode lists every servo
+        {false, 2, "Voir AND Poids <= 15"}, // "Micro servos", consultation: visible servos only
+        {true, 2, "Poids <= 15"}, // update mode lists every servo
         {true, 1, "1"},
     };
     for (const Case& c : cases) {
@@ -216,8 +225,8 @@ TEST(CommandLineExport, WritesTheModesListAfterTheNamedFilter)
         request.filter = c.filter;
         exportServoListCsv(folder.path(), c.update, request);
         const QList<QStringList> records = test::readCsv(readFile(folder.file("liste.csv")), u';');
-        const QList<QVariantList> expected =
-            oracle.rows("SELECT Fabriquant, Servo, Poids FROM Donnees_Servos WHERE " + c.where + " ORDER BY Fabriquant, Servo");
+        const QList<QVariantList> expected = oracle.rows(
+            "SELECT Fabriquant, Servo, Poids FROM Donnees_Servos WHERE " + c.where + " ORDER BY Fabriquant, Servo");
         ASSERT_FALSE(expected.isEmpty());
         ASSERT_EQ(records.size(), expected.size() + 1) << c.where.toStdString();
         EXPECT_EQ(records[0].contains(QStringLiteral("Commercialisé")), c.update);
@@ -251,7 +260,8 @@ TEST(CommandLineExport, FailuresAreFrenchErrorsAndLeaveNoFile)
     // A filter the list refuses is an error, not the whole list.
     writeText(folder.file("Filtres.txt"), QStringLiteral("Cassé;;;<=;;;;;;;;;;;;;;;;\n"));
     request.filter = 1;
-    EXPECT_TRUE(failure().startsWith(QStringLiteral("Le filtre 1 « Cassé » de Filtres.txt est refusé"))) << failure().toStdString();
+    EXPECT_TRUE(failure().startsWith(QStringLiteral("Le filtre 1 « Cassé » de Filtres.txt est refusé")))
+        << failure().toStdString();
 
     QFile::remove(folder.file("Filtres.txt"));
     EXPECT_EQ(failure(), QStringLiteral("Fichier Filtres.txt absent : le filtre 1 ne peut pas être appliqué."));

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -12,10 +13,14 @@ namespace {
 const CriteriaFields& fields()
 {
     static const CriteriaFields list{
-        {"Servo", FieldKind::Text, 0},     {"Prix", FieldKind::Currency, 1},
-        {"Rlts", FieldKind::Integer, 2},   {"Plat", FieldKind::Bool, 3},
-        {"Date", FieldKind::DateTime, 4},  {"Fabriquant", FieldKind::Text, 5},
-        {"Flèche", FieldKind::Float, 6},   {"Id", FieldKind::AutoInc, 7},
+        {"Servo", FieldKind::Text, 0},
+        {"Prix", FieldKind::Currency, 1},
+        {"Rlts", FieldKind::Integer, 2},
+        {"Plat", FieldKind::Bool, 3},
+        {"Date", FieldKind::DateTime, 4},
+        {"Fabriquant", FieldKind::Text, 5},
+        {"Flèche", FieldKind::Float, 6},
+        {"Id", FieldKind::AutoInc, 7},
     };
     return list;
 }
@@ -58,7 +63,7 @@ TEST(CriteriaFilter, ComparisonsKeepTheRightRows)
         {"(Prix = 35,5)", "2"},
         {"(Prix = '35,5')", "2"},
         {"(Prix >= 3.55e1)", "2"},
-        {"(Rlts <> 1)", "1,3,4"},  // a null differs from every value
+        {"(Rlts <> 1)", "1,3,4"}, // a null differs from every value
         {"(Flèche > -1)", "1,2,4"},
         // texts: case-insensitive, ordered, LIKE with * and %
         {"(Servo = 'ds-100')", "1"},
@@ -69,7 +74,7 @@ TEST(CriteriaFilter, ComparisonsKeepTheRightRows)
         {"(Servo like '%0')", "1,2"},
         {"(Servo LIKE '*-*0*')", "1,2"},
         {"(Servo LIKE 'micro x')", "3"},
-        {"(Servo LIKE '*')", "1,2,3"},  // a null never matches
+        {"(Servo LIKE '*')", "1,2,3"}, // a null never matches
         {"(Servo = 'O''Brien')", ""},
         {"(Servo = 'abc ')", ""},
         // yes/no literals; a null reads as false
@@ -104,23 +109,61 @@ TEST(CriteriaFilter, RejectedTexts)
 {
     const char* texts[] = {
         // what blank or operator-only cells give
-        "(Prix <=<=)", "(Servo  )", "(Servo )", "(Prix = )",
+        "(Prix <=<=)",
+        "(Servo  )",
+        "(Servo )",
+        "(Prix = )",
         // operators and syntax
-        "(Prix => 20)", "(Prix == 20)", "(Prix =< 20)", "(Prix ! 20)", "Prix 20",
-        "(Prix = 20", "Prix = 20)", "(Prix = 20) AND", "AND (Prix = 20)", "(Prix = 20) (Rlts = 1)",
-        "(Prix = 20) XOR (Rlts = 1)", "()", "(Prix = 20)garbage", "(Servo = 'abc)",
-        "(Servo = 'O'Brien'')", "(Fabriquant='O'Brien')", "(Date = #2005-01-31)", "[Prix = 20",
+        "(Prix => 20)",
+        "(Prix == 20)",
+        "(Prix =< 20)",
+        "(Prix ! 20)",
+        "Prix 20",
+        "(Prix = 20",
+        "Prix = 20)",
+        "(Prix = 20) AND",
+        "AND (Prix = 20)",
+        "(Prix = 20) (Rlts = 1)",
+        "(Prix = 20) XOR (Rlts = 1)",
+        "()",
+        "(Prix = 20)garbage",
+        "(Servo = 'abc)",
+        "(Servo = 'O'Brien'')",
+        "(Fabriquant='O'Brien')",
+        "(Date = #2005-01-31)",
+        "[Prix = 20",
         // unknown fields
-        "(Poids = 20)", "(Fabricant='ABC')", "(= 20)", "([] = 20)",
+        "(Poids = 20)",
+        "(Fabricant='ABC')",
+        "(= 20)",
+        "([] = 20)",
         // wrong kinds
-        "(Plat = 'x')", "(Plat = 2)", "(Plat < 'oui')", "(Plat = #2005-01-01#)",
-        "(Prix = 'abc')", "(Prix = '20 x')", "(Prix = abc)", "(Prix LIKE '2*')", "(Prix = #2005-01-01#)",
-        "(Servo = abc)", "(Servo = 20)", "(Servo = #2005-01-01#)",
-        "(Date = 20)", "(Date = 'hier')", "(Date LIKE '2005*')", "(Date = #32/01/2005#)",
+        "(Plat = 'x')",
+        "(Plat = 2)",
+        "(Plat < 'oui')",
+        "(Plat = #2005-01-01#)",
+        "(Prix = 'abc')",
+        "(Prix = '20 x')",
+        "(Prix = abc)",
+        "(Prix LIKE '2*')",
+        "(Prix = #2005-01-01#)",
+        "(Servo = abc)",
+        "(Servo = 20)",
+        "(Servo = #2005-01-01#)",
+        "(Date = 20)",
+        "(Date = 'hier')",
+        "(Date LIKE '2005*')",
+        "(Date = #32/01/2005#)",
         // numbers that are not finite or not numbers
-        "(Prix = 1e999)", "(Prix = 'inf')", "(Prix = 'nan')", "(Prix = -)", "(Prix = 1.2.3)",
+        "(Prix = 1e999)",
+        "(Prix = 'inf')",
+        "(Prix = 'nan')",
+        "(Prix = -)",
+        "(Prix = 1.2.3)",
         // SQL does not pass through
-        "(Servo = 'a'); DROP TABLE Donnees_Servos; --", "(Prix = 1) OR 1=1", "(Servo = 'a' || 'b')",
+        "(Servo = 'a'); DROP TABLE Donnees_Servos; --",
+        "(Prix = 1) OR 1=1",
+        "(Servo = 'a' || 'b')",
     };
     for (const char* text : texts)
         EXPECT_FALSE(compileCriteria(text, fields())) << text;
@@ -128,9 +171,7 @@ TEST(CriteriaFilter, RejectedTexts)
 
 TEST(CriteriaFilter, NestingIsBounded)
 {
-    const auto nested = [](int depth) {
-        return QString(depth, u'(') + "Prix = 20" + QString(depth, u')');
-    };
+    const auto nested = [](int depth) { return QString(depth, u'(') + "Prix = 20" + QString(depth, u')'); };
     EXPECT_EQ(matching(nested(64)), "1");
     EXPECT_EQ(matching(nested(65)), "rejected");
     EXPECT_EQ(matching(nested(100000)), "rejected");
@@ -143,9 +184,8 @@ TEST(CriteriaFilter, NestingIsBounded)
 TEST(CriteriaFilter, RandomTextsNeverCrash)
 {
     // Pieces of the syntax and of hostile input, shuffled into texts; a wider run lives in fuzz/.
-    const QStringList pieces{"(", ")", "Prix", "Servo", "Plat", "Date", " ", "=", "<", ">", "'",
-                             "''", "#", "AND", "OR", "LIKE", "*", "%", "20", "-1", ",", ".", "e",
-                             "oui", "[", "]", ";", "\t", QString(QChar(0)), "é", "\x7f"};
+    const QStringList pieces{"(", ")", "Prix", "Servo", "Plat", "Date", " ", "=", "<", ">", "'", "''", "#", "AND", "OR",
+        "LIKE", "*", "%", "20", "-1", ",", ".", "e", "oui", "[", "]", ";", "\t", QString(QChar(0)), "é", "\x7f"};
     QRandomGenerator random(6);
     for (int i = 0; i < 20000; ++i) {
         QString text;

@@ -31,8 +31,7 @@ void writeFilterFile(const QStringList& lines)
 }
 
 // A full line of the filter file: name, manufacturer and the cells by field.
-QString filterLine(const QString& name, const QString& manufacturer = {},
-                   const QHash<QString, QString>& cells = {})
+QString filterLine(const QString& name, const QString& manufacturer = {}, const QHash<QString, QString>& cells = {})
 {
     QStringList fields{name, manufacturer};
     for (int c = 0; c < kFilterFields - 2; ++c)
@@ -52,12 +51,11 @@ struct Screen {
     FilterBar bar;
 
     Screen()
-        : bar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *data.ADOQueryFiltre,
-              [this] { ++refreshes; })
+        : bar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *data.ADOQueryFiltre, [this] { ++refreshes; })
     {
         auto* layout = new QVBoxLayout(&window);
         for (QWidget* control : {static_cast<QWidget*>(PageControl), static_cast<QWidget*>(DBComboBox1),
-                                 static_cast<QWidget*>(JvDBgrdFilter), static_cast<QWidget*>(StaticText1)})
+                 static_cast<QWidget*>(JvDBgrdFilter), static_cast<QWidget*>(StaticText1)})
             layout->addWidget(control);
         PageControl->addTab(new QWidget, "Fiches servos");
         PageControl->addTab(new QWidget, "A propos de...");
@@ -159,8 +157,8 @@ private Q_SLOTS:
         RecordingMessages messages;
         Screen screen;
         const QString maker = screen.DBComboBox1->itemText(2);
-        writeFilterFile({filterLine("Exact", maker), filterLine("Casse", maker.toUpper()),
-                         filterLine("Blanc", maker + " ")});
+        writeFilterFile(
+            {filterLine("Exact", maker), filterLine("Casse", maker.toUpper()), filterLine("Blanc", maker + " ")});
         screen.start();
         QCOMPARE(screen.DBComboBox1->currentIndex(), 2);
         QCOMPARE(screen.bar.filterText(), "(Fabriquant='" + maker + "')");
@@ -177,7 +175,7 @@ private Q_SLOTS:
         RecordingMessages messages;
         Screen screen;
         writeFilterFile({filterLine("Un", {}, {{"Poids", "<=15"}}),
-                         filterLine("Deux", {}, {{"Servo", "abc"}, {"Commercialise", "oui"}})});
+            filterLine("Deux", {}, {{"Servo", "abc"}, {"Commercialise", "oui"}})});
         screen.start();
         screen.type("Voir", "vrai");
         screen.bar.Applique_Filtre(2);
@@ -187,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(screen.cell("Servo")->text(), QString("abc"));
         QCOMPARE(screen.cell("Poids")->text(), QString());
         QCOMPARE(screen.cell("Commercialise")->text(), QString("oui"));
-        QCOMPARE(screen.cell("Voir")->text(), QString("vrai"));  // no filter sets it
+        QCOMPARE(screen.cell("Voir")->text(), QString("vrai")); // no filter sets it
     }
 
     void rejectedTextKeepsThePreviousList()
@@ -209,8 +207,8 @@ private Q_SLOTS:
         QCOMPARE(screen.count(), light);
 
         // Typed texts that are rejected, or hostile, leave the list as it was.
-        for (const QString& typed : {QString("<="), QString("'); DROP TABLE Donnees_Servos; --"),
-                                     QString(5000, u'('), QString("x\x01\x7f;'")}) {
+        for (const QString& typed : {QString("<="), QString("'); DROP TABLE Donnees_Servos; --"), QString(5000, u'('),
+                 QString("x\x01\x7f;'")}) {
             screen.bar.Applique_Filtre(1);
             screen.type("Prix", typed);
             screen.bar.Active_Filtre();
@@ -218,7 +216,7 @@ private Q_SLOTS:
             QCOMPARE(screen.count(), light);
             QCOMPARE(screen.cell("Prix")->text(), typed);
         }
-        QCOMPARE(screen.refreshes, refreshes + 4);  // the four re-selections only
+        QCOMPARE(screen.refreshes, refreshes + 4); // the four re-selections only
         QVERIFY(messages.entries.isEmpty());
     }
 
@@ -269,7 +267,7 @@ private Q_SLOTS:
         RecordingMessages messages;
         Screen screen;
         screen.start();
-        screen.DBComboBox1->setCurrentIndex(1);  // the program's own change
+        screen.DBComboBox1->setCurrentIndex(1); // the program's own change
         QCOMPARE(screen.bar.filterText(), QString());
 
         screen.window.show();
@@ -311,7 +309,8 @@ private Q_SLOTS:
         screen.start();
         screen.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
-        for (QWidget* owner : {static_cast<QWidget*>(screen.JvDBgrdFilter), static_cast<QWidget*>(screen.StaticText1)}) {
+        for (QWidget* owner :
+            {static_cast<QWidget*>(screen.JvDBgrdFilter), static_cast<QWidget*>(screen.StaticText1)}) {
             Q_EMIT owner->customContextMenuRequested(QPoint(2, 2));
             QVERIFY(screen.bar.MenuFiltre()->isVisible());
             screen.bar.MenuFiltre()->hide();

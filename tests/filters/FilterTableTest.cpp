@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -57,8 +58,7 @@ TEST(DecoupeLigne, CutsAtTheFirstTwentySeparators)
 
     // Fewer separators: first pieces, blanks, the last piece in field 20.
     EXPECT_EQ(fieldsOf(Decoupe_Ligne("A;B")), QStringList{"A"} + blanks(18) + QStringList{"B"});
-    EXPECT_EQ(fieldsOf(Decoupe_Ligne("A;B;C")),
-              QStringList({"A", "B"}) + blanks(17) + QStringList{"C"});
+    EXPECT_EQ(fieldsOf(Decoupe_Ligne("A;B;C")), QStringList({"A", "B"}) + blanks(17) + QStringList{"C"});
     EXPECT_EQ(fieldsOf(Decoupe_Ligne("")), blanks(19) + QStringList{""});
     EXPECT_EQ(fieldsOf(Decoupe_Ligne("seul")), blanks(19) + QStringList{"seul"});
 
@@ -92,14 +92,13 @@ TEST_F(FilterFile, TwentyLinesLoadAndATwentyFirstIsAFailure)
     EXPECT_EQ(table->field(20, 20), "L20.20");
 
     EXPECT_FALSE(load(twenty + "L21\r\n"));
-    EXPECT_FALSE(load(twenty + "\r\n"));  // an empty line after the 20th counts
+    EXPECT_FALSE(load(twenty + "\r\n")); // an empty line after the 20th counts
 }
 
 TEST_F(FilterFile, LineEnds)
 {
     // A last line without a line end reads like the others; one final line end adds none.
-    for (const QByteArray& bytes : {QByteArray("a;b\r\nc;d"), QByteArray("a;b\r\nc;d\r\n"),
-                                    QByteArray("a;b\nc;d\n")}) {
+    for (const QByteArray& bytes : {QByteArray("a;b\r\nc;d"), QByteArray("a;b\r\nc;d\r\n"), QByteArray("a;b\nc;d\n")}) {
         const std::optional<FilterTable> table = load(bytes);
         ASSERT_TRUE(table) << bytes.constData();
         EXPECT_EQ(table->Nb_Filtres, 2);
@@ -137,5 +136,6 @@ TEST_F(FilterFile, HugeFileIsReadUpToItsLimit)
     EXPECT_EQ(table->Nb_Filtres, 1);
     EXPECT_EQ(table->field(1, 1), "Gros");
     EXPECT_EQ(table->field(1, 20).size(), kFilterFileLimit - 6);
-    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Le fichier Filtres.txt dépasse la taille lue (64 Ko) : la suite est ignorée.")});
+    EXPECT_EQ(messages.texts(),
+        QStringList{QString::fromUtf8("Le fichier Filtres.txt dépasse la taille lue (64 Ko) : la suite est ignorée.")});
 }

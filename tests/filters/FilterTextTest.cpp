@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -12,8 +13,8 @@ namespace {
 // The cells of the servo list with the quoting its field kinds give.
 QList<FilterCell> servoCells()
 {
-    static const QSet<QString> quoted{"Servo", "Plat", "BoitierMetal", "Pignons",
-                                      "Commande", "HV", "Commercialise", "Voir"};
+    static const QSet<QString> quoted{
+        "Servo", "Plat", "BoitierMetal", "Pignons", "Commande", "HV", "Commercialise", "Voir"};
     QList<FilterCell> cells;
     for (const QString& field : filterCellFields())
         cells.append({field, quoted.contains(field)});
@@ -54,7 +55,7 @@ TEST(TexteFiltre, OneCellConditions)
         {"Prix", "<=", "(Prix <=<=)"},
         {"Servo", " ", "(Servo  )"},
         {"Servo", "  ", "(Servo   )"},
-        {"Servo", "O'Brien", "(Servo = 'O'Brien)"},  // quotes copied, never doubled
+        {"Servo", "O'Brien", "(Servo = 'O'Brien)"}, // quotes copied, never doubled
         {"HV", "oui", "(HV = 'oui')"},
         {"Rlts", ">=2", "(Rlts >=2)"},
     };
@@ -66,9 +67,8 @@ TEST(TexteFiltre, OneCellConditions)
 TEST(TexteFiltre, ManufacturerAndCellsJoinLeftToRight)
 {
     EXPECT_EQ(textWith("ABC", {{"Servo", "abc"}, {"Prix", "<=20"}}),
-              "(Fabriquant='ABC') AND (Servo = 'abc') AND (Prix <=20)");
-    EXPECT_EQ(textWith({}, {{"Voir", "vrai"}, {"Servo", "a*"}}),
-              "(Servo = 'a*') AND (Voir = 'vrai')");
+        "(Fabriquant='ABC') AND (Servo = 'abc') AND (Prix <=20)");
+    EXPECT_EQ(textWith({}, {{"Voir", "vrai"}, {"Servo", "a*"}}), "(Servo = 'a*') AND (Voir = 'vrai')");
     EXPECT_EQ(textWith("ABC", {}), "(Fabriquant='ABC')");
     EXPECT_EQ(textWith({}, {}), "");
 }
@@ -77,14 +77,13 @@ TEST(TexteFiltre, CellWithoutFieldGivesNoCondition)
 {
     const QList<FilterCell> cells{{"Prix", false}, {"", true}};
     EXPECT_EQ(Texte_Filtre({}, {"1", "x"}, cells), "(Prix = 1)");
-    EXPECT_EQ(Texte_Filtre({}, {"1"}, cells), "(Prix = 1)");  // fewer texts than cells
+    EXPECT_EQ(Texte_Filtre({}, {"1"}, cells), "(Prix = 1)"); // fewer texts than cells
 }
 
 TEST(TexteFiltre, QuotingFollowsTheFieldKind)
 {
     for (FieldKind kind : {FieldKind::Integer, FieldKind::Float, FieldKind::Currency})
         EXPECT_FALSE(isQuotedKind(kind));
-    for (FieldKind kind : {FieldKind::Text, FieldKind::Memo, FieldKind::Bool,
-                           FieldKind::DateTime, FieldKind::AutoInc})
+    for (FieldKind kind : {FieldKind::Text, FieldKind::Memo, FieldKind::Bool, FieldKind::DateTime, FieldKind::AutoInc})
         EXPECT_TRUE(isQuotedKind(kind));
 }

@@ -1,6 +1,7 @@
 // The quick search: accents and case ignored, name or manufacturer, combined with the filter.
-#include "data/Database.h"
 #include "filters/QuickSearch.h"
+
+#include "data/Database.h"
 
 #include <QTemporaryDir>
 

@@ -9,7 +9,7 @@ using namespace kestrova;
 namespace {
 
 struct FitResult {
-    Vector coefficients = Vector(5, 7.0);  // 7.0 marks "not written"
+    Vector coefficients = Vector(5, 7.0); // 7.0 marks "not written"
     double correlation = -3.0;
 };
 

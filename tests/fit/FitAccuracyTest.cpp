@@ -2,15 +2,14 @@
 // orthogonal (Householder QR) least-squares solve in long double, and the NIST StRD "Pontius"
 // quadratic against its certified values. Prints the correct significant digits per coefficient.
 #include "FitTestData.h"
-
 #include "fit/CurveFit.h"
 
 #include <QFile>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace kestrova;
@@ -109,15 +108,14 @@ TEST(FitAccuracy, RealisticServoFitsAgreeWithAnOrthogonalSolve)
         int terms;
         double MeasurementPoint::*field;
     };
-    const Shape shapes[] = {{"current", 2, &MeasurementPoint::Conso},
-                            {"speed", 4, &MeasurementPoint::Vitesse},
-                            {"deflection", 3, &MeasurementPoint::Fleche}};
+    const Shape shapes[] = {{"current", 2, &MeasurementPoint::Conso}, {"speed", 4, &MeasurementPoint::Vitesse},
+        {"deflection", 3, &MeasurementPoint::Fleche}};
     const int counts[] = {6, 8, 12, 15, 20, 30, 45};
     const double maxTorques[] = {2500, 8000, 24000, 40000};
 
     std::printf("Correct significant digits of PolyFit against QR in long double, worst over %zu sets\n"
                 "(coefficients, then the fitted curve at the points relative to its largest value):\n",
-                std::size(counts) * std::size(maxTorques) * 3);
+        std::size(counts) * std::size(maxTorques) * 3);
     for (const Shape& shape : shapes) {
         std::vector<double> worst(std::size_t(shape.terms), 17.0);
         double worstCurve = 17.0;
@@ -186,7 +184,7 @@ TEST(FitAccuracy, NistPontiusQuadratic)
     for (int j = 0; j < 3; ++j) {
         const double d = digits(fitted[std::size_t(j)], certified[j]);
         std::printf("  b%d = %.15e  %5.1f / %5.1f\n", j, fitted[std::size_t(j)], d,
-                    digits(double(qr[std::size_t(j)]), certified[j]));
+            digits(double(qr[std::size_t(j)]), certified[j]));
         EXPECT_GE(d, 7.0) << "b" << j;
     }
 }

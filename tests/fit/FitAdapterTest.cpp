@@ -1,12 +1,12 @@
 // Generating commands run on a real database through the data module: points read in list
 // order, fields assigned to the servo being edited, lists left on their last row.
-#include "FitTestData.h"
+#include "fit/FitAdapter.h"
 
+#include "FitTestData.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
-#include "fit/FitAdapter.h"
 #include "fit/FitGenerators.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ protected:
             createSchema(db);
             db.exec("INSERT INTO Donnees_Servos (Servo, Fabriquant, V1, V2, V3, Couple1, Couple2, Couple3, Voir) "
                     "VALUES ('S1', 'Kestro', ?, ?, ?, ?, ?, ?, 1)",
-                    {kVoltages[0], kVoltages[1], kVoltages[2], input.limitTorque[0], input.limitTorque[1],
-                     input.limitTorque[2]});
+                {kVoltages[0], kVoltages[1], kVoltages[2], input.limitTorque[0], input.limitTorque[1],
+                    input.limitTorque[2]});
             QSqlQuery servo = db.exec("SELECT Id FROM Donnees_Servos");
             ASSERT_TRUE(servo.next());
             const int id = servo.value(0).toInt();
@@ -39,8 +39,8 @@ protected:
                     for (const MeasurementPoint& p : input.sets[std::size_t(n)])
                         db.exec("INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, "
                                 "\"Test 1\", \"Test 2\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                {id, kVoltages[n], p.Couple, p.Vitesse, p.Temps, p.Conso, p.Neutre, p.Fleche,
-                                 p.Test1, p.Test2});
+                            {id, kVoltages[n], p.Couple, p.Vitesse, p.Temps, p.Conso, p.Neutre, p.Fleche, p.Test1,
+                                p.Test2});
                 }
             });
         }

@@ -1,7 +1,6 @@
 // The single generating commands: fields and order of what they assign, pooled deflection
 // points, the single-precision figures, and refusals that assign nothing.
 #include "FitTestData.h"
-
 #include "common/Errors.h"
 #include "fit/CurveFit.h"
 
@@ -39,11 +38,11 @@ TEST(FitCommands, MenuOrderAndNames)
         captions << item.caption;
         handlers << item.handler;
     }
-    EXPECT_EQ(captions, QStringList({"Générer Tout", "Générer conso V1", "Générer conso V2", "Générer conso V3",
-                                     "Générer vitesse V1", "Générer vitesse V2", "Générer vitesse V3",
-                                     "Générer moy Test 1° && 2°", "Générer tps de positionnement V1",
-                                     "Générer tps de positionnement V2", "Générer tps de positionnement V3",
-                                     "Générer neutre", "Générer flèche"}));
+    EXPECT_EQ(captions,
+        QStringList({"Générer Tout", "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1",
+            "Générer vitesse V2", "Générer vitesse V3", "Générer moy Test 1° && 2°", "Générer tps de positionnement V1",
+            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre",
+            "Générer flèche"}));
     EXPECT_EQ(handlers.first(), "GnrerTout1Click");
     EXPECT_EQ(fitCommandInfo(FitCommand::Position2).handler, "GnrertpsdepositionnementV21Click");
     EXPECT_EQ(fitCommandInfo(FitCommand::Neutre).itemName, "GnrerneutreV11");
@@ -77,7 +76,7 @@ TEST(FitCommands, CurrentAndSpeedFitsWriteTheirSetFieldsHighestPowerFirst)
 
 TEST(FitCommands, DeflectionPoolsSetOneAndSetsTwoAndThreeFromTheirSecondPoint)
 {
-    const FitInput typical = typicalServo();  // 10, 12 and 8 points
+    const FitInput typical = typicalServo(); // 10, 12 and 8 points
     FitInput withoutSet3 = typical;
     withoutSet3.sets[2].clear();
 
@@ -101,11 +100,15 @@ TEST(FitCommands, FailingFitsAssignNothing)
 {
     struct Case {
         FitCommand command;
-        int points;  // in set 1, and 30 in sets 2 and 3 for the pooled case
+        int points; // in set 1, and 30 in sets 2 and 3 for the pooled case
     };
     const Case cases[] = {
-        {FitCommand::Conso1, 46}, {FitCommand::Vitesse1, 46}, {FitCommand::Conso1, 0},
-        {FitCommand::Vitesse1, 1}, {FitCommand::Fleche, 0},   {FitCommand::Fleche, 1},
+        {FitCommand::Conso1, 46},
+        {FitCommand::Vitesse1, 46},
+        {FitCommand::Conso1, 0},
+        {FitCommand::Vitesse1, 1},
+        {FitCommand::Fleche, 0},
+        {FitCommand::Fleche, 1},
     };
     for (const Case& c : cases) {
         FitInput input;
@@ -132,8 +135,8 @@ TEST(DerivedFigures, NeutralMeanOfThePointsWithinTheLimit)
 {
     FitInput input;
     input.limitTorque = {1000, 0, 0};
-    input.sets[0] = {point(0, 0.1, 0, 0, 0.5), point(500, 0.1, 0, 0, 0.7), point(1000, 0.1, 0, 0, 0.9),
-                     point(1500, 0.1, 0, 0, 3.0)};
+    input.sets[0] = {
+        point(0, 0.1, 0, 0, 0.5), point(500, 0.1, 0, 0, 0.7), point(1000, 0.1, 0, 0, 0.9), point(1500, 0.1, 0, 0, 3.0)};
     Recorder recorder;
     runFitCommand(FitCommand::Neutre, input, recorder.sink());
     ASSERT_EQ(recorder.fields(), QStringList({"Neutre"}));

@@ -1,11 +1,13 @@
 // Quality of the stored curves: figures checked against sums written out here, the warnings,
 // and the verification plot's grown axes and flagged points.
-#include "fit/FitGenerators.h"
 #include "fit/FitQuality.h"
-#include "fit/VerifPlot.h"
+
 #include "TestSupport.h"
+#include "fit/FitGenerators.h"
+#include "fit/VerifPlot.h"
 
 #include <QHash>
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -73,11 +75,14 @@ TEST(FitQuality, EqualValuesHaveNoCoefficientOfDetermination)
 {
     test::LocaleScope locale(test::french());
     const FitPoints flat{{{0, 300}, {500, 300}, {1000, 300}, {1500, 300}}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}}};
-    const FitQuality quality = fitQuality(FitKind::Current, flat, [](double) { return 300.0; }, 1500);
+    const FitQuality quality = fitQuality(
+        FitKind::Current, flat, [](double) { return 300.0; }, 1500);
     EXPECT_FALSE(quality.rSquared);
     EXPECT_EQ(rSquaredText(quality), "R² —");
     EXPECT_EQ(quality.rms, 0);
-    EXPECT_EQ(rSquaredText(fitQuality(FitKind::Speed, {}, [](double) { return 0.0; }, 0)), "aucun point");
+    EXPECT_EQ(rSquaredText(fitQuality(
+                  FitKind::Speed, {}, [](double) { return 0.0; }, 0)),
+        "aucun point");
 }
 
 TEST(FitQuality, FewPointsAndACurvePastTheLastTorqueAreFlagged)
@@ -88,17 +93,17 @@ TEST(FitQuality, FewPointsAndACurvePastTheLastTorqueAreFlagged)
     const std::array<MeasurementSet, 3> sets{MeasurementSet{}, set, MeasurementSet{}};
     const FitQuality quality = servoFitQuality(sets, servo.number()).speed[1];
     EXPECT_EQ(quality.warnings,
-              QStringList({"Ajustée sur 7 points pour 4 termes : 8 points au moins conseillés.",
-                           "Courbe tracée jusqu'à 2 500 g·cm, au-delà du plus grand couple mesuré (1 800 g·cm)."}));
+        QStringList({"Ajustée sur 7 points pour 4 termes : 8 points au moins conseillés.",
+            "Courbe tracée jusqu'à 2 500 g·cm, au-delà du plus grand couple mesuré (1 800 g·cm)."}));
     EXPECT_EQ(qualityText(quality).section(u'\n', 0, 0),
-              "R² 1,0000 sur 7 points ; écart quadratique moyen 0,0000 s/60° ; plus grand écart 0,0000 s/60° au point "
-              "n° 1 du jeu 2 (0 g·cm, mesuré 0,1200 s/60°).");
+        "R² 1,0000 sur 7 points ; écart quadratique moyen 0,0000 s/60° ; plus grand écart 0,0000 s/60° au point "
+        "n° 1 du jeu 2 (0 g·cm, mesuré 0,1200 s/60°).");
 }
 
 TEST(FitQuality, DeflectionPoolsTheSetsAsTheFitDoes)
 {
     MeasurementSet set1 = benchSet(5, 400, 0), set2 = benchSet(5, 400, 0), set3 = benchSet(5, 400, 0);
-    set3[2].Fleche += 1.0;  // third row of set 3 typed wrong
+    set3[2].Fleche += 1.0; // third row of set 3 typed wrong
     Servo servo{{{"aFleche1", 1e-7}, {"cFleche1", 0.2}, {"Couple1", 1600}}};
     const std::array<MeasurementSet, 3> sets{set1, set2, set3};
     const FitQuality quality = servoFitQuality(sets, servo.number()).deflection;
@@ -125,7 +130,7 @@ TEST(VerifPlotQuality, AnOutlierBeyondTheLimitsGrowsTheAxesAndIsFlagged)
 
     const VerifAxes axes = verifAxes(plot);
     EXPECT_EQ(axes.torqueMin, 0);
-    EXPECT_GT(axes.torqueMax, 6000);  // the fitted value at 6 000 g·cm too
+    EXPECT_GT(axes.torqueMax, 6000); // the fitted value at 6 000 g·cm too
     EXPECT_GT(axes.valueMax, 0.8 * 6000 + 200);
     EXPECT_EQ(axes.valueMin, 0);
 

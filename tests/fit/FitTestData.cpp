@@ -4,8 +4,8 @@
 
 namespace kestrova::test {
 
-MeasurementPoint point(double couple, double vitesse, double temps, double conso, double neutre, double fleche,
-                       bool test1, bool test2)
+MeasurementPoint point(
+    double couple, double vitesse, double temps, double conso, double neutre, double fleche, bool test1, bool test2)
 {
     return {couple, vitesse, temps, conso, neutre, fleche, test1, test2};
 }

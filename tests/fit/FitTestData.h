@@ -4,6 +4,7 @@
 #include "fit/FitCommands.h"
 
 #include <QMap>
+
 #include <ostream>
 
 // Readable failure messages for field names.
@@ -15,7 +16,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace kestrova::test {
 
 MeasurementPoint point(double couple, double vitesse, double temps = 0.0, double conso = 0.0, double neutre = 0.0,
-                       double fleche = 0.0, bool test1 = false, bool test2 = false);
+    double fleche = 0.0, bool test1 = false, bool test2 = false);
 
 // A set of `count` points from 0 to `maxTorque` g.cm following plausible current, speed,
 // positioning, neutral and deflection curves, with a small deterministic scatter.

@@ -1,7 +1,6 @@
 // "Générer Tout": the fields in their order, sets passed over, where a failure stops the
 // command and what stays assigned, and agreement with the single commands.
 #include "FitTestData.h"
-
 #include "common/Errors.h"
 
 #include <gtest/gtest.h>
@@ -47,38 +46,44 @@ TEST(GenerateAll, StopsAtTheFirstFailureKeepingWhatCameBefore)
         const char* what;
         std::function<void(FitInput&)> change;
         QStringList assigned;
-        const char* message;  // empty: only the kind is checked
+        const char* message; // empty: only the kind is checked
     };
     const Case cases[] = {
-        {"no point within any limit", [](FitInput& in) { in.limitTorque = {-1, -1, -1}; }, {}, ""},
+        {"no point within any limit",
+            [](FitInput& in) {
+                in.limitTorque = {-1, -1, -1};
+            },
+            {}, ""},
         {"a servo without any point",
-         [](FitInput& in) {
-             for (MeasurementSet& set : in.sets)
-                 set.clear();
-         },
-         {},
-         "Aucune mesure pour ce servo : saisissez d'abord des points dans les groupes « Mesures », puis relancez "
-         "« Générer Tout »."},
+            [](FitInput& in) {
+                for (MeasurementSet& set : in.sets)
+                    set.clear();
+            },
+            {},
+            "Aucune mesure pour ce servo : saisissez d'abord des points dans les groupes « Mesures », puis relancez "
+            "« Générer Tout »."},
         {"pooled deflection points on one torque",
-         [](FitInput& in) {
-             in.sets[1].clear();
-             in.sets[2].clear();
-             for (MeasurementPoint& p : in.sets[0])
-                 p.Couple = 2;
-         },
-         {"Neutre"}, "Erreur dans GaussJordan2: la matrice est singulière"},
+            [](FitInput& in) {
+                in.sets[1].clear();
+                in.sets[2].clear();
+                for (MeasurementPoint& p : in.sets[0])
+                    p.Couple = 2;
+            },
+            {"Neutre"}, "Erreur dans GaussJordan2: la matrice est singulière"},
         {"set 1 of two points, speed fit singular",
-         [](FitInput& in) { in.sets[0] = {point(0, 0.1, 0.12, 200, 0.5, 0.1), point(1, 0.11, 0.13, 210, 0.6, 0.2)}; },
-         kHead + QStringList({"aCouple1", "bCouple1"}), "Erreur dans GaussJordan2: la matrice est singulière"},
+            [](FitInput& in) {
+                in.sets[0] = {point(0, 0.1, 0.12, 200, 0.5, 0.1), point(1, 0.11, 0.13, 210, 0.6, 0.2)};
+            },
+            kHead + QStringList({"aCouple1", "bCouple1"}), "Erreur dans GaussJordan2: la matrice est singulière"},
         {"a speed of 0 within the limit of set 2", [](FitInput& in) { in.sets[1][3].Vitesse = 0.0; },
-         kHead + setFields(1) + setFields(2).mid(0, 6), ""},
+            kHead + setFields(1) + setFields(2).mid(0, 6), ""},
         {"46 points in set 3, its 45 last ones the only pooled deflection points",
-         [](FitInput& in) {
-             in.sets[0].clear();
-             in.sets[1].clear();
-             in.sets[2] = servoSet(46, 40000, 7.4, 3);
-         },
-         kHead, ""},
+            [](FitInput& in) {
+                in.sets[0].clear();
+                in.sets[1].clear();
+                in.sets[2] = servoSet(46, 40000, 7.4, 3);
+            },
+            kHead, ""},
     };
     for (const Case& c : cases) {
         FitInput input = typicalServo();

@@ -2,6 +2,7 @@
 #include "fit/VerifPlot.h"
 
 #include <QHash>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -26,7 +27,7 @@ struct Servo {
     QHash<QString, double> fields;
     ServoNumber number() const
     {
-        return [this](const QString& name) { return fields.value(name); };  // absent reads 0
+        return [this](const QString& name) { return fields.value(name); }; // absent reads 0
     }
 };
 
@@ -51,8 +52,8 @@ TEST(VerifPlot, CurrentOfASetPlotsEveryRowTwice)
 TEST(VerifPlot, SpeedUsesTheCubicOfItsSet)
 {
     std::array<MeasurementSet, 3> sets{setOf(2, 0), setOf(2, 0), setOf(4, 100)};
-    Servo servo{{{"aVitesse3", 1e-9}, {"bVitesse3", 2e-6}, {"cVitesse3", 3e-4}, {"dVitesse3", 0.1},
-                 {"Couple3", 2000}, {"Vitesse3", 0.25}, {"aVitesse1", 5}}};
+    Servo servo{{{"aVitesse3", 1e-9}, {"bVitesse3", 2e-6}, {"cVitesse3", 3e-4}, {"dVitesse3", 0.1}, {"Couple3", 2000},
+        {"Vitesse3", 0.25}, {"aVitesse1", 5}}};
     const VerifPlot plot = verifPlot(VerifCommand::VitesseV3, sets, servo.number(), "7,4");
     EXPECT_EQ(plot.title, "Courbes de vitesse sous 7,4 volts");
     EXPECT_EQ(plot.torqueMax, 2250);
@@ -104,7 +105,7 @@ TEST(VerifPlot, CommandsInMenuOrder)
     QStringList captions;
     for (const VerifCommandInfo& info : verifCommands())
         captions.append(info.caption);
-    EXPECT_EQ(captions, QStringList({"Vérifier conso V1", "Vérifier vitesse V1", "Vérifier conso V2",
-                                     "Vérifier vitesse V2", "Vérifier conso V3", "Vérifier vitesse V3",
-                                     "Vérifier flèche"}));
+    EXPECT_EQ(captions,
+        QStringList({"Vérifier conso V1", "Vérifier vitesse V1", "Vérifier conso V2", "Vérifier vitesse V2",
+            "Vérifier conso V3", "Vérifier vitesse V3", "Vérifier flèche"}));
 }

@@ -1,6 +1,5 @@
 // The verification window through the measurement groups' menu, on a copy of the demo data.
 #include "TestSupport.h"
-
 #include "app/Application.h"
 #include "data/DataModule.h"
 #include "fit/PolynomesMenu.h"
@@ -18,7 +17,10 @@ class VerifWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    static void check(PolynomesMenu& menu, const char* item) { menu.findChild<QAction*>(QLatin1String(item))->trigger(); }
+    static void check(PolynomesMenu& menu, const char* item)
+    {
+        menu.findChild<QAction*>(QLatin1String(item))->trigger();
+    }
 
 private slots:
     void oneWindowRefilledByEachCheck()
@@ -35,7 +37,7 @@ private slots:
         VerifWindow* verif = menu.verificationWindow();
         QVERIFY(verif && verif->isVisible());
         QCOMPARE(verif->windowTitle(), QStringLiteral("Vérification des données saisies"));
-        QCOMPARE(verif->size(), QSize(640, 560));  // the chart, and the quality of the curve under it
+        QCOMPARE(verif->size(), QSize(640, 560)); // the chart, and the quality of the curve under it
         QCOMPARE(verif->pos(), QPoint(10, 10));
         QVERIFY(!verif->isModal());
         QCOMPARE(verif->ChartVerif->objectName(), QStringLiteral("ChartVerif"));
@@ -56,7 +58,7 @@ private slots:
         check(menu, "VrifiervitesseV31");
         QCOMPARE(menu.verificationWindow(), verif);
         QCOMPARE(verif->ChartVerif->chart()->title(),
-                 QStringLiteral("Courbes de vitesse sous %1 volts").arg(data.ADOTableV3->text("V1")));
+            QStringLiteral("Courbes de vitesse sous %1 volts").arg(data.ADOTableV3->text("V1")));
         QVERIFY(verif->ChartVerif->chart()->title().contains(u','));
         QCOMPARE(verif->Series2->count(), data.ADOTableV3->recordCount());
         QCOMPARE(verif->Series1->count(), data.ADOTableV3->recordCount());

@@ -1,6 +1,7 @@
 // Bench logs: column titles proposed as point fields, units converted, load steps averaged,
 // faults named by line and column.
 #include "measures/BenchLog.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ struct TitleCase {
     const char* unit;
 };
 
-class TitleTable : public ::testing::TestWithParam<TitleCase> {};
+class TitleTable : public ::testing::TestWithParam<TitleCase> { };
 
 double value(const NewPoint& point, PointField field)
 {
@@ -32,27 +33,18 @@ TEST_P(TitleTable, NamesAFieldAndItsUnit)
     EXPECT_EQ(title.unit, QString::fromUtf8(c.unit)) << c.title;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, TitleTable,
-    ::testing::Values(TitleCase{"Torque (N·m)", PointField::Couple, "N·m"},
-                      TitleCase{"couple", PointField::Couple, ""},
-                      TitleCase{"Couple kg.cm", PointField::Couple, "kg.cm"},
-                      TitleCase{"kg.cm", PointField::Couple, "kg.cm"},
-                      TitleCase{"Load [oz·in]", PointField::Couple, "oz·in"},
-                      TitleCase{"Current (A)", PointField::Conso, "A"},
-                      TitleCase{"courant", PointField::Conso, ""},
-                      TitleCase{"mA", PointField::Conso, "mA"},
-                      TitleCase{"speed", PointField::Vitesse, ""},
-                      TitleCase{"s/60°", PointField::Vitesse, "s/60°"},
-                      TitleCase{"Speed (s/45°)", PointField::Vitesse, "s/45°"},
-                      TitleCase{"Temps de positionnement", PointField::Temps, ""},
-                      TitleCase{"Neutral (deg)", PointField::Neutre, "deg"},
-                      TitleCase{"Flèche", PointField::Fleche, ""},
-                      TitleCase{"Deflection (°)", PointField::Fleche, "°"},
-                      TitleCase{"Test 1", PointField::Test1, ""},
-                      TitleCase{"2 °", PointField::Test2, ""},
-                      TitleCase{"Température", std::nullopt, ""},
-                      TitleCase{"Torque (lb·ft)", PointField::Couple, "lb·ft"}));
+INSTANTIATE_TEST_SUITE_P(Titles, TitleTable,
+    ::testing::Values(TitleCase{"Torque (N·m)", PointField::Couple, "N·m"}, TitleCase{"couple", PointField::Couple, ""},
+        TitleCase{"Couple kg.cm", PointField::Couple, "kg.cm"}, TitleCase{"kg.cm", PointField::Couple, "kg.cm"},
+        TitleCase{"Load [oz·in]", PointField::Couple, "oz·in"}, TitleCase{"Current (A)", PointField::Conso, "A"},
+        TitleCase{"courant", PointField::Conso, ""}, TitleCase{"mA", PointField::Conso, "mA"},
+        TitleCase{"speed", PointField::Vitesse, ""}, TitleCase{"s/60°", PointField::Vitesse, "s/60°"},
+        TitleCase{"Speed (s/45°)", PointField::Vitesse, "s/45°"},
+        TitleCase{"Temps de positionnement", PointField::Temps, ""},
+        TitleCase{"Neutral (deg)", PointField::Neutre, "deg"}, TitleCase{"Flèche", PointField::Fleche, ""},
+        TitleCase{"Deflection (°)", PointField::Fleche, "°"}, TitleCase{"Test 1", PointField::Test1, ""},
+        TitleCase{"2 °", PointField::Test2, ""}, TitleCase{"Température", std::nullopt, ""},
+        TitleCase{"Torque (lb·ft)", PointField::Couple, "lb·ft"}));
 
 TEST(UnitFactor, EachUnitBecomesTheStoredOne)
 {
@@ -74,17 +66,17 @@ TEST(UnitFactor, EachUnitBecomesTheStoredOne)
 TEST(BenchLog, ProposedMappingConvertsEveryUnitInFileOrder)
 {
     test::LocaleScope locale(test::english());
-    const BenchLogTable table = readBenchLog(QStringLiteral(
-        "Time stamp,Torque (N·m),Speed (s/45°),Current (A),Deflection (°)\n"
-        "12:00:01,0.1,0.09,0.25,0.5\n"
-        "\n"
-        "12:00:02,\"0.2\",0.12,0.5,1\n"));
+    const BenchLogTable table
+        = readBenchLog(QStringLiteral("Time stamp,Torque (N·m),Speed (s/45°),Current (A),Deflection (°)\n"
+                                      "12:00:01,0.1,0.09,0.25,0.5\n"
+                                      "\n"
+                                      "12:00:02,\"0.2\",0.12,0.5,1\n"));
     const BenchLogMapping mapping = proposeMapping(table.header);
     EXPECT_EQ(mapping[PointField::Couple].column, 1);
     EXPECT_EQ(mapping[PointField::Vitesse].column, 2);
     EXPECT_EQ(mapping[PointField::Conso].column, 3);
     EXPECT_EQ(mapping[PointField::Fleche].column, 4);
-    EXPECT_EQ(mapping[PointField::Temps].column, -1);  // "Time stamp" is not the positioning time
+    EXPECT_EQ(mapping[PointField::Temps].column, -1); // "Time stamp" is not the positioning time
 
     const NewPoints result = convertBenchLog(table, mapping);
     ASSERT_TRUE(result.acceptable()) << result.problems.join('\n').toStdString();
@@ -101,12 +93,11 @@ TEST(BenchLog, ProposedMappingConvertsEveryUnitInFileOrder)
 TEST(BenchLog, RowsOfOneLoadStepAreAveraged)
 {
     test::LocaleScope locale(test::french());
-    const BenchLogTable table = readBenchLog(QStringLiteral(
-        "couple;kg.cm;vitesse;courant;1 °\n"
-        "x;0,5;0,10;200;oui\n"
-        "x;0,5004;0,12;220;non\n"
-        "x;1;0,13;400;oui\n"
-        "x;0,4996;0,14;;oui\n"));
+    const BenchLogTable table = readBenchLog(QStringLiteral("couple;kg.cm;vitesse;courant;1 °\n"
+                                                            "x;0,5;0,10;200;oui\n"
+                                                            "x;0,5004;0,12;220;non\n"
+                                                            "x;1;0,13;400;oui\n"
+                                                            "x;0,4996;0,14;;oui\n"));
     BenchLogMapping mapping = proposeMapping(table.header);
     // "couple" names the torque first; the maintainer picks the kg·cm column instead.
     EXPECT_EQ(mapping[PointField::Couple].column, 0);
@@ -117,8 +108,8 @@ TEST(BenchLog, RowsOfOneLoadStepAreAveraged)
     ASSERT_EQ(result.points.size(), 2);
     EXPECT_DOUBLE_EQ(value(result.points[0], PointField::Couple), 500.0);
     EXPECT_DOUBLE_EQ(value(result.points[0], PointField::Vitesse), 0.12);
-    EXPECT_DOUBLE_EQ(value(result.points[0], PointField::Conso), 210.0);  // the empty cell is left out
-    EXPECT_EQ(value(result.points[0], PointField::Test1), 0.0);           // one row failed
+    EXPECT_DOUBLE_EQ(value(result.points[0], PointField::Conso), 210.0); // the empty cell is left out
+    EXPECT_EQ(value(result.points[0], PointField::Test1), 0.0); // one row failed
     EXPECT_EQ(result.points[0].line, 2);
     EXPECT_DOUBLE_EQ(value(result.points[1], PointField::Couple), 1000.0);
     EXPECT_EQ(value(result.points[1], PointField::Test1), 1.0);
@@ -141,13 +132,13 @@ TEST(BenchLog, FaultsNameTheLineAndTheColumn)
     const BenchLogTable foreign = readBenchLog(QStringLiteral("Torque (lb·ft);Current (A)\n1;2\n"));
     const NewPoints refused = convertBenchLog(foreign, proposeMapping(foreign.header));
     EXPECT_EQ(refused.problems,
-              QStringList{"Colonne « Torque (lb·ft) » : l'unité « lb·ft » ne peut pas être convertie en g·cm."});
+        QStringList{"Colonne « Torque (lb·ft) » : l'unité « lb·ft » ne peut pas être convertie en g·cm."});
     EXPECT_TRUE(refused.points.isEmpty());
 
     BenchLogMapping noTorque = proposeMapping(table.header);
     noTorque[PointField::Couple].column = -1;
     EXPECT_EQ(convertBenchLog(table, noTorque).problems,
-              QStringList{"Choisissez la colonne du couple (« Cple ») : un point sans couple ne peut pas être ajouté."});
+        QStringList{"Choisissez la colonne du couple (« Cple ») : un point sans couple ne peut pas être ajouté."});
 }
 
 TEST(BenchLog, TheLastMappingIsRecalledByColumnTitles)

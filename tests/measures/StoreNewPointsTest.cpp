@@ -1,12 +1,14 @@
 // New points stored in the database: in order, in the set's voltage, all or nothing.
+#include "measures/StoreNewPoints.h"
+
+#include "TestSupport.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/PointRows.h"
 #include "measures/PastedPoints.h"
-#include "measures/StoreNewPoints.h"
-#include "TestSupport.h"
 
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -24,11 +26,13 @@ struct StoreFixture : ::testing::Test {
     QStringList stored(int n)
     {
         QSqlQuery q = data.connection().exec(
-            QStringLiteral("SELECT Couple, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
+            QStringLiteral(
+                "SELECT Couple, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
             {servo().value("Id"), servo().value(QStringLiteral("V%1").arg(n))});
         QStringList rows;
         while (q.next())
-            rows.append(QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
+            rows.append(
+                QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
         return rows;
     }
 
@@ -59,7 +63,7 @@ TEST_F(StoreFixture, PastedRowsFollowTheSetsPointsInOrder)
 TEST_F(StoreFixture, TooManyPointsStoreNothing)
 {
     const std::array<int, 3> counts = {data.measurementList(1).recordCount(), data.measurementList(2).recordCount(),
-                                       data.measurementList(3).recordCount()};
+        data.measurementList(3).recordCount()};
     const QStringList before = stored(1);
     QList<NewPoint> points(46 - counts[0]);
     for (qsizetype i = 0; i < points.size(); ++i)
@@ -68,7 +72,8 @@ TEST_F(StoreFixture, TooManyPointsStoreNothing)
         storeNewPoints(data, 1, points);
         ADD_FAILURE() << "stored";
     } catch (const AppError& error) {
-        EXPECT_TRUE(error.message().startsWith("Le jeu de mesures n° 1 aurait 46 points")) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith("Le jeu de mesures n° 1 aurait 46 points"))
+            << error.message().toStdString();
     }
     EXPECT_EQ(stored(1), before);
 }
@@ -95,7 +100,8 @@ TEST_F(StoreFixture, ARowTheDatabaseRefusesStoresNoneOfThem)
 {
     const QStringList before = stored(3);
     // The second row names a column the table does not have: the first one is rolled back too.
-    EXPECT_THROW(appendPointRows(data, 3, {{{"Couple", 100.0}}, {{"Couple", 200.0}, {"Vitesse2", 0.1}}}), DatabaseError);
+    EXPECT_THROW(
+        appendPointRows(data, 3, {{{"Couple", 100.0}}, {{"Couple", 200.0}, {"Vitesse2", 0.1}}}), DatabaseError);
     EXPECT_EQ(stored(3), before);
     EXPECT_EQ(data.measurementList(3).recordCount(), before.size());
 }

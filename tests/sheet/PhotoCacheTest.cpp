@@ -2,11 +2,12 @@
 // kept silent until the picture is asked for, and a bounded number of pictures kept.
 #include "sheet/PhotoCache.h"
 
+#include "TestPictures.h"
 #include "common/Errors.h"
 #include "demo/DemoPictures.h"
-#include "TestPictures.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -20,7 +21,10 @@ QImage picture(QColor colour, int width = 400, int height = 300)
     return image;
 }
 
-QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+QColor centre(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
 
 // The shown archive and the worker's archive hold the same entry names in different colours,
 // so a picture tells which of the two decoded it.
@@ -45,8 +49,14 @@ struct TwoArchives {
     }
 };
 
-bool isBlue(const QImage& image) { return centre(image).blue() > 200 && centre(image).red() < 60; }
-bool isRed(const QImage& image) { return centre(image).red() > 200 && centre(image).blue() < 60; }
+bool isBlue(const QImage& image)
+{
+    return centre(image).blue() > 200 && centre(image).red() < 60;
+}
+bool isRed(const QImage& image)
+{
+    return centre(image).red() > 200 && centre(image).blue() < 60;
+}
 
 } // namespace
 
@@ -56,14 +66,14 @@ TEST(PhotoCache, NeighboursAreDecodedAheadByTheWorker)
     PhotoCache cache(250);
     cache.setArchive(&archives.shown, archives.workerPath);
     const QImage first = cache.picture(QStringLiteral("s0.jpg"));
-    EXPECT_TRUE(isRed(first));  // nothing ahead: decoded where asked
+    EXPECT_TRUE(isRed(first)); // nothing ahead: decoded where asked
     EXPECT_EQ(first.size(), QSize(250, 188));
     cache.decodeAhead({QStringLiteral("s1.jpg"), QStringLiteral("s0.jpg"), QStringLiteral("absent.jpg")});
     cache.waitForDecodesAhead();
     const QImage next = cache.picture(QStringLiteral("s1.jpg"));
     EXPECT_TRUE(isBlue(next));
     EXPECT_EQ(next.size(), QSize(250, 188));
-    EXPECT_TRUE(isRed(cache.picture(QStringLiteral("s0.jpg"))));  // kept, not decoded again
+    EXPECT_TRUE(isRed(cache.picture(QStringLiteral("s0.jpg")))); // kept, not decoded again
     EXPECT_THROW(cache.picture(QStringLiteral("absent.jpg")), FileError);
 }
 
@@ -75,7 +85,7 @@ TEST(PhotoCache, AnErrorMetAheadWaitsForItsServo)
     EXPECT_NO_THROW(cache.decodeAhead({QStringLiteral("bad.jpg")}));
     cache.waitForDecodesAhead();
     EXPECT_NO_THROW(cache.decodeAhead({QStringLiteral("bad.jpg"), QStringLiteral("s0.jpg")}));
-    for (int shown = 0; shown < 2; ++shown) {  // every time the servo is shown
+    for (int shown = 0; shown < 2; ++shown) { // every time the servo is shown
         try {
             cache.picture(QStringLiteral("bad.jpg"));
             ADD_FAILURE() << "a truncated picture was shown";

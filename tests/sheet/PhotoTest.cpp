@@ -1,13 +1,13 @@
 // Photo area sizes, archive entry lookup and the refusal of damaged pictures.
+#include "TestPictures.h"
+#include "common/Errors.h"
+#include "demo/DemoPictures.h"
 #include "sheet/PhotoArchive.h"
 #include "sheet/PhotoScaling.h"
 
-#include "demo/DemoPictures.h"
-#include "TestPictures.h"
-#include "common/Errors.h"
-
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -36,8 +36,8 @@ TEST(PhotoScaling, SizesOfTheShownPicture)
     };
     const Case cases[] = {
         {{250, 100}, {250, 100}}, {{1000, 500}, {250, 125}}, {{100, 100}, {250, 250}}, {{400, 600}, {167, 250}},
-        {{1600, 1200}, {250, 188}},  // 187.5 rounds to the even 188
-        {{20000, 1}, {250, 1}},      // a sliver keeps one row
+        {{1600, 1200}, {250, 188}}, // 187.5 rounds to the even 188
+        {{20000, 1}, {250, 1}}, // a sliver keeps one row
     };
     for (const Case& c : cases)
         EXPECT_EQ(scaledPhotoSize(c.source, 250), c.shown) << c.source.width() << "x" << c.source.height();
@@ -46,13 +46,14 @@ TEST(PhotoScaling, SizesOfTheShownPicture)
 
     QImage destination = filledPicture(3, 3);
     Redimensionne_JPEG(QImage(), destination, 250);
-    EXPECT_EQ(destination.size(), QSize(3, 3));  // an empty source leaves the destination alone
+    EXPECT_EQ(destination.size(), QSize(3, 3)); // an empty source leaves the destination alone
 }
 
 TEST(PhotoDecoding, DecodesAtTheShownSizeWhateverTheSource)
 {
     for (const QSize size : {QSize(250, 100), QSize(1000, 500), QSize(100, 100), QSize(400, 600), QSize(1600, 1200)}) {
-        const QImage image = decodePhoto(encodeJpeg(filledPicture(size.width(), size.height())), 250, QStringLiteral("a.jpg"));
+        const QImage image
+            = decodePhoto(encodeJpeg(filledPicture(size.width(), size.height())), 250, QStringLiteral("a.jpg"));
         EXPECT_EQ(image.size(), scaledPhotoSize(size, 250));
         EXPECT_NEAR(qBlue(image.pixel(image.width() / 2, image.height() / 2)), 160, 8);
     }
@@ -128,7 +129,7 @@ TEST(PhotoArchive, DamagedEntryAndNonZipFile)
     QFile file(fixture.path());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
-    for (int i = 80; i < 200; ++i)  // inside the compressed data of the only entry
+    for (int i = 80; i < 200; ++i) // inside the compressed data of the only entry
         bytes[i] = char(bytes[i] ^ 0x5A);
     file.seek(0);
     file.write(bytes);

@@ -1,12 +1,11 @@
 // Chart grid, close-up drawing, readout texts and axis ticks, without widgets.
+#include "TestSupport.h"
 #include "sheet/AxisTicks.h"
 #include "sheet/CloseUpDrawing.h"
 #include "sheet/Readout.h"
 
-#include "TestSupport.h"
-
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace kestrova;
@@ -93,7 +92,7 @@ TEST(CloseUp, DeflectionIsOneCurveOnTheFirstSetsRange)
     const ChartDrawing& deflection = drawing.chart(ChartKind::Fleche);
     EXPECT_EQ(deflection.leftMax, 3.5);
     EXPECT_EQ(deflection.bottomMax, 6000);
-    EXPECT_EQ(xs(deflection.points[0]).last(), 4200);  // S = 300
+    EXPECT_EQ(xs(deflection.points[0]).last(), 4200); // S = 300
     EXPECT_TRUE(deflection.points[1].isEmpty());
     EXPECT_TRUE(deflection.points[2].isEmpty());
     EXPECT_EQ(drawing.tables.Coef_Fleche[0][2], float(1e-8));
@@ -120,18 +119,18 @@ TEST(CloseUp, NonFiniteAndHugeCoefficientsDrawOnlyFinitePoints)
     servo.sets[0].speed = {1, 1, 1, 1e300};
     const CloseUpDrawing drawing = closeUpDrawing(servo);
     const auto& points = drawing.chart(ChartKind::Vitesse).points;
-    EXPECT_TRUE(points[1].isEmpty());  // NaN everywhere
-    ASSERT_EQ(points[0].size(), 1);    // only x = 0 is finite
+    EXPECT_TRUE(points[1].isEmpty()); // NaN everywhere
+    ASSERT_EQ(points[0].size(), 1); // only x = 0 is finite
     EXPECT_EQ(points[0][0], QPointF(0, 1));
-    EXPECT_EQ(drawing.chart(ChartKind::Conso).points[0].size(), 20);  // x = 20 S reaches the limit itself
+    EXPECT_EQ(drawing.chart(ChartKind::Conso).points[0].size(), 20); // x = 20 S reaches the limit itself
 }
 
 TEST(Readout, ValueBeyondAtAndBelowTheLimit)
 {
     const Coefficients speed = {0.1f, 1e-4f, 0, 0};
-    EXPECT_FLOAT_EQ(readoutValue(speed, 1000, 1000), 0.1f + 0.1f);  // at the limit: the curve
+    EXPECT_FLOAT_EQ(readoutValue(speed, 1000, 1000), 0.1f + 0.1f); // at the limit: the curve
     EXPECT_EQ(readoutValue(speed, 1000, 1000.5), 0.0f);
-    EXPECT_EQ(readoutValue(Coefficients{3e38f, 0, 0, 3e38f}, 1e30f, 1e10), 0.0f);  // overflow reads 0
+    EXPECT_EQ(readoutValue(Coefficients{3e38f, 0, 0, 3e38f}, 1e30f, 1e10), 0.0f); // overflow reads 0
 }
 
 TEST(Readout, TitlesKeepTheNameUpToTheLegendSeparator)
@@ -145,9 +144,9 @@ TEST(Readout, TitlesKeepTheNameUpToTheLegendSeparator)
     };
     const Case cases[] = {
         {"S123 - 5 v", 0.8534f, ChartKind::Vitesse, "S123 - 0,853 sec/60°"},
-        {"AT-1081 - 5 v", 0.8534f, ChartKind::Vitesse, "AT-1081 - 0,853 sec/60°"},  // hyphens of the name stay
-        {"A-1 - B-2 - 6,0 v", 12.f, ChartKind::Conso, "A-1 - B-2 - 12 mA"},  // the last separator is the legend's
-        {"S123 - 0,853 sec/60°", 512.6f, ChartKind::Conso, "S123 - 513 mA"},  // a later move replaces the readout
+        {"AT-1081 - 5 v", 0.8534f, ChartKind::Vitesse, "AT-1081 - 0,853 sec/60°"}, // hyphens of the name stay
+        {"A-1 - B-2 - 6,0 v", 12.f, ChartKind::Conso, "A-1 - B-2 - 12 mA"}, // the last separator is the legend's
+        {"S123 - 0,853 sec/60°", 512.6f, ChartKind::Conso, "S123 - 513 mA"}, // a later move replaces the readout
         {"Sans tiret", 0, ChartKind::Fleche, "Sans tiret - 0,00 deg"},
         {" ", 0.123f, ChartKind::Vitesse, " - 0,123 sec/60°"},
     };

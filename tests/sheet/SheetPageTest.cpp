@@ -2,19 +2,19 @@
 // sheet texts, charts, fixed scales, cursor readout and legend switches.
 #include "sheet/SheetPage.h"
 
-#include "demo/DemoPictures.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "data/DataModule.h"
+#include "demo/DemoPictures.h"
 #include "sheet/CursorTool.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/Readout.h"
 #include "sheet/SheetTexts.h"
 
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPlainTextEdit>
@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
 #include <cmath>
 #include <optional>
 
@@ -70,8 +71,7 @@ struct Fixture {
     void setCurves(const QString& name, QVariant c1, QVariant c2, QVariant c3)
     {
         QList<QPair<QString, QVariant>> fields = {{"Servo", name}, {"Couple1", c1}, {"Couple2", c2}, {"Couple3", c3},
-                                                  {"V1", 4.8}, {"V2", 6.0}, {"V3", 7.4}, {"cFleche1", 0.5}, {"bFleche1", 0.001},
-                                                  {"aFleche1", 0}};
+            {"V1", 4.8}, {"V2", 6.0}, {"V3", 7.4}, {"cFleche1", 0.5}, {"bFleche1", 0.001}, {"aFleche1", 0}};
         for (const QString n : {"1", "2", "3"})
             fields << qMakePair("dVitesse" + n, QVariant(0.1)) << qMakePair("cVitesse" + n, QVariant(1e-4))
                    << qMakePair("bVitesse" + n, QVariant(0)) << qMakePair("aVitesse" + n, QVariant(0))
@@ -117,10 +117,10 @@ void SheetPageTest::photoSizesFollowThePictures()
     f.page->openPhotoArchive(f.folder.path());
     QVERIFY(f.messages.entries.isEmpty());
     for (int k = 0; k < 4; ++k) {
-        f.servos().moveTo(k + 1);  // the row-change hook refreshes
+        f.servos().moveTo(k + 1); // the row-change hook refreshes
         QVERIFY(!f.page->Image1->isHidden());
         QCOMPARE(f.page->Image1->pixmap().size(), shown[k]);
-        QCOMPARE(f.page->Image1->size(), QSize(250, 205));  // the area cuts what exceeds it
+        QCOMPARE(f.page->Image1->size(), QSize(250, 205)); // the area cuts what exceeds it
     }
 }
 
@@ -140,7 +140,7 @@ void SheetPageTest::gearsChoiceWithoutGearsPicture()
     QCOMPARE(f.text("Label19"), QStringLiteral("Pas d'image disponible!!!"));
     f.servos().moveTo(2);
     QVERIFY(!f.page->Image1->isHidden());
-    QCOMPARE(f.page->Image1->pixmap().size(), QSize(188, 251));  // Round(187.5) = 188, Round(250.67) = 251
+    QCOMPARE(f.page->Image1->pixmap().size(), QSize(188, 251)); // Round(187.5) = 188, Round(250.67) = 251
     f.page->PhotosGroup->item(0)->click();
     QCOMPARE(f.page->Image1->pixmap().size(), QSize(250, 188));
 }
@@ -156,7 +156,7 @@ void SheetPageTest::missingOrUnreadableArchive()
     for (int rec = 2; rec <= 4; ++rec) {
         f.servos().moveTo(rec);
         QVERIFY(f.page->Image1->isHidden());
-        QVERIFY(f.text("NomServo").endsWith(QString::number(rec) + "/12"));  // the rest goes on
+        QVERIFY(f.text("NomServo").endsWith(QString::number(rec) + "/12")); // the rest goes on
     }
 
     QFile garbage(f.folder.file("Photos.zip"));
@@ -176,7 +176,7 @@ void SheetPageTest::damagedEntryStopsTheRefreshOnly()
     writer.add(f.photosOf(1) + ".jpg", filledPicture(400, 300));
     writer.addRaw(f.photosOf(2) + ".jpg", QByteArray("ceci n'est pas une photo"));
     writer.write(f.folder.file("Photos.zip"));
-    f.data.DataSourceFiltreDataChange = nullptr;  // the refreshes are called by hand here
+    f.data.DataSourceFiltreDataChange = nullptr; // the refreshes are called by hand here
     f.page->openPhotoArchive(f.folder.path());
     f.servos().moveTo(1);
     f.page->MEFAffichage();
@@ -189,9 +189,9 @@ void SheetPageTest::damagedEntryStopsTheRefreshOnly()
         QVERIFY(error.message().contains(f.photosOf(2) + ".jpg"));
     }
     f.servos().moveTo(2);
-    QCOMPARE(f.text("NomServo"), first);  // the sheet keeps the previous servo
+    QCOMPARE(f.text("NomServo"), first); // the sheet keeps the previous servo
     f.servos().moveTo(1);
-    f.page->MEFAffichage();  // the next refresh starts afresh
+    f.page->MEFAffichage(); // the next refresh starts afresh
     QCOMPARE(f.page->Image1->pixmap().size(), QSize(250, 188));
 }
 
@@ -200,9 +200,10 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
     Fixture f;
     f.servos().moveTo(3);
     f.set({{"Fabriquant", "Hitec"}, {"Servo", "HS-5&%"}, {"Poids", 45.5}, {"Hauteur", 40}, {"Largeur", 20.25},
-           {"Epaisseur", 38}, {"Pignons", "Métal"}, {"Rlts", 2}, {"Commande", "Digitale"}, {"HV", true},
-           {"BoitierMetal", true}, {"Plat", true}, {"Prix", 45}, {"V1", 4.8}, {"V2", 6}, {"V3", QVariant()},
-           {"Couple1", 4500}, {"Vitesse1", 0.156}, {"Couple3", QVariant()}, {"Test2", 87.5}, {"Donnees_constructeur", "Données"}});
+        {"Epaisseur", 38}, {"Pignons", "Métal"}, {"Rlts", 2}, {"Commande", "Digitale"}, {"HV", true},
+        {"BoitierMetal", true}, {"Plat", true}, {"Prix", 45}, {"V1", 4.8}, {"V2", 6}, {"V3", QVariant()},
+        {"Couple1", 4500}, {"Vitesse1", 0.156}, {"Couple3", QVariant()}, {"Test2", 87.5},
+        {"Donnees_constructeur", "Données"}});
     struct Expected {
         QLocale locale;
         const char* geometrie;
@@ -211,8 +212,10 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
         const char* vitesse;
     };
     const Expected cases[] = {
-        {test::french(), "45,5 gr,  40,0 x 20,3 x 38,0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45,00 €.", " 4,8 ", "0,16"},
-        {test::english(), "45.5 gr,  40.0 x 20.3 x 38.0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45.00 €.", " 4.8 ", "0.16"},
+        {test::french(), "45,5 gr,  40,0 x 20,3 x 38,0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45,00 €.",
+            " 4,8 ", "0,16"},
+        {test::english(), "45.5 gr,  40.0 x 20.3 x 38.0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45.00 €.",
+            " 4.8 ", "0.16"},
     };
     for (const Expected& c : cases) {
         test::LocaleScope locale(c.locale);
@@ -220,7 +223,8 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
         QCOMPARE(f.text("NomServo"), QStringLiteral("Hitec  -  HS-5&%      3/12"));
         QCOMPARE(f.text("NomServo1"), f.text("NomServo"));
         QCOMPARE(f.text("Geometrie"), QString::fromUtf8(c.geometrie));
-        QCOMPARE(f.text("Geometrie1"), QStringLiteral("Digitale,  High-Voltage,  boîtier métallique,  montage à plat possible."));
+        QCOMPARE(f.text("Geometrie1"),
+            QStringLiteral("Digitale,  High-Voltage,  boîtier métallique,  montage à plat possible."));
         QCOMPARE(f.text("Prix"), QString::fromUtf8(c.prix));
         QCOMPARE(f.text("Label5v"), QString::fromLatin1(c.volts));
         QCOMPARE(f.text("Label8v"), QString(QStringLiteral(" 0") + c.locale.decimalPoint() + QStringLiteral("0 ")));
@@ -300,7 +304,7 @@ void SheetPageTest::fixedScalesAndTheirControls()
     f.page->CoupleMax->setValue(3000);
     for (ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche})
         QCOMPARE(f.chart(kind).bottomMax(), 3000.0);
-    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->points().last().x(), 4275.0);  // grid of the automatic range
+    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->points().last().x(), 4275.0); // grid of the automatic range
     f.page->EchellesFixes->click();
     QVERIFY(f.page->CoupleMax->isHidden());
     QCOMPARE(f.chart(ChartKind::Vitesse).bottomMax(), 4500.0);
@@ -317,7 +321,7 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QVERIFY(tool1 && tool2);
     QVERIFY(!tool1->isActive());
     QTest::mouseClick(f.chart(ChartKind::Vitesse).view()->viewport(), Qt::LeftButton, {}, QPoint(200, 150));
-    QVERIFY(!tool1->isActive());  // without Ctrl nothing happens
+    QVERIFY(!tool1->isActive()); // without Ctrl nothing happens
     f.ctrlClick(ChartKind::Vitesse);
     QVERIFY(tool1->isActive());
     f.ctrlClick(ChartKind::Conso);
@@ -328,12 +332,13 @@ void SheetPageTest::cursorSwitchesAndReadouts()
 
     LegendPanel& legend = *f.charts().ChartLegend;
     QVERIFY(legend.cursorTorque().isEmpty());
-    f.ctrlClick(ChartKind::Vitesse);  // the line appears under the click, readouts written at once
+    f.ctrlClick(ChartKind::Vitesse); // the line appears under the click, readouts written at once
     PerformanceChart& speed = f.chart(ChartKind::Vitesse);
     const QPointF clicked = speed.chart()->mapToValue(
         speed.chart()->mapFromScene(speed.view()->mapToScene(QPoint(200, 150))), speed.series(0));
     QVERIFY(std::abs(tool1->position() - clicked.x()) < 1);
-    QVERIFY(legend.title(0).startsWith(QStringLiteral("S-123 - ")) && legend.title(0).endsWith(QStringLiteral(" sec/60°")));
+    QVERIFY(
+        legend.title(0).startsWith(QStringLiteral("S-123 - ")) && legend.title(0).endsWith(QStringLiteral(" sec/60°")));
     QCOMPARE(legend.cursorTorque(), cursorTorqueText(tool1->position()));
     QVERIFY(legend.findChild<QLabel*>("CurseurCouple")->isVisibleTo(&legend));
     const QPointF onLine = speed.chart()->mapToPosition(QPointF(tool1->position(), 0), speed.series(0));
@@ -343,12 +348,12 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QTest::mouseRelease(speed.view()->viewport(), Qt::LeftButton, {}, press + QPoint(40, 0));
     QVERIFY(tool1->position() > 2600);
     QVERIFY(legend.title(0).endsWith(QStringLiteral(" sec/60°")));
-    tool1->moveTo(4500);  // at set 1's limit, below set 2's
+    tool1->moveTo(4500); // at set 1's limit, below set 2's
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,550 sec/60°"));
     QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,550 sec/60°"));
     QCOMPARE(legend.title(2), QStringLiteral(" - 0,000 sec/60°"));
     QCOMPARE(legend.cursorTorque(), QStringLiteral("à 4 500 gr.cm"));
-    tool1->moveTo(4600);  // beyond set 1
+    tool1->moveTo(4600); // beyond set 1
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,000 sec/60°"));
     QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,560 sec/60°"));
     f.window.findChild<CursorTool*>("ChartTool2")->moveTo(1000);
@@ -357,11 +362,11 @@ void SheetPageTest::cursorSwitchesAndReadouts()
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 1,50 deg"));
     QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,00 deg"));
 
-    legend.checkBox(1)->click();  // switched off: skipped, keeps its text
+    legend.checkBox(1)->click(); // switched off: skipped, keeps its text
     tool1->moveTo(100);
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 0,110 sec/60°"));
     QCOMPARE(legend.title(1), QStringLiteral("S-123 - 0,00 deg"));
-    f.page->MEFAffichage();  // a refresh writes the titles afresh
+    f.page->MEFAffichage(); // a refresh writes the titles afresh
     QCOMPARE(legend.title(0), QStringLiteral("S-123 - 5 v"));
 }
 
@@ -381,7 +386,7 @@ void SheetPageTest::legendSwitchesPersist()
     f.page->TypeGraphique->item(0)->click();
     QVERIFY(!legend.isOn(2));
     QVERIFY(!f.chart(ChartKind::Conso).isSeriesOn(2));
-    QVERIFY(f.chart(ChartKind::Conso).series(2)->count() > 0);  // a hidden series keeps its points
+    QVERIFY(f.chart(ChartKind::Conso).series(2)->count() > 0); // a hidden series keeps its points
     legend.checkBox(2)->click();
     QVERIFY(f.chart(ChartKind::Fleche).isSeriesOn(2));
 }
@@ -396,25 +401,25 @@ void SheetPageTest::comparisonModeHandsOver()
     f.page->ComparPanel = &panel;
     f.page->TypeGraphique->item(1)->click();
     QVERIFY(f.page->ChoixVoltage->isEnabled());
-    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->count(), 0);  // no comparison drawing yet: empty charts
+    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->count(), 0); // no comparison drawing yet: empty charts
     QVERIFY(!f.charts().ChartLegend->isInLegend(0));
     QCOMPARE(f.charts().tables.Limite_Couple[0], 0.0f);
 
     int drawings = 0;
     f.page->Affiche_ChartCompar = [&] {
         ++drawings;
-        QCOMPARE(f.charts().tables.Coef_Vitesse[0][0], 0.0f);  // handed over with the tables cleared
+        QCOMPARE(f.charts().tables.Coef_Vitesse[0][0], 0.0f); // handed over with the tables cleared
         panel.show();
         f.chart(ChartKind::Conso).setBottomMax(9000);
     };
     f.page->EchellesFixes->click();
     QCOMPARE(drawings, 1);
-    QCOMPARE(f.chart(ChartKind::Conso).bottomMax(), 4500.0);  // fixed scale applied after the drawing
+    QCOMPARE(f.chart(ChartKind::Conso).bottomMax(), 4500.0); // fixed scale applied after the drawing
     f.page->TypeGraphique->item(0)->click();
     QCOMPARE(drawings, 1);
     QVERIFY(panel.isHidden());
     QVERIFY(!f.page->ChoixVoltage->isEnabled());
-    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->count(), 15);  // 0 to 4200 on the grid S = 300
+    QCOMPARE(f.chart(ChartKind::Vitesse).series(0)->count(), 15); // 0 to 4200 on the grid S = 300
 }
 
 void SheetPageTest::absurdFiguresDrawWhatIsFinite()
@@ -422,10 +427,11 @@ void SheetPageTest::absurdFiguresDrawWhatIsFinite()
     Fixture f;
     f.servos().moveTo(1);
     f.setCurves("Fou", 1e300, -50, 4000);
-    f.set({{"aVitesse3", 1e300}, {"Vitesse1", -1}, {"Vitesse2", QVariant()}, {"Vitesse3", QVariant()}, {"Conso2", 1e308}});
-    QCOMPARE(f.chart(ChartKind::Conso).series(1)->count(), 0);  // negative torque: nothing
-    QCOMPARE(f.chart(ChartKind::Vitesse).series(2)->count(), 1);  // only x = 0 stays finite
-    QCOMPARE(f.chart(ChartKind::Vitesse).leftMax(), 0.0);  // axes only grow from 0
+    f.set({{"aVitesse3", 1e300}, {"Vitesse1", -1}, {"Vitesse2", QVariant()}, {"Vitesse3", QVariant()},
+        {"Conso2", 1e308}});
+    QCOMPARE(f.chart(ChartKind::Conso).series(1)->count(), 0); // negative torque: nothing
+    QCOMPARE(f.chart(ChartKind::Vitesse).series(2)->count(), 1); // only x = 0 stays finite
+    QCOMPARE(f.chart(ChartKind::Vitesse).leftMax(), 0.0); // axes only grow from 0
     QCOMPARE(f.chart(ChartKind::Conso).leftMax(), 1e308);
     QVERIFY(!f.window.grab().isNull());
 }
@@ -438,8 +444,8 @@ void SheetPageTest::demoPageRenders()
     f.servos().moveTo(2);
     f.setCurves(f.servos().text("Servo"), 4500, 5200, 6100);
     f.set({{"Vitesse1", 0.55}, {"Vitesse2", 0.62}, {"Vitesse3", 0.71}, {"Conso1", 650}, {"Conso2", 720},
-           {"Conso3", 810}, {"Flèche", 6.2}, {"dVitesse2", 0.08}, {"dVitesse3", 0.06}, {"cVitesse3", 0.8e-4},
-           {"bCouple2", 160}, {"bCouple3", 120}, {"aCouple3", 0.12}, {"aFleche1", 1.5e-7}});
+        {"Conso3", 810}, {"Flèche", 6.2}, {"dVitesse2", 0.08}, {"dVitesse3", 0.06}, {"cVitesse3", 0.8e-4},
+        {"bCouple2", 160}, {"bCouple3", 120}, {"aCouple3", 0.12}, {"aFleche1", 1.5e-7}});
     f.status.setGeometry(900, 2, 290, 18);
     f.charts().ChartVitesseMouseUp(f.chart(ChartKind::Vitesse), Qt::LeftButton, Qt::ControlModifier);
     f.window.findChild<CursorTool*>("ChartTool1")->moveTo(2600);

@@ -16,7 +16,10 @@
 namespace kestrova::test {
 namespace {
 
-bool isRoot() { return ::geteuid() == 0; }
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
 
 // Gives the folder to the postgres user when running as root (initdb refuses to run as root).
 bool handOver(const QString& path, QString& error)
@@ -65,7 +68,8 @@ bool PostgresServer::required()
     return qEnvironmentVariable("KESTROVA_REQUIRE_FIXTURES") == QLatin1String("1");
 }
 
-PostgresServer::PostgresServer(bool durable) : m_dir(QDir::tempPath() + QStringLiteral("/kestrova-pg-XXXXXX")), m_durable(durable)
+PostgresServer::PostgresServer(bool durable)
+    : m_dir(QDir::tempPath() + QStringLiteral("/kestrova-pg-XXXXXX")), m_durable(durable)
 {
     m_bin = programFolder();
     if (m_bin.isEmpty()) {
@@ -81,10 +85,10 @@ PostgresServer::PostgresServer(bool durable) : m_dir(QDir::tempPath() + QStringL
     m_data = m_dir.filePath(QStringLiteral("data"));
     if (!handOver(m_dir.path(), m_error))
         return;
-    if (!run(m_bin + QStringLiteral("/initdb"), {QStringLiteral("-D"), m_data, QStringLiteral("--auth=trust"),
-                                                  QStringLiteral("-U"), superuser(), QStringLiteral("-E"),
-                                                  QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                                                  QStringLiteral("--no-sync")}))
+    if (!run(m_bin + QStringLiteral("/initdb"),
+            {QStringLiteral("-D"), m_data, QStringLiteral("--auth=trust"), QStringLiteral("-U"), superuser(),
+                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                QStringLiteral("--no-sync")}))
         return;
     start();
 }
@@ -101,7 +105,8 @@ bool PostgresServer::run(const QString& program, const QStringList& arguments, c
     process.setWorkingDirectory(m_dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (isRoot())
-        process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
+        process.start(QStringLiteral("runuser"),
+            QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
     else
         process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
@@ -112,7 +117,8 @@ bool PostgresServer::run(const QString& program, const QStringList& arguments, c
         process.write(input.toUtf8());
     process.closeWriteChannel();
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        m_error = QStringLiteral("%1 a échoué : %2").arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(process.readAll()));
+        m_error = QStringLiteral("%1 a échoué : %2")
+                      .arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(process.readAll()));
         return false;
     }
     return true;
@@ -123,16 +129,17 @@ bool PostgresServer::start()
     QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''").arg(m_dir.path()).arg(m_port);
     if (!m_durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
-    m_running = run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-D"), m_data,
-                                                        QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
-                                                        QStringLiteral("-o"), options});
+    m_running = run(m_bin + QStringLiteral("/pg_ctl"),
+        {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-D"), m_data, QStringLiteral("-l"),
+            m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options});
     return m_running;
 }
 
 bool PostgresServer::stop()
 {
-    const bool stopped = run(m_bin + QStringLiteral("/pg_ctl"), {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
-                                                                  QStringLiteral("fast"), QStringLiteral("-D"), m_data});
+    const bool stopped = run(m_bin + QStringLiteral("/pg_ctl"),
+        {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"),
+            QStringLiteral("-D"), m_data});
     m_running = !stopped;
     return stopped;
 }
@@ -144,17 +151,17 @@ QString PostgresServer::url(const QString& database, const QString& user) const
 
 bool PostgresServer::runSql(const QString& database, const QString& sql)
 {
-    return run(m_bin + QStringLiteral("/psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_dir.path(),
-                                                 QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
-                                                 superuser(), QStringLiteral("-d"), database},
-               sql);
+    return run(m_bin + QStringLiteral("/psql"),
+        {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+            QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
+            superuser(), QStringLiteral("-d"), database},
+        sql);
 }
 
 bool PostgresServer::createDatabase(const QString& name)
 {
     return runSql(QStringLiteral("postgres"),
-                  QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0;").arg(name));
+        QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0;").arg(name));
 }
 
 QString PostgresServer::copyOf(const QString& sqliteFile, const QString& database)

@@ -56,21 +56,21 @@ private:
 } // namespace kestrova::test
 
 // In a GoogleTest test: skips (or fails under KESTROVA_REQUIRE_FIXTURES=1) without a server.
-#define KESTROVA_REQUIRE_SERVER(server)                                                                   \
-    do {                                                                                                  \
-        if (!(server).isRunning()) {                                                                      \
-            if (kestrova::test::PostgresServer::required())                                               \
-                FAIL() << "Serveur PostgreSQL indisponible : " << qPrintable((server).error());          \
-            GTEST_SKIP() << "Serveur PostgreSQL indisponible : " << qPrintable((server).error());        \
-        }                                                                                                 \
+#define KESTROVA_REQUIRE_SERVER(server)                                                                                \
+    do {                                                                                                               \
+        if (!(server).isRunning()) {                                                                                   \
+            if (kestrova::test::PostgresServer::required())                                                            \
+                FAIL() << "Serveur PostgreSQL indisponible : " << qPrintable((server).error());                        \
+            GTEST_SKIP() << "Serveur PostgreSQL indisponible : " << qPrintable((server).error());                      \
+        }                                                                                                              \
     } while (false)
 
 // The same in a Qt Test slot.
-#define KESTROVA_QREQUIRE_SERVER(server)                                                                  \
-    do {                                                                                                  \
-        if (!(server).isRunning()) {                                                                      \
-            if (kestrova::test::PostgresServer::required())                                               \
-                QFAIL(qPrintable("Serveur PostgreSQL indisponible : " + (server).error()));              \
-            QSKIP(qPrintable("Serveur PostgreSQL indisponible : " + (server).error()));                  \
-        }                                                                                                 \
+#define KESTROVA_QREQUIRE_SERVER(server)                                                                               \
+    do {                                                                                                               \
+        if (!(server).isRunning()) {                                                                                   \
+            if (kestrova::test::PostgresServer::required())                                                            \
+                QFAIL(qPrintable("Serveur PostgreSQL indisponible : " + (server).error()));                            \
+            QSKIP(qPrintable("Serveur PostgreSQL indisponible : " + (server).error()));                                \
+        }                                                                                                              \
     } while (false)

@@ -29,9 +29,10 @@ void copyInTheMiddleOfASave(const QString& from, const QString& to)
     const QString database = QDir(from).filePath(kDatabaseFileName);
     Database writer;
     writer.open(database, false);
-    writer.exec(QStringLiteral("PRAGMA cache_size = 10"));  // the save spills into the file before its end
+    writer.exec(QStringLiteral("PRAGMA cache_size = 10")); // the save spills into the file before its end
     writer.exec(QStringLiteral("BEGIN"));
-    writer.exec(QStringLiteral("UPDATE Donnees_Servos SET Servo = 'Perdu', Commentaires_testeur = printf('%.20000c', 'x')"));
+    writer.exec(
+        QStringLiteral("UPDATE Donnees_Servos SET Servo = 'Perdu', Commentaires_testeur = printf('%.20000c', 'x')"));
     for (const QString& name : {kDatabaseFileName, kDatabaseFileName + QStringLiteral("-journal")}) {
         QFile::remove(QDir(to).filePath(name));
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));

@@ -4,12 +4,19 @@
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
+
 #include <memory>
 
 namespace kestrova::test {
 
-inline QLocale french() { return QLocale(QLocale::French, QLocale::France); }
-inline QLocale english() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+inline QLocale french()
+{
+    return QLocale(QLocale::French, QLocale::France);
+}
+inline QLocale english()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
 
 // Sets the default locale for the lifetime of the object.
 class LocaleScope {

@@ -1,5 +1,6 @@
 // Entry point of the GoogleTest programs: an application object exists for Qt types that need one.
 #include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -41,7 +41,10 @@ private:
         MainWindow window;
     };
 
-    static AdvisorWindow* advisorOf(MainWindow& window) { return window.findChild<AdvisorWindow*>(QStringLiteral("ServosAdaptes")); }
+    static AdvisorWindow* advisorOf(MainWindow& window)
+    {
+        return window.findChild<AdvisorWindow*>(QStringLiteral("ServosAdaptes"));
+    }
     static QString text(QWidget* parent, const char* name)
     {
         if (auto* label = parent->findChild<QLabel*>(QLatin1String(name)))
@@ -89,14 +92,15 @@ private slots:
         QCOMPARE(text(advisor, "Couple4Braquage"), QStringLiteral("906"));
         QCOMPARE(text(advisor, "Couple4TZ"), QStringLiteral("905"));
         QCOMPARE(text(advisor, "CoupleRequis"),
-                 QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("359 gr.cm"));
+            QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("359 gr.cm"));
         const int listed = advisor->model().rowCount();
         QVERIFY(listed > 0);
         const int servos = window.data().ADOQueryFiltre->recordCount();
-        QVERIFY(text(advisor, "BilanServos").startsWith(QStringLiteral("%1 servos adaptés sur %2 ; ").arg(listed).arg(servos)));
+        QVERIFY(text(advisor, "BilanServos")
+                    .startsWith(QStringLiteral("%1 servos adaptés sur %2 ; ").arg(listed).arg(servos)));
         for (int row = 0; row < listed; ++row) {
             QVERIFY(cell(advisor, row, SuitableServosModel::Load).toInt() <= 100);
-            if (row > 0)  // fastest under the load first
+            if (row > 0) // fastest under the load first
                 QVERIFY(advisor->model().servo(row - 1).speedSecPer60 <= advisor->model().servo(row).speedSecPer60);
         }
 
@@ -131,7 +135,9 @@ private slots:
 
         // Sorting by a column header click, then double-clicking the last row.
         list->sortByColumn(SuitableServosModel::Name, Qt::DescendingOrder);
-        QVERIFY(QString::localeAwareCompare(cell(advisor, 0, SuitableServosModel::Name), cell(advisor, 1, SuitableServosModel::Name)) >= 0);
+        QVERIFY(QString::localeAwareCompare(
+                    cell(advisor, 0, SuitableServosModel::Name), cell(advisor, 1, SuitableServosModel::Name))
+            >= 0);
         // A row other than the current servo.
         const qint64 current = window.data().ADOQueryFiltre->value(QStringLiteral("Id")).toLongLong();
         int other = advisor->model().rowCount() - 1;
@@ -154,7 +160,8 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(window.Panier->basket().Nb_Panier, 1);
         QCOMPARE(qint64(window.Panier->basket().Ids_Panier[0]), first);
-        QCOMPARE(window.Panier->basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).Servo);
+        QCOMPARE(
+            window.Panier->basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).Servo);
 
         // A narrower servo list narrows the advisor's list.
         Dataset& servos = *window.data().ADOQueryFiltre;
@@ -193,7 +200,7 @@ private slots:
 
         window.PageControl->setCurrentIndex(2);
         ToolsPage* tools = window.toolsPage;
-        QCOMPARE(text(tools, "Couple4Braquage"), QString());  // empty until an input changes
+        QCOMPARE(text(tools, "Couple4Braquage"), QString()); // empty until an input changes
         tools->findChild<QSpinBox*>(QStringLiteral("GuignolServo"))->setValue(10);
         QCOMPARE(text(tools, "Couple4Braquage"), QStringLiteral("453"));
         QCOMPARE(text(tools, "Couple1Braquage"), QStringLiteral("25"));

@@ -19,12 +19,12 @@ using Fields = QList<QPair<QString, QVariant>>;
 
 // Set n with a voltage, a maximum torque and the curves speed = d + c x + b x^2 + a x^3 and
 // current = b' + a' x.
-Fields set(int n, double volts, QVariant couple, QVariant a, double b, double c, double d, double aCouple, double bCouple)
+Fields set(
+    int n, double volts, QVariant couple, QVariant a, double b, double c, double d, double aCouple, double bCouple)
 {
     const QString s = QString::number(n);
-    return {{"V" + s, volts},      {"Couple" + s, couple},   {"aVitesse" + s, a},
-            {"bVitesse" + s, b},   {"cVitesse" + s, c},      {"dVitesse" + s, d},
-            {"aCouple" + s, aCouple}, {"bCouple" + s, bCouple}};
+    return {{"V" + s, volts}, {"Couple" + s, couple}, {"aVitesse" + s, a}, {"bVitesse" + s, b}, {"cVitesse" + s, c},
+        {"dVitesse" + s, d}, {"aCouple" + s, aCouple}, {"bCouple" + s, bCouple}};
 }
 
 class AdvisorOnDatabase : public ::testing::Test {
@@ -68,7 +68,7 @@ protected:
         }
         db.exec(QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)")
                     .arg(columns.join(", "), QStringList(columns.size(), QStringLiteral("?")).join(", ")),
-                values);
+            values);
     }
 
     static QStringList names(const AdvisorResult& result)
@@ -89,12 +89,12 @@ protected:
 
 TEST_F(AdvisorOnDatabase, ListsTheServosThatDeliverTheTorqueFastestFirst)
 {
-    ASSERT_EQ(servos.size(), 8);  // the hidden servo is not in the list
+    ASSERT_EQ(servos.size(), 8); // the hidden servo is not in the list
     const AdvisorResult result = suitableServos(servos, 1000, 1.5, 6.0);
     EXPECT_DOUBLE_EQ(result.requiredGcm, 1500);
     EXPECT_EQ(names(result), (QStringList{"Large", "Pile", "Tensions"}));
     EXPECT_EQ(result.withoutCurves, 4);
-    EXPECT_EQ(result.tooWeak, 1);  // Juste, 0.1 gr.cm short
+    EXPECT_EQ(result.tooWeak, 1); // Juste, 0.1 gr.cm short
 
     const SuitableServo& tensions = result.servos[2];
     EXPECT_DOUBLE_EQ(tensions.volts, 4.8);
@@ -119,9 +119,9 @@ TEST_F(AdvisorOnDatabase, ListsTheServosThatDeliverTheTorqueFastestFirst)
     EXPECT_EQ(pile.priceText, QStringLiteral("30,00"));
 
     EXPECT_EQ(advisorSummary(result, int(servos.size())),
-              QStringLiteral("3 servos adaptés sur 8 ; 4 sans courbes ajustées, laissés de côté."));
-    EXPECT_EQ(requiredTorqueText(result.requiredGcm), QStringLiteral("Couple requis : 1") + QLocale().groupSeparator()
-                                                          + QStringLiteral("500 gr.cm"));
+        QStringLiteral("3 servos adaptés sur 8 ; 4 sans courbes ajustées, laissés de côté."));
+    EXPECT_EQ(requiredTorqueText(result.requiredGcm),
+        QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("500 gr.cm"));
 }
 
 TEST_F(AdvisorOnDatabase, TheMarginAndTheVoltageChangeTheList)
@@ -131,10 +131,10 @@ TEST_F(AdvisorOnDatabase, TheMarginAndTheVoltageChangeTheList)
         QStringList expected;
         int tooWeak;
     } cases[] = {
-        {1000, 1.0, 6.0, {"Large", "Juste", "Pile", "Tensions"}, 0},  // no margin: Juste passes too
-        {1000, 3.0, 6.0, {"Large"}, 3},                                // 3000, exactly Large's limit
-        {1000, 1.5, 7.0, {"Large", "Pile"}, 2},                        // Tensions now at 7.4 V: too weak
-        {-1000, 1.5, 6.0, {"Large", "Pile", "Tensions"}, 1},           // the moment's sign does not matter
+        {1000, 1.0, 6.0, {"Large", "Juste", "Pile", "Tensions"}, 0}, // no margin: Juste passes too
+        {1000, 3.0, 6.0, {"Large"}, 3}, // 3000, exactly Large's limit
+        {1000, 1.5, 7.0, {"Large", "Pile"}, 2}, // Tensions now at 7.4 V: too weak
+        {-1000, 1.5, 6.0, {"Large", "Pile", "Tensions"}, 1}, // the moment's sign does not matter
     };
     for (const Case& c : cases) {
         const AdvisorResult result = suitableServos(servos, c.torque, c.margin, c.volts);
@@ -159,7 +159,7 @@ TEST(ServoAdvisor, NearestSetTakesTheLowerVoltageOnATie)
     ServoFigures figures;
     figures.sets[0].V = 5.0;
     figures.sets[1].V = 7.0;
-    figures.sets[2].V = 0;  // no third set
+    figures.sets[2].V = 0; // no third set
     EXPECT_EQ(nearestSet(figures, 6.0), 0);
     EXPECT_EQ(nearestSet(figures, 6.01), 1);
     EXPECT_EQ(nearestSet(figures, 12.0), 1);
@@ -192,7 +192,7 @@ TEST_F(AdvisorOnDatabase, TheTableSortsByAnyColumnWithMissingValuesLast)
         return texts;
     };
     EXPECT_EQ(model.headerData(SuitableServosModel::Speed, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("Vitesse (sec/60°)"));
+        QStringLiteral("Vitesse (sec/60°)"));
     EXPECT_EQ(column(SuitableServosModel::Speed), (QStringList{"0,23", "0,25", "0,35"}));
 
     model.sort(SuitableServosModel::Price, Qt::AscendingOrder);

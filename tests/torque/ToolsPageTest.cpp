@@ -1,8 +1,8 @@
 // The "Outils" page driven through its named controls, in French and English locales.
-#include "torque/CalculatorSpinBox.h"
 #include "torque/ToolsPage.h"
 
 #include "TestSupport.h"
+#include "torque/CalculatorSpinBox.h"
 #include "torque/TorqueCalculator.h"
 
 #include <QComboBox>
@@ -40,10 +40,9 @@ private slots:
         struct Input {
             const char* name;
             int start, minimum, maximum, step;
-        } inputs[] = {{"Charge", 45, 10, 200, 5},           {"CordeAile", 150, 10, 1000, 10},
-                      {"LongueurGouverne", 800, 10, 6000, 10}, {"ProfondeurGouverne", 20, 10, 55, 1},
-                      {"GuignolServo", 20, 5, 50, 1},         {"GuignolGouverne", 20, 5, 150, 1},
-                      {"BraquageGouverne", 20, 5, 60, 1}};
+        } inputs[] = {{"Charge", 45, 10, 200, 5}, {"CordeAile", 150, 10, 1000, 10},
+            {"LongueurGouverne", 800, 10, 6000, 10}, {"ProfondeurGouverne", 20, 10, 55, 1},
+            {"GuignolServo", 20, 5, 50, 1}, {"GuignolGouverne", 20, 5, 150, 1}, {"BraquageGouverne", 20, 5, 60, 1}};
         for (const Input& input : inputs) {
             QSpinBox* box = spin(&page, input.name);
             QVERIFY2(box, input.name);
@@ -60,7 +59,7 @@ private slots:
         QCOMPARE(use->count(), 3);
 
         for (const char* name : {"Vit1", "Vit4", "CmGouverneTZ", "CmGouverneRKV", "Couple1TZ", "Couple4TZ",
-                                 "Couple1RKV", "Couple4RKV", "Couple1Braquage", "Couple4Braquage", "Comments"})
+                 "Couple1RKV", "Couple4RKV", "Couple1Braquage", "Couple4Braquage", "Comments"})
             QVERIFY2(text(&page, name).isEmpty(), name);
 
         page.setCommentText(calculatorComment());
@@ -77,7 +76,8 @@ private slots:
         QTest::addColumn<QString>("largest");
         const QLocale french = test::french();
         QTest::newRow("fr") << french << "0,0123" << (QStringLiteral("1") + french.groupSeparator() + "661");
-        QTest::newRow("en") << test::english() << "0.0123" << "1,661";
+        QTest::newRow("en") << test::english() << "0.0123"
+                            << "1,661";
     }
     void arrowsRecomputeInTheLocale()
     {
@@ -152,13 +152,13 @@ private slots:
         QCOMPARE(horn->text(), QStringLiteral("0"));
         spin(&page, "Charge")->setFocus();
         QCOMPARE(horn->text(), QStringLiteral("5"));
-        QCOMPARE(text(&page, "Couple1TZ"), QStringLiteral("197"));  // four times the 20 / 20 lever
+        QCOMPARE(text(&page, "Couple1TZ"), QStringLiteral("197")); // four times the 20 / 20 lever
 
         // An empty box counts as its smallest value while it stays empty.
         QSpinBox* depth = spin(&page, "ProfondeurGouverne");
         depth->setFocus();
         retype(depth, QString());
-        QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017"));  // 10 % depth
+        QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017")); // 10 % depth
     }
 
     void boxesThatAreNotWholeNumbersAreMarked()
@@ -182,11 +182,12 @@ private slots:
             QCOMPARE(depth->toolTip().isEmpty(), !c.marked);
         }
         retype(depth, QStringLiteral("2,5"));
-        QCOMPARE(depth->toolTip(), QStringLiteral("« 2,5 » n'est pas un nombre entier : le calcul prend la plus petite valeur, 10."));
-        QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017"));  // the smallest value still counts
+        QCOMPARE(depth->toolTip(),
+            QStringLiteral("« 2,5 » n'est pas un nombre entier : le calcul prend la plus petite valeur, 10."));
+        QCOMPARE(text(&page, "CmGouverneTZ"), QStringLiteral("0,0017")); // the smallest value still counts
         if (const QString shot = qEnvironmentVariable("KESTROVA_TOOLS_SHOT"); !shot.isEmpty())
             page.grab().save(shot);
-        spin(&page, "Charge")->setFocus();  // leaving the box brings it back into range: unmarked
+        spin(&page, "Charge")->setFocus(); // leaving the box brings it back into range: unmarked
         QVERIFY(!depth->isMarked());
     }
 };

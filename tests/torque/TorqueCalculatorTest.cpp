@@ -4,9 +4,8 @@
 
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace kestrova;
 
@@ -43,15 +42,11 @@ TEST(TorqueCalculator, StartValuesInBothLocales)
     const QLocale french = test::french();
     // The TZ torque at Vmax reads 905 only because it uses the coefficient as shown (0.0067).
     expectTexts(torqueTexts(computeTorques(TorqueInputs{}), french),
-                {{"Vmin:  8 m/sec", "V1:   17 m/sec", "V2:   26 m/sec", "Vmax: 35 m/sec"},
-                 "0,0067", "0,0123",
-                 {"49", "216", "501", "905"},
-                 {"91", "397", "921", grouped(french, "1", "661")}});
+        {{"Vmin:  8 m/sec", "V1:   17 m/sec", "V2:   26 m/sec", "Vmax: 35 m/sec"}, "0,0067", "0,0123",
+            {"49", "216", "501", "905"}, {"91", "397", "921", grouped(french, "1", "661")}});
     expectTexts(torqueTexts(computeTorques(TorqueInputs{}), test::english()),
-                {{"Vmin:  8 m/sec", "V1:   17 m/sec", "V2:   26 m/sec", "Vmax: 35 m/sec"},
-                 "0.0067", "0.0123",
-                 {"49", "216", "501", "905"},
-                 {"91", "397", "921", "1,661"}});
+        {{"Vmin:  8 m/sec", "V1:   17 m/sec", "V2:   26 m/sec", "Vmax: 35 m/sec"}, "0.0067", "0.0123",
+            {"49", "216", "501", "905"}, {"91", "397", "921", "1,661"}});
 }
 
 TEST(TorqueCalculator, IndoorBiplaneOnStabiliser)
@@ -60,10 +55,8 @@ TEST(TorqueCalculator, IndoorBiplaneOnStabiliser)
     inputs.modelIndex = int(modelTypeEntries().indexOf(QStringLiteral("Indoor / Biplan")));
     inputs.useIndex = int(surfaceUseEntries().indexOf(QStringLiteral("Stabilisateur (petit braquage)")));
     expectTexts(torqueTexts(computeTorques(inputs), test::english()),
-                {{"Vmin:  9 m/sec", "V1:   13 m/sec", "V2:   16 m/sec", "Vmax: 19 m/sec"},
-                 "0.0033", "0.0062",
-                 {"33", "59", "93", "134"},
-                 {"62", "111", "173", "249"}});
+        {{"Vmin:  9 m/sec", "V1:   13 m/sec", "V2:   16 m/sec", "Vmax: 19 m/sec"}, "0.0033", "0.0062",
+            {"33", "59", "93", "134"}, {"62", "111", "173", "249"}});
 }
 
 namespace {
@@ -79,7 +72,10 @@ double publishedOzIn(double speedMetresPerSecond, const TorqueInputs& in)
     return 8.5e-6 * chordCm * chordCm * mph * mph * lengthCm * std::sin(deflection) * in.servoHornMm / in.surfaceHornMm;
 }
 
-double ozInToGcm(double ozIn) { return ozIn * 72.008; }
+double ozInToGcm(double ozIn)
+{
+    return ozIn * 72.008;
+}
 
 } // namespace
 
@@ -94,7 +90,8 @@ TEST(TorqueCalculator, DeflectionEstimateMatchesThePublishedExample)
     EXPECT_NEAR(double(*results.torquesDeflection[3]) / 72.008, 12.58, 0.005);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(double(*results.torquesDeflection[i]), ozInToGcm(publishedOzIn(double(*results.speeds[i]), start)),
-                    1e-4 * double(*results.torquesDeflection[i])) << i;
+            1e-4 * double(*results.torquesDeflection[i]))
+            << i;
 
     const TorqueTexts texts = torqueTexts(results, test::french());
     EXPECT_EQ(texts.torquesDeflection[3], QStringLiteral("906"));
@@ -162,7 +159,7 @@ TEST(TorqueCalculator, ListFactorsByPositionWithFallbackForNoEntry)
     inputs.modelIndex = unknown;
     const TorqueTexts texts = torqueTexts(computeTorques(inputs), test::english());
     EXPECT_EQ(texts.speeds[0], QStringLiteral("Vmin:  8 m/sec"));
-    EXPECT_EQ(texts.speeds[3], QStringLiteral("Vmax: 38 m/sec"));  // sqrt(72.07 / 0.05)
+    EXPECT_EQ(texts.speeds[3], QStringLiteral("Vmax: 38 m/sec")); // sqrt(72.07 / 0.05)
 }
 
 TEST(TorqueCalculator, SpinBoxTextCountsAsWholeNumberOrMinimum)
@@ -170,8 +167,8 @@ TEST(TorqueCalculator, SpinBoxTextCountsAsWholeNumberOrMinimum)
     struct Case {
         const char* text;
         int expected;
-    } cases[] = {{"45", 45}, {" 7 ", 7}, {"+12", 12}, {"-5", -5}, {"0", 0},
-                 {"", 10}, {"abc", 10}, {"12,5", 10}, {"12.5", 10}, {"-", 10}, {"99999999999", 10}};
+    } cases[] = {{"45", 45}, {" 7 ", 7}, {"+12", 12}, {"-5", -5}, {"0", 0}, {"", 10}, {"abc", 10}, {"12,5", 10},
+        {"12.5", 10}, {"-", 10}, {"99999999999", 10}};
     for (const Case& c : cases)
         EXPECT_EQ(spinBoxValue(QString::fromLatin1(c.text), 10), c.expected) << c.text;
 }

@@ -2,7 +2,6 @@
 // other station changed meanwhile is refused with its message, the typed values stay in the
 // controls, and "Annule modification" shows the servo as the other station left it.
 #include "EditFixture.h"
-
 #include "app/Application.h"
 
 using namespace kestrova;
@@ -41,8 +40,9 @@ private slots:
         f.press(f.update->DBNavigator1, Navigator::Post);
         QCOMPARE(f.messages.entries.size(), 1);
         QCOMPARE(f.messages.entries.front().kind, MessageSink::Kind::Error);
-        QVERIFY2(f.messages.entries.front().text.startsWith("Un autre poste a modifié ce servo depuis que vous l'avez lu"),
-                 qPrintable(f.messages.entries.front().text));
+        QVERIFY2(
+            f.messages.entries.front().text.startsWith("Un autre poste a modifié ce servo depuis que vous l'avez lu"),
+            qPrintable(f.messages.entries.front().text));
         QVERIFY(f.servo().isEditing());
         QVERIFY(f.update->DBNavigator1->button(Navigator::Post)->isVisible());
         QCOMPARE(f.find<QLineEdit>("DBEditServo")->text(), QStringLiteral("Nom du second poste"));

@@ -30,7 +30,8 @@ struct EditFixture {
         }
         if (server) {
             static int copies = 0;
-            url = server->copyOf(folder.file(QStringLiteral("Tests Servos v31.mdb")), QStringLiteral("page%1").arg(++copies));
+            url = server->copyOf(
+                folder.file(QStringLiteral("Tests Servos v31.mdb")), QStringLiteral("page%1").arg(++copies));
             if (url.isEmpty())
                 QFAIL(qPrintable(server->error()));
         }
@@ -42,8 +43,7 @@ struct EditFixture {
 
     Dataset& servo() { return *data.ADOQueryFiltre; }
     Dataset& list(int n) { return data.measurementList(n); }
-    template <typename T = QWidget>
-    T* find(const QString& name) { return page.findChild<T*>(name); }
+    template <typename T = QWidget> T* find(const QString& name) { return page.findChild<T*>(name); }
 
     // Clicks a navigator button with the mouse: errors reach the generic error dialog.
     static void press(Navigator* navigator, Navigator::Button button)
@@ -95,7 +95,7 @@ struct EditFixture {
 
     LocaleScope locale{french()};
     WorkingFolder folder;
-    QString url;  // the server database, empty for the folder's file
+    QString url; // the server database, empty for the folder's file
     RecordingMessages messages;
     DataModule data;
     QWidget page;

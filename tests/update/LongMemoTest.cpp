@@ -19,7 +19,8 @@ private slots:
         const QString memo = line.repeated(10 * 1024 * 1024 / line.size());
         const QString other = QStringLiteral("Données\r\nconstructeur");
         EditFixture f([&](Database& db) {
-            db.exec(QStringLiteral("UPDATE Donnees_Servos SET Commentaires_testeur = ?, Donnees_constructeur = ?"), {memo, other});
+            db.exec(QStringLiteral("UPDATE Donnees_Servos SET Commentaires_testeur = ?, Donnees_constructeur = ?"),
+                {memo, other});
         });
         auto* box = f.find<QPlainTextEdit>(QStringLiteral("DBMemoCommentaires_testeur"));
         QVERIFY(box);
@@ -31,7 +32,8 @@ private slots:
         EditFixture::press(f.update->DBNavigator1, Navigator::Post);
         QCOMPARE(f.servo().state(), Dataset::State::Browse);
         QSqlQuery stored = f.data.connection().exec(
-            QStringLiteral("SELECT Commentaires_testeur, Donnees_constructeur FROM Donnees_Servos WHERE Id = ?"), {f.servo().value("Id")});
+            QStringLiteral("SELECT Commentaires_testeur, Donnees_constructeur FROM Donnees_Servos WHERE Id = ?"),
+            {f.servo().value("Id")});
         QVERIFY(stored.next());
         const QString saved = stored.value(0).toString();
         QCOMPARE(saved.size(), memo.size() + 4);

@@ -2,19 +2,18 @@
 // points typed into the grids, "Générer Tout", a check in the verification window, the save,
 // and the servo found again with its curves by a fresh reading of the database.
 #include "EditFixture.h"
-
 #include "app/Application.h"
 #include "fit/PolynomesMenu.h"
 #include "update/MeasuresImport.h"
 
 #include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QComboBox>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QScatterSeries>
 
 using namespace kestrova;
@@ -25,8 +24,8 @@ namespace {
 struct SetPlan {
     int n;
     QString voltage;
-    double speedAtZero;  // s/60°
-    double currentAtZero;  // mA
+    double speedAtZero; // s/60°
+    double currentAtZero; // mA
 };
 
 // Points of a set: current on a line, speed on a gentle curve, deflection on a parabola.
@@ -38,8 +37,8 @@ QList<QStringList> pointsOf(const SetPlan& set)
         const double torque = 250.0 * i;
         const double speed = set.speedAtZero + 0.00002 * torque + 1e-9 * torque * torque;
         points.append({locale.toString(torque, 'f', 0), locale.toString(speed, 'f', 4),
-                       locale.toString(speed * 1.2, 'f', 4), locale.toString(set.currentAtZero + 0.8 * torque, 'f', 0),
-                       locale.toString(0.2 + 0.1 * (i % 3), 'f', 1), locale.toString(0.001 * torque, 'f', 2)});
+            locale.toString(speed * 1.2, 'f', 4), locale.toString(set.currentAtZero + 0.8 * torque, 'f', 0),
+            locale.toString(0.2 + 0.1 * (i % 3), 'f', 1), locale.toString(0.001 * torque, 'f', 2)});
     }
     return points;
 }
@@ -216,7 +215,7 @@ void MaintainerSessionTest::keyboardSessionWithPastedSets()
     setMeasuresDialogRunner({});
     QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
 
-    chooseFromMenu(f, "DBEditConso2", 1);  // "Générer Tout"
+    chooseFromMenu(f, "DBEditConso2", 1); // "Générer Tout"
     QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
     QCOMPARE(qRound(f.servo().number("aCouple2") * 1000), 800);
 
@@ -235,12 +234,12 @@ void MaintainerSessionTest::keyboardSessionWithPastedSets()
     }
     f.saveShot(&f.page, "session-quality.png");
 
-    chooseFromMenu(f, "DBEditConso1", 3);  // "Vérifier vitesse V1"
+    chooseFromMenu(f, "DBEditConso1", 3); // "Vérifier vitesse V1"
     VerifWindow* verif = f.update->PolynomesMenu1->verificationWindow();
     QVERIFY(verif && verif->isVisible());
     QCOMPARE(verif->ChartVerif->chart()->title(), QStringLiteral("Courbes de vitesse sous 4,8 volts"));
     QVERIFY2(verif->QualiteVerif->text().contains(QStringLiteral(" sur 9 points ; écart quadratique moyen ")),
-             qPrintable(verif->QualiteVerif->text()));
+        qPrintable(verif->QualiteVerif->text()));
     QCOMPARE(verif->SeriesEcarts->count(), 0);
 
     pressByKeyboard(f.update->DBNavigator1, Navigator::Post);

@@ -1,16 +1,16 @@
 // Points pasted into a grid or imported from a bench log: what the dialog shows, what the
 // database holds afterwards (in order), and what a cancel, a refused line or an unsaved servo
 // leave; the verification window's outliers and its click on a point.
-#include "EditFixture.h"
+#include "update/MeasuresImport.h"
 
+#include "EditFixture.h"
 #include "app/Application.h"
 #include "fit/PolynomesMenu.h"
 #include "update/FitQualityBar.h"
 #include "update/MeasuresDialog.h"
-#include "update/MeasuresImport.h"
 
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,12 +59,14 @@ struct DialogDriver {
 QStringList storedRows(EditFixture& f, int n)
 {
     QSqlQuery q = f.data.connection().exec(
-        QStringLiteral("SELECT Couple, Vitesse, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
+        QStringLiteral(
+            "SELECT Couple, Vitesse, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
         {f.servo().value("Id"), f.servo().value(QStringLiteral("V%1").arg(n))});
     QStringList rows;
     while (q.next())
-        rows.append(QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                       q.value(3).toString()));
+        rows.append(
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()));
     return rows;
 }
 
@@ -94,10 +96,11 @@ private slots:
         QTest::newRow("semicolons, yes/no words")
             << "3000;0,3;0,35;2500;0,2;3;oui;non\r\n3500;0.35;0,4;2800;0,3;3,5;non;1\r\n"
             << QStringList{"3000 0.3 2500 1", "3500 0.35 2800 0"} << 0;
-        QTest::newRow("commas, decimal point, titles")
-            << "Cple,Vit,Tps,Conso,Neutre,Flèche\n4000,0.4,0.45,3000,0.2,4\n" << QStringList{"4000 0.4 3000 "} << 0;
+        QTest::newRow("commas, decimal point, titles") << "Cple,Vit,Tps,Conso,Neutre,Flèche\n4000,0.4,0.45,3000,0.2,4\n"
+                                                       << QStringList{"4000 0.4 3000 "} << 0;
         QTest::newRow("a refused line stores nothing")
-            << "3000\t0,3\t0,35\t2500\t0,2\t3\n3500\tvite\t0,4\t2800\t0,3\t3,5\n" << QStringList{} << 1;
+            << "3000\t0,3\t0,35\t2500\t0,2\t3\n3500\tvite\t0,4\t2800\t0,3\t3,5\n"
+            << QStringList{} << 1;
     }
     void pastedRowsAreAppendedInOrder()
     {
@@ -113,7 +116,10 @@ private slots:
         QCOMPARE(driver.refused.size(), refusals);
         if (refusals > 0) {
             // How a refusal looks to the maintainer.
-            driver.act = [](MeasuresDialog& dialog) { dialog.show(); EditFixture::saveShot(&dialog, "paste-refused.png"); };
+            driver.act = [](MeasuresDialog& dialog) {
+                dialog.show();
+                EditFixture::saveShot(&dialog, "paste-refused.png");
+            };
             pasteInto(f, 2, text);
         }
         QCOMPARE(driver.addEnabled, refusals == 0);
@@ -161,10 +167,11 @@ private slots:
         f.update->PolynomesMenu1->findChild<QAction*>("Collerdesmesures1")->trigger();
         QCOMPARE(driver.runs, 1);
         QVERIFY(!driver.addEnabled);
-        QCOMPARE(driver.refused, QStringList{QStringLiteral("Le jeu de mesures n° 1 aurait 46 points (%1 déjà saisis, %2 "
-                                                            "ajoutés) : 45 au plus.")
-                                                 .arg(before.size())
-                                                 .arg(46 - before.size())});
+        QCOMPARE(driver.refused,
+            QStringList{QStringLiteral("Le jeu de mesures n° 1 aurait 46 points (%1 déjà saisis, %2 "
+                                       "ajoutés) : 45 au plus.")
+                            .arg(before.size())
+                            .arg(46 - before.size())});
         QCOMPARE(storedRows(f, 1), before);
     }
 
@@ -181,7 +188,8 @@ private slots:
         f.update->PolynomesMenu1->findChild<QAction*>("Importerdesmesures1")->trigger();
         setBenchLogChooser({});
         QCOMPARE(driver.runs, 0);
-        QCOMPARE(f.messages.texts(), QStringList(2, QStringLiteral("Validez d'abord le servo pour saisir ses mesures.")));
+        QCOMPARE(
+            f.messages.texts(), QStringList(2, QStringLiteral("Validez d'abord le servo pour saisir ses mesures.")));
     }
 
     void benchLogIsMappedConvertedAveragedAndItsMappingRemembered()
@@ -279,7 +287,7 @@ private slots:
         QVERIFY2(verif->QualiteVerif->text().contains(
                      "Points à plus de 3 fois l'écart quadratique moyen de la courbe : n° 11 du jeu 1 (2 000 g·cm, "
                      "18000,0 mA)."),
-                 qPrintable(verif->QualiteVerif->text()));
+            qPrintable(verif->QualiteVerif->text()));
         f.saveShot(verif, "verification-outlier.png");
         QVERIFY(verif->ChartVerif->chart()->localizeNumbers());
 

@@ -1,7 +1,6 @@
 // The update page driven through its named controls: navigator states, point lists, typed
 // values of the wrong kind, failed saves, the double click on the servo list.
 #include "EditFixture.h"
-
 #include "app/Application.h"
 #include "fit/PolynomesMenu.h"
 
@@ -32,8 +31,8 @@ QList<Navigator::Button> visibleButtons(Navigator* navigator)
     return shown;
 }
 
-const QList<Navigator::Button> kBrowsing = {Navigator::First, Navigator::Prior, Navigator::Next,
-                                            Navigator::Last,  Navigator::Insert, Navigator::Edit};
+const QList<Navigator::Button> kBrowsing
+    = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last, Navigator::Insert, Navigator::Edit};
 const QList<Navigator::Button> kEditing = {Navigator::Post, Navigator::Cancel};
 
 bool groupsEnabled(EditFixture& f)
@@ -62,10 +61,10 @@ private slots:
     {
         EditFixture f;
         QCOMPARE(visibleButtons(f.update->DBNavigator1), kBrowsing);
-        const QStringList hints = {"Premier servo", "Servo précédent", "Servo suivant", "Dernier servo",
-                                   "Insère servo",  "Modifie servo",   "Valide modification", "Annule modification"};
-        const QList<Navigator::Button> order = {Navigator::First,  Navigator::Prior, Navigator::Next, Navigator::Last,
-                                                Navigator::Insert, Navigator::Edit,  Navigator::Post, Navigator::Cancel};
+        const QStringList hints = {"Premier servo", "Servo précédent", "Servo suivant", "Dernier servo", "Insère servo",
+            "Modifie servo", "Valide modification", "Annule modification"};
+        const QList<Navigator::Button> order = {Navigator::First, Navigator::Prior, Navigator::Next, Navigator::Last,
+            Navigator::Insert, Navigator::Edit, Navigator::Post, Navigator::Cancel};
         for (int i = 0; i < order.size(); ++i)
             QCOMPARE(f.update->DBNavigator1->button(order[i])->toolTip(), hints[i]);
         QVERIFY(groupsDisabled(f));
@@ -74,8 +73,8 @@ private slots:
         QCOMPARE(f.find<QGroupBox>("GroupV1")->title(), QStringLiteral("Mesures n° 1"));
         QCOMPARE(f.find<QGroupBox>("GroupV3")->title(), QStringLiteral("Mesures n°3"));
         QCOMPARE(visibleButtons(f.update->DBNavigatorV2),
-                 (QList<Navigator::Button>{Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post,
-                                           Navigator::Cancel}));
+            (QList<Navigator::Button>{
+                Navigator::Insert, Navigator::Delete, Navigator::Edit, Navigator::Post, Navigator::Cancel}));
 
         // The bound controls show the current servo and follow it.
         QCOMPARE(f.find<QLineEdit>("DBEditServo")->text(), f.servo().text("Servo"));
@@ -83,7 +82,7 @@ private slots:
         QCOMPARE(f.find<QComboBox>("DBLookupRlts")->count(), f.data.ADOQueryRlts->recordCount());
         QCOMPARE(f.find<QLineEdit>("DBEditCouple2")->text(), f.servo().text("Couple2"));
         for (const char* generated : {"DBEditNeutre", "DBEditTest1", "DBEditTest2", "DBEditPosition1", "DBEditaCouple1",
-                                      "DBEditdVitesse3", "DBEditcFleche1"}) {
+                 "DBEditdVitesse3", "DBEditcFleche1"}) {
             auto* edit = f.find<QLineEdit>(QLatin1String(generated));
             QVERIFY2(edit && !edit->isEnabled() && edit->isReadOnly(), generated);
         }
@@ -104,17 +103,16 @@ private slots:
         QStringList shown;
         for (QAction* action : menu->actions())
             shown.append(action->isSeparator() ? QStringLiteral("-") : action->iconText());
-        const QStringList expected = {
-            "Générer Tout", "-", "-", "-", "Vérifier conso V1", "Vérifier vitesse V1", "Vérifier conso V2",
-            "Vérifier vitesse V2", "Vérifier conso V3", "Vérifier vitesse V3", "Vérifier flèche", "-",
-            "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1", "Générer vitesse V2",
+        const QStringList expected = {"Générer Tout", "-", "-", "-", "Vérifier conso V1", "Vérifier vitesse V1",
+            "Vérifier conso V2", "Vérifier vitesse V2", "Vérifier conso V3", "Vérifier vitesse V3", "Vérifier flèche",
+            "-", "Générer conso V1", "Générer conso V2", "Générer conso V3", "Générer vitesse V1", "Générer vitesse V2",
             "Générer vitesse V3", "Générer moy Test 1° & 2°", "Générer tps de positionnement V1",
-            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche", "-",
-            "Coller des mesures", "Importer des mesures…", "Exporter les mesures (CSV)…"};
+            "Générer tps de positionnement V2", "Générer tps de positionnement V3", "Générer neutre", "Générer flèche",
+            "-", "Coller des mesures", "Importer des mesures…", "Exporter les mesures (CSV)…"};
         QCOMPARE(shown, expected);
         QCOMPARE(menu->defaultAction(), menu->actions().front());
         QVERIFY(menu->defaultAction()->font().bold());
-        QVERIFY(!menu->separatorsCollapsible());  // the three lines under "Générer Tout" show
+        QVERIFY(!menu->separatorsCollapsible()); // the three lines under "Générer Tout" show
         for (const char* group : {"GroupV1", "GroupV2", "GroupV3"})
             QCOMPARE(f.find(QLatin1String(group))->contextMenuPolicy(), Qt::CustomContextMenu);
     }
@@ -153,13 +151,14 @@ private slots:
             QVERIFY(!f.find(QStringLiteral("DBCtrlGridV%1").arg(n))->isEnabled());
             QVERIFY(!f.find(QStringLiteral("DBNavigatorV%1").arg(n))->isEnabled());
             QCOMPARE(text(f, QStringLiteral("HintV%1").arg(n).toLatin1()),
-                     QStringLiteral("Validez d'abord le servo pour saisir ses mesures."));
+                QStringLiteral("Validez d'abord le servo pour saisir ses mesures."));
             // Seen over the closed grid, whole, inside the window.
             auto* hint = f.find<QLabel>(QStringLiteral("HintV%1").arg(n));
             QVERIFY(hint->isVisible());
             const QRect onPage(hint->mapTo(&f.page, QPoint(0, 0)), hint->size());
             QVERIFY2(QRect(0, 0, 1200, 770).contains(onPage), "within the window");
-            QVERIFY(hint->fontMetrics().boundingRect(onPage, Qt::TextWordWrap, hint->text()).height() <= hint->height());
+            QVERIFY(
+                hint->fontMetrics().boundingRect(onPage, Qt::TextWordWrap, hint->text()).height() <= hint->height());
         }
         if (const QString shot = qEnvironmentVariable("KESTROVA_HINT_SHOT"); !shot.isEmpty())
             f.page.grab().save(shot);
@@ -180,7 +179,7 @@ private slots:
         f.typeField("DBEditV2", "6");
         QVERIFY(f.update->DBCtrlGridV2->isEnabled());
         QCOMPARE(text(f, "HintV2"), QString());
-        QVERIFY(!f.find<QLabel>("HintV2")->isVisible());  // the open grid is not covered
+        QVERIFY(!f.find<QLabel>("HintV2")->isVisible()); // the open grid is not covered
     }
 
     void cancelAfterEditDropsTheChangesAndDisablesAgain()
@@ -259,7 +258,7 @@ private slots:
                 after = f.list(1).text("Vitesse");
         }
         QVERIFY(!after.isEmpty());
-        QCOMPARE(grid->edit(0, 1)->text(), before);  // not refreshed while hidden
+        QCOMPARE(grid->edit(0, 1)->text(), before); // not refreshed while hidden
         holder->show();
         QCOMPARE(grid->edit(0, 1)->text(), after);
         QCOMPARE(grid->topIndex() + grid->currentPanel(), f.list(1).recNo() - 1);
@@ -286,7 +285,7 @@ private slots:
         QTest::keyClick(cell3, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(f.list(3).recordCount(), third - 1);
         QCOMPARE(f.storedPoints(id, f.servo().number("V3")), third - 1);
-        QVERIFY(f.messages.entries.isEmpty());  // no confirmation
+        QVERIFY(f.messages.entries.isEmpty()); // no confirmation
 
         QLineEdit* cell = grid3->edit(grid3->currentPanel(), 0);
         QTest::keyClick(cell, Qt::Key_Insert, Qt::ControlModifier);
@@ -367,12 +366,17 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters in a weight") << "DBEditPoids" << "douze"
+        QTest::newRow("letters in a weight") << "DBEditPoids"
+                                             << "douze"
                                              << "« douze » n'est pas un nombre valide pour le champ Poids.";
-        QTest::newRow("impossible date") << "DBEditDate" << "31/02/2021" << "« 31/02/2021 » n'est pas une date valide.";
-        QTest::newRow("letters in a voltage") << "DBEditV3" << "8v4"
+        QTest::newRow("impossible date") << "DBEditDate"
+                                         << "31/02/2021"
+                                         << "« 31/02/2021 » n'est pas une date valide.";
+        QTest::newRow("letters in a voltage") << "DBEditV3"
+                                              << "8v4"
                                               << "« 8v4 » n'est pas un nombre valide pour le champ V3.";
-        QTest::newRow("torque of a point") << "grid" << "1,2,3"
+        QTest::newRow("torque of a point") << "grid"
+                                           << "1,2,3"
                                            << "« 1,2,3 » n'est pas un nombre valide pour le champ Couple.";
     }
     void typedValuesOfTheWrongKindAreRefused()
@@ -398,7 +402,8 @@ private slots:
     void failedSaveKeepsTheEditingStateAndTheTypedValues()
     {
         EditFixture f([](Database& db) {
-            db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Donnees_Servos BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+            db.exec(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON Donnees_Servos BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
         });
         f.press(f.update->DBNavigator1, Navigator::Edit);
         f.typeField("DBEditServo", "Nom gardé");
