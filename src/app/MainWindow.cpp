@@ -72,6 +72,7 @@ MainWindow::~MainWindow()
     // The pages and the filter bar show the data module's datasets, and a window still shown
     // asks its lists for their rows while it hides: they go now, before the data module (the
     // members go before the base class deletes its children).
+    delete advisor;
     delete centralWidget();
     delete filters;
 }

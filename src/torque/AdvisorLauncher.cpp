@@ -33,6 +33,11 @@ AdvisorLauncher::AdvisorLauncher(
     connect(shortcut, &QShortcut::activated, this, [this] { open(); });
 }
 
+AdvisorLauncher::~AdvisorLauncher()
+{
+    delete m_window;
+}
+
 QPushButton* AdvisorLauncher::pageButton(QWidget* parent)
 {
     QPushButton* button = advisorButton(QStringLiteral("BoutonServosAdaptes"), parent);

@@ -2,14 +2,17 @@
 // and from its button on the "Outils" page, which starts it from that page's inputs.
 #pragma once
 
+#include "torque/AdvisorWindow.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
 
 namespace kestrova {
 
-class AdvisorWindow;
+
 class Dataset;
 class ToolsPage;
 
@@ -18,6 +21,8 @@ class AdvisorLauncher : public QObject {
 public:
     // mainWindow owns the advisor window and carries the shortcut (Ctrl+K).
     AdvisorLauncher(QWidget* mainWindow, Dataset& servos, std::function<void(qint64, const QString&)> addToBasket);
+    // The window reads the main list: it goes with the launcher, before the list's data.
+    ~AdvisorLauncher() override;
 
     // The button of page 0's row of actions.
     QPushButton* pageButton(QWidget* parent);
@@ -32,7 +37,7 @@ private:
     QWidget* m_mainWindow;
     Dataset& m_servos;
     std::function<void(qint64, const QString&)> m_addToBasket;
-    AdvisorWindow* m_window = nullptr;
+    QPointer<AdvisorWindow> m_window;
 };
 
 } // namespace kestrova

@@ -143,7 +143,15 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     calculator->Calcul();
 }
 
-AdvisorWindow::~AdvisorWindow() = default;
+AdvisorWindow::~AdvisorWindow()
+{
+    // Hiding moves the focus out of a calculator input, which signals a change: it is handled
+    // while the window is whole, and nothing reaches it afterwards.
+    hide();
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    m_servos.disconnect(this);
+}
 
 const QList<AdvisorServo>& AdvisorWindow::listServos()
 {
