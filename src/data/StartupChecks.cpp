@@ -61,9 +61,18 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
                     .arg(ids, kRepairAdvice));
     }
     // The file checks are SQLite's; a server keeps its own storage sound.
-    if (!updateMode || database.handle().driverName() != QLatin1String("QSQLITE"))
+    if (database.handle().driverName() != QLatin1String("QSQLITE"))
         return;
     const QStringList problems = quickCheckProblems(database);
+    if (!problems.isEmpty() && !updateMode) {
+        // Consultation shows what can be read, with a warning.
+        messages().error(QStringLiteral("La base de données est endommagée (vérification d'intégrité : %1). Les données "
+                                        "s'affichent, mais elles peuvent être incomplètes : %2 ou reprenez une copie saine.")
+                             .arg(problems.join(QStringLiteral(" ; ")), kRepairAdvice));
+        return;
+    }
+    if (!updateMode)
+        return;
     if (!problems.isEmpty()) {
         const QString found = problems.join(QStringLiteral(" ; "));
         messages().error(

@@ -171,7 +171,7 @@ TEST(InterruptedSave, ConsultationRestoresTheLastCommittedState)
     EXPECT_NE(data.ADOQueryFiltre->text("Servo"), "Perdu");
 }
 
-TEST(DamagedFile, QuickCheckAtStartRefusesWritingInUpdateModeOnly)
+TEST(DamagedFile, QuickCheckAtStartWarnsInConsultationAndRefusesWritingInUpdateMode)
 {
     test::WorkingFolder folder(true, 3);
     const QString path = databaseIn(folder);
@@ -180,7 +180,11 @@ TEST(DamagedFile, QuickCheckAtStartRefusesWritingInUpdateModeOnly)
     database.open(path, false);
     RecordingMessages messages;
     checkDatabaseHealth(database, path, false);
-    EXPECT_TRUE(messages.texts().isEmpty());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("peuvent être incomplètes")));
+    EXPECT_FALSE(messages.texts()[0].contains(QString::fromUtf8("aucun enregistrement")));
+    EXPECT_NO_THROW(database.transaction([] {}));  // consultation refuses nothing more than read-only does
+    messages.clear();
     checkDatabaseHealth(database, path, true);
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(
