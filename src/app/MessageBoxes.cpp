@@ -30,33 +30,36 @@ bool MessageBoxes::confirm(const QString& text)
         == QMessageBox::Ok;
 }
 
-MessageSink::Answer MessageBoxes::question(const QString& text)
+namespace {
+
+// Asks with "Oui" and "Non" (and "Annuler" when withCancel); Escape answers the last button.
+MessageSink::Answer askInBox(const QString& text, bool withCancel)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
         QApplication::activeWindow());
     auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
     auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-    auto cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    auto cancel = withCancel ? box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
+    box.setEscapeButton(withCancel ? cancel : no);
     box.exec();
     if (box.clickedButton() == yes)
-        return Answer::Yes;
-    if (box.clickedButton() == no)
-        return Answer::No;
-    return Answer::Cancel;
+        return MessageSink::Answer::Yes;
+    if (box.clickedButton() == no || !withCancel)
+        return MessageSink::Answer::No;
+    return MessageSink::Answer::Cancel;
+}
+
+} // namespace
+
+MessageSink::Answer MessageBoxes::question(const QString& text)
+{
+    return askInBox(text, true);
 }
 
 bool MessageBoxes::ask(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-        QApplication::activeWindow());
-    auto yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
-    auto no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return askInBox(text, false) == Answer::Yes;
 }
 
 } // namespace kestrova
