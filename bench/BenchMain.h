@@ -2,11 +2,13 @@
 // a fixture can be built before any timing starts, and windows can go before the application.
 #pragma once
 
+#include "PaintProfile.h"
 #include "app/Application.h"
 #include "common/Messages.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 
 namespace kestrova::bench {
 
@@ -15,7 +17,11 @@ inline int runBenchmarks(
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application app(argc, argv);
+    std::unique_ptr<Application> app;
+    if (qEnvironmentVariableIsSet("KESTROVA_PAINT_PROFILE"))
+        app = std::make_unique<ProfilingApplication>(argc, argv);
+    else
+        app = std::make_unique<Application>(argc, argv);
     StderrMessages quiet;
     setMessageSink(&quiet);
     benchmark::Initialize(&argc, argv);

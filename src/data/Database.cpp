@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "data/HotJournal.h"
+#include "data/SqliteRows.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -153,6 +154,7 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
 
 void Database::close()
 {
+    m_statements.clear(); // SQLite refuses to close a connection that still has statements
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -163,6 +165,22 @@ void Database::close()
 bool Database::isOpen() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+SqliteStatement* Database::reusableStatement(const QString& sql)
+{
+    constexpr size_t kKept = 16;
+    for (auto& [text, statement] : m_statements) {
+        if (text == sql)
+            return statement.get();
+    }
+    auto statement = SqliteStatement::prepare(handle(), sql);
+    if (!statement)
+        return nullptr;
+    if (m_statements.size() == kKept)
+        m_statements.erase(m_statements.begin());
+    m_statements.emplace_back(sql, std::move(statement));
+    return m_statements.back().second.get();
 }
 
 QSqlDatabase Database::handle() const

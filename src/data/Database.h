@@ -13,8 +13,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kestrova {
+
+class SqliteStatement;
 
 class Database {
 public:
@@ -46,6 +50,10 @@ public:
     void refuseWrites(const QString& reason) { m_writeRefusal = reason; }
     const QString& writeRefusal() const { return m_writeRefusal; }
     QSqlDatabase handle() const;
+    // A prepared statement for SQL that is run again and again (a query reopened with other
+    // values), kept until the connection closes; null when the connection is not SQLite's.
+    // Bind its values before each run and reset it after. Throws DatabaseError.
+    SqliteStatement* reusableStatement(const QString& sql);
 
     // Quotes an identifier ("Flèche", "Test 1").
     static QString quote(const QString& identifier);
@@ -67,6 +75,8 @@ private:
     bool m_lost = false;
     bool m_inTransaction = false;
     QString m_writeRefusal;
+    // The reusable statements, oldest first.
+    std::vector<std::pair<QString, std::unique_ptr<SqliteStatement>>> m_statements;
 };
 
 } // namespace kestrova

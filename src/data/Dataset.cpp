@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -70,6 +71,7 @@ void Dataset::setWriteTable(const QString& table, const QString& keyColumn, bool
 void Dataset::setFieldDefs(const FieldList& fields)
 {
     m_defs = fields;
+    m_fieldsIndexed = false;
     m_defIndex.clear();
     for (int i = 0; i < m_defs.size(); ++i)
         m_defIndex.insert(m_defs[i].name.toLower(), i);
@@ -108,13 +110,17 @@ RowStore::Slot slotFor(const FieldDef* def)
 // asked for.
 void Dataset::prepareStore(const QStringList& names)
 {
-    m_fieldNames.clear();
-    m_fieldIndex.clear();
-    m_columnDefs.clear();
-    for (const QString& name : names) {
-        m_fieldIndex.insert(name.toLower(), int(m_fieldNames.size()));
-        m_fieldNames.append(name);
-        m_columnDefs.append(m_defIndex.value(name.toLower(), -1));
+    // A query reopened with other values keeps its fields: their index is kept too.
+    if (!m_fieldsIndexed || names != m_fieldNames) {
+        m_fieldsIndexed = true;
+        m_fieldNames.clear();
+        m_fieldIndex.clear();
+        m_columnDefs.clear();
+        for (const QString& name : names) {
+            m_fieldIndex.insert(name.toLower(), int(m_fieldNames.size()));
+            m_fieldNames.append(name);
+            m_columnDefs.append(m_defIndex.value(name.toLower(), -1));
+        }
     }
     const bool keyed = !m_hiddenKey && !m_writeTable.isEmpty() && fieldIndex(m_keyColumn) >= 0;
     QList<RowStore::Slot> kinds;
@@ -161,7 +167,9 @@ void Dataset::fetch()
 {
     const int first = m_hiddenKey ? 1 : 0;
     m_keys.clear();
-    if (auto statement = SqliteStatement::prepare(m_database->handle(), m_sql, m_parameters)) {
+    if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
+        const auto release = qScopeGuard([statement] { statement->reset(); });
+        statement->bind(m_parameters);
         QStringList names;
         for (int c = first; c < statement->columnCount(); ++c)
             names.append(statement->columnName(c));

@@ -189,6 +189,7 @@ private:
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex;
     QList<int> m_columnDefs; // per field, its index in m_defs or -1 when not described
+    bool m_fieldsIndexed = false; // m_fieldIndex and m_columnDefs match m_fieldNames and m_defs
     RowStore m_rows;
     QList<QVariant> m_keys; // hidden keys, parallel to m_rows
     QList<int> m_visible; // snapshot indices of the rows the filter keeps

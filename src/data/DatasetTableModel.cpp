@@ -48,33 +48,38 @@ int DatasetTableModel::currentRow() const
     return m_dataset.recNo() - 1;
 }
 
+const DatasetTableModel::ColumnField& DatasetTableModel::columnField(int column) const
+{
+    // Field positions and descriptions change only when the dataset is opened again.
+    if (m_fieldsGeneration != m_dataset.generation() || m_fields.size() != m_columns.size()) {
+        m_fields.clear();
+        for (const GridColumn& each : m_columns)
+            m_fields.append({m_dataset.fieldIndex(each.field), m_dataset.fieldDef(each.field)});
+        m_fieldsGeneration = m_dataset.generation();
+    }
+    return m_fields[column];
+}
+
 QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    // The view asks for many roles per cell; only these two are answered.
+    if ((role != Qt::DisplayRole && role != Qt::TextAlignmentRole) || !index.isValid() || index.row() >= rowCount())
         return {};
-    const GridColumn& column = m_columns[index.column()];
+    const ColumnField& field = columnField(index.column());
+    const FieldDef& def = field.def;
+    if (role == Qt::TextAlignmentRole)
+        return int(def.kind == FieldKind::Bool ? Qt::AlignCenter
+                                               : (def.isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     const bool isNewRow = m_dataset.state() == Dataset::State::Insert && index.row() == m_dataset.recordCount();
     const bool isEdited = m_dataset.isEditing() && index.row() == currentRow();
     QVariant value;
-    if (isNewRow || isEdited) {
-        value = m_dataset.value(column.field);
-    } else {
-        const int field = m_dataset.fieldIndex(column.field);
-        value = field >= 0 ? m_dataset.rowAt(index.row() + 1).value(field) : QVariant();
-    }
-    const FieldDef def = m_dataset.fieldDef(column.field);
-    if (def.kind == FieldKind::Bool) {
-        if (role == Qt::DisplayRole)
-            return (!value.isNull() && value.toBool()) ? QStringLiteral("✓") : QString();
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return {};
-    }
-    if (role == Qt::DisplayRole)
-        return Dataset::displayText(value, def);
-    if (role == Qt::TextAlignmentRole)
-        return int((def.isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return {};
+    if (isNewRow || isEdited)
+        value = m_dataset.value(m_columns[index.column()].field);
+    else
+        value = field.index >= 0 ? m_dataset.rowAt(index.row() + 1).value(field.index) : QVariant();
+    if (def.kind == FieldKind::Bool)
+        return (!value.isNull() && value.toBool()) ? QStringLiteral("✓") : QString();
+    return Dataset::displayText(value, def);
 }
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

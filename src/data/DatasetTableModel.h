@@ -3,6 +3,8 @@
 // yes/no fields drawn as check marks.
 #pragma once
 
+#include "data/Field.h"
+
 #include <QAbstractTableModel>
 
 namespace kestrova {
@@ -34,11 +36,19 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    struct ColumnField {
+        int index = -1; // in the dataset's rows
+        FieldDef def;
+    };
+
     void datasetMoved();
+    const ColumnField& columnField(int column) const;
 
     Dataset& m_dataset;
     QList<GridColumn> m_columns;
     int m_generation = -1;
+    mutable QList<ColumnField> m_fields; // per column, for the dataset's opening m_fieldsGeneration
+    mutable int m_fieldsGeneration = -1;
 };
 
 } // namespace kestrova

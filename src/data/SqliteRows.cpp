@@ -45,8 +45,7 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
 
 } // namespace
 
-std::unique_ptr<SqliteStatement> SqliteStatement::prepare(
-    const QSqlDatabase& db, const QString& sql, const QVariantList& parameters)
+std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db, const QString& sql)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -62,12 +61,31 @@ std::unique_ptr<SqliteStatement> SqliteStatement::prepare(
         sqlite3_finalize(statement);
         fail(connection);
     }
-    std::unique_ptr<SqliteStatement> prepared(new SqliteStatement(connection, statement));
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (bind(statement, i + 1, parameters[i]) != SQLITE_OK)
-            fail(connection);
-    }
+    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, statement));
+}
+
+std::unique_ptr<SqliteStatement> SqliteStatement::prepare(
+    const QSqlDatabase& db, const QString& sql, const QVariantList& parameters)
+{
+    auto prepared = prepare(db, sql);
+    if (prepared)
+        prepared->bind(parameters);
     return prepared;
+}
+
+void SqliteStatement::bind(const QVariantList& parameters)
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (kestrova::bind(m_statement, i + 1, parameters[i]) != SQLITE_OK)
+            fail(m_db);
+    }
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
 }
 
 SqliteStatement::~SqliteStatement()

@@ -21,9 +21,16 @@ public:
     // SQLite one. Throws DatabaseError when SQLite refuses the text.
     static std::unique_ptr<SqliteStatement> prepare(
         const QSqlDatabase& db, const QString& sql, const QVariantList& parameters);
+    // The same without values, to be bound before each run.
+    static std::unique_ptr<SqliteStatement> prepare(const QSqlDatabase& db, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Back to before the first row, with these values bound (throws DatabaseError).
+    void bind(const QVariantList& parameters);
+    // Back to before the first row: a statement left part-read would keep the file's read lock.
+    void reset();
 
     int columnCount() const;
     QString columnName(int column) const;

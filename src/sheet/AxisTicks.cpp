@@ -1,6 +1,8 @@
 // Round tick steps for the chart axes.
 #include "sheet/AxisTicks.h"
 
+#include "common/NumberFormat.h"
+
 #include <cmath>
 
 namespace kestrova {
@@ -24,6 +26,17 @@ QList<double> axisTicks(double max, int maxIntervals)
     for (int i = 1; i * step <= max * (1 + 1e-12); ++i)
         ticks.append(i * step);
     return ticks;
+}
+
+QList<AxisLabel> axisLabels(double max, const QString& pattern)
+{
+    QList<AxisLabel> labels;
+    for (const double tick : axisTicks(max)) {
+        const QString text = formatPattern(tick, pattern);
+        if (labels.isEmpty() || labels.last().text != text)
+            labels.append({tick, text});
+    }
+    return labels;
 }
 
 } // namespace kestrova

@@ -1,13 +1,12 @@
-// Performance chart on Qt Charts. Axis labels use the program's number patterns, so the axes
-// are category axes whose labels sit on round values.
+// Performance chart on Qt Charts. The chart's axes carry the ranges only; the grid and the
+// labels, in the program's number patterns on round values, are drawn by the chart's frame.
 #include "sheet/PerformanceChart.h"
 
 #include "common/NumberFormat.h"
-#include "sheet/AxisTicks.h"
+#include "sheet/ChartFrame.h"
 #include "sheet/CursorTool.h"
 #include "sheet/SeriesColours.h"
 
-#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFont>
@@ -15,6 +14,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPen>
+#include <QValueAxis>
 
 namespace kestrova {
 namespace {
@@ -31,15 +31,16 @@ const char* leftPattern(ChartKind kind)
 
 PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QString& tool, QWidget* parent)
     : QObject(parent), m_kind(kind), m_view(new QChartView(parent)), m_chart(new QChart),
-      m_bottom(new QCategoryAxis(this)), m_left(new QCategoryAxis(this)), m_title(new QGraphicsSimpleTextItem(m_chart))
+      m_bottom(new QValueAxis(this)), m_left(new QValueAxis(this)), m_title(new QGraphicsSimpleTextItem(m_chart)),
+      m_frame(new ChartFrame(m_chart))
 {
     setObjectName(name + QStringLiteral("Chart"));
     m_view->setObjectName(name);
     m_view->setChart(m_chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->legend()->hide();
-    m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(2, kTitleRoom, 10, 2));
+    m_chart->setBackgroundVisible(false); // the frame paints it, at a fraction of the cost
+    m_frame->setMargins(QMarginsF(2, kTitleRoom, 10, 2));
 
     QFont titleFont = m_view->font();
     titleFont.setPointSize(12);
@@ -47,7 +48,11 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     titleFont.setItalic(true);
     m_title->setFont(titleFont);
     m_title->setBrush(QColor(0x80, 0x80, 0x80));
-    connect(m_chart, &QChart::geometryChanged, this, &PerformanceChart::placeTitle);
+    connect(m_chart, &QChart::geometryChanged, this, [this] {
+        m_frame->chartChanged();
+        placeTitle();
+    });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_frame->chartChanged(); });
     m_note = new QGraphicsSimpleTextItem(m_chart);
     QFont noteFont = m_view->font();
     noteFont.setPointSize(7);
@@ -56,17 +61,9 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
     m_note->setBrush(QColor(0xC0, 0, 0));
     m_note->hide();
 
-    QFont labelFont = m_view->font();
-    labelFont.setPointSize(7);
-    for (QCategoryAxis* axis : {m_bottom, m_left}) {
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setLabelsFont(labelFont);
-        axis->setTruncateLabels(false);
-    }
-    m_bottom->setTitleText(QStringLiteral("couple  ( gr.cm )"));
-    QFont axisTitleFont = labelFont;
-    axisTitleFont.setPointSize(8);
-    m_bottom->setTitleFont(axisTitleFont);
+    m_frame->setBottomTitle(QStringLiteral("couple  ( gr.cm )"));
+    for (QValueAxis* axis : {m_bottom, m_left})
+        axis->setVisible(false);
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_chart->addAxis(m_left, Qt::AlignLeft);
     for (int i = 0; i < kSeriesCount; ++i) {
@@ -79,8 +76,8 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
         series->attachAxis(m_left);
         m_series[i] = series;
     }
-    applyAxis(m_bottom, 0, QStringLiteral("# ##0"));
-    applyAxis(m_left, 0, QString::fromLatin1(leftPattern(m_kind)));
+    applyAxis(Qt::Horizontal, 0, QStringLiteral("# ##0"));
+    applyAxis(Qt::Vertical, 0, QString::fromLatin1(leftPattern(m_kind)));
     m_cursor = new CursorTool(tool, m_view, m_series[0]);
     m_view->viewport()->installEventFilter(this);
 }
@@ -109,7 +106,7 @@ void PerformanceChart::setNote(const QString& note)
     m_noteText = note;
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    m_chart->setMargins(QMargins(2, note.isEmpty() ? kTitleRoom : kTitleRoom + kNoteRoom, 10, 2));
+    m_frame->setMargins(QMarginsF(2, note.isEmpty() ? kTitleRoom : kTitleRoom + kNoteRoom, 10, 2));
     placeTitle();
 }
 
@@ -144,7 +141,7 @@ void PerformanceChart::setBottomMax(double max)
     if (max == m_bottomMax) // relabelling an axis relayouts the chart: only when it changes
         return;
     m_bottomMax = max;
-    applyAxis(m_bottom, max, QStringLiteral("# ##0"));
+    applyAxis(Qt::Horizontal, max, QStringLiteral("# ##0"));
 }
 
 void PerformanceChart::setLeftMax(double max)
@@ -152,23 +149,21 @@ void PerformanceChart::setLeftMax(double max)
     if (max == m_leftMax)
         return;
     m_leftMax = max;
-    applyAxis(m_left, max, QString::fromLatin1(leftPattern(m_kind)));
+    applyAxis(Qt::Vertical, max, QString::fromLatin1(leftPattern(m_kind)));
 }
 
-void PerformanceChart::applyAxis(QCategoryAxis* axis, double max, const QString& pattern)
+void PerformanceChart::applyAxis(Qt::Orientation orientation, double max, const QString& pattern)
 {
-    for (const QString& label : axis->categoriesLabels())
-        axis->remove(label);
-    axis->setStartValue(0);
-    QString previous;
-    for (const double tick : axisTicks(max)) {
-        const QString label = formatPattern(tick, pattern);
-        if (label != previous) // labels name the categories, so they must differ
-            axis->append(label, tick);
-        previous = label;
-    }
     // An empty range cannot be drawn: the axis then shows 0 to 1 with only its 0 label.
-    axis->setRange(0, max > 0 && std::isfinite(max) ? max : 1);
+    const double shown = max > 0 && std::isfinite(max) ? max : 1;
+    const QList<AxisLabel> labels = axisLabels(max, pattern);
+    if (orientation == Qt::Horizontal) {
+        m_bottom->setRange(0, shown);
+        m_frame->setBottomAxis(shown, labels);
+    } else {
+        m_left->setRange(0, shown);
+        m_frame->setLeftAxis(shown, labels);
+    }
 }
 
 bool PerformanceChart::isSeriesOn(int i) const

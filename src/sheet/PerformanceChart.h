@@ -12,14 +12,15 @@
 
 #include <array>
 
-class QCategoryAxis;
 class QChart;
 class QChartView;
 class QGraphicsSimpleTextItem;
 class QLineSeries;
+class QValueAxis;
 
 namespace kestrova {
 
+class ChartFrame;
 class CursorTool;
 
 class PerformanceChart : public QObject {
@@ -33,6 +34,7 @@ public:
     QChart* chart() const { return m_chart; }
     QLineSeries* series(int i) const { return m_series[i]; }
     CursorTool* cursor() const { return m_cursor; }
+    ChartFrame* frame() const { return m_frame; }
 
     QString title() const;
     void setTitle(const QString& title);
@@ -64,15 +66,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyAxis(QCategoryAxis* axis, double max, const QString& pattern);
+    void applyAxis(Qt::Orientation orientation, double max, const QString& pattern);
     void placeTitle();
 
     ChartKind m_kind;
     QChartView* m_view;
     QChart* m_chart;
-    QCategoryAxis* m_bottom;
-    QCategoryAxis* m_left;
+    QValueAxis* m_bottom;
+    QValueAxis* m_left;
     QGraphicsSimpleTextItem* m_title;
+    ChartFrame* m_frame;
     QGraphicsSimpleTextItem* m_note;
     QString m_noteText;
     std::array<QLineSeries*, kSeriesCount> m_series{};

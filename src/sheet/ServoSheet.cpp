@@ -183,8 +183,13 @@ void ServoSheet::fill(const Dataset& servos)
 
 void ServoSheet::fillMemos(const Dataset& servos)
 {
-    DBMemo1->setPlainText(memoPreview(servos.editText(QStringLiteral("Donnees_constructeur"))));
-    DBMemo2->setPlainText(memoPreview(servos.editText(QStringLiteral("Commentaires_testeur"))));
+    // Laid out again only when the text changes (the sheet is filled more than once per move).
+    for (const auto& [memo, field] : {std::pair{DBMemo1, QStringLiteral("Donnees_constructeur")},
+             std::pair{DBMemo2, QStringLiteral("Commentaires_testeur")}}) {
+        const QString text = memoPreview(servos.editText(field));
+        if (text != memo->toPlainText())
+            memo->setPlainText(text);
+    }
 }
 
 } // namespace kestrova

@@ -55,8 +55,20 @@ void BoundEdit::showValue()
 {
     if (m_pending)
         return;
+    // Hidden on a page of a shown window (the update page while the list is browsed), the edit
+    // takes its text when it shows: a move in the servo list does not fill a page no one sees.
+    m_stale = !isVisible() && window()->isVisible();
+    if (m_stale)
+        return;
     setText(m_dataset.editText(m_field));
     setCursorPosition(0);
+}
+
+void BoundEdit::showEvent(QShowEvent* event)
+{
+    if (m_stale)
+        showValue();
+    QLineEdit::showEvent(event);
 }
 
 void BoundEdit::commitInput()

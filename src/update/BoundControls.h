@@ -35,11 +35,15 @@ public:
     void commitInput() override;
     void discardInput() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showValue();
 
     Dataset& m_dataset;
     QString m_field;
+    bool m_stale = false; // the field changed while the edit was hidden
     bool m_pending = false;
 };
 
