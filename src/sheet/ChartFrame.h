@@ -35,6 +35,7 @@ public:
     const QList<AxisLabel>& bottomLabels() const { return m_bottom.labels; }
     const QList<AxisLabel>& leftLabels() const { return m_left.labels; }
     QString bottomTitle() const { return m_title; }
+    const QFont& labelFont() const { return m_labelFont; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -258,6 +258,26 @@ TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
     EXPECT_EQ(data.ADOQueryCompar->number("Couple1"), 0.0);
 }
 
+// Reopened with another Id, the comparison query reuses its prepared statement: each read gets
+// its own servo, and no read leaves the file locked against another station's write.
+TEST_F(DatasetTest, ReopenedQueryReadsEachServoAndLeavesTheFileFree)
+{
+    openIn(DataModule::Mode::Consultation);
+    Dataset& servos = *data.ADOQueryFiltre;
+    for (int rec : {1, 4, 2, 4}) {
+        servos.moveTo(rec);
+        data.readCompar(servos.value("Id").toLongLong());
+        ASSERT_EQ(data.ADOQueryCompar->recordCount(), 1);
+        EXPECT_EQ(data.ADOQueryCompar->text("Servo"), servos.text("Servo")) << rec;
+    }
+    Database writer;
+    writer.open(folder.path() + "/" + kDatabaseFileName, false);
+    EXPECT_NO_THROW(writer.transaction([&] { writer.exec("UPDATE Donnees_Servos SET Prix = 12.5 WHERE Id = 1"); }));
+    writer.close();
+    data.closeAll();
+    EXPECT_EQ(scalar(folder.path(), "SELECT Prix FROM Donnees_Servos WHERE Id = 1").toDouble(), 12.5);
+}
+
 TEST(RowOrder, NumbersAsNumbersTextsAlphabeticallyEmptyLast)
 {
     test::LocaleScope french(test::french()); // texts compare in the user's language

@@ -173,3 +173,14 @@ TEST(AxisTicks, RoundStepsFromZero)
     EXPECT_EQ(axisTicks(std::numeric_limits<double>::infinity()), QList<double>{0});
     EXPECT_LE(axisTicks(1e300).size(), 8);
 }
+
+TEST(AxisTicks, LabelsInThePatternWithoutRepeats)
+{
+    const QList<AxisLabel> torque = axisLabels(12500, QStringLiteral("# ##0"));
+    EXPECT_EQ(torque, (QList<AxisLabel>{{0, "0"}, {5000, "5 000"}, {10000, "10 000"}}));
+    // A tiny range written with two decimals: 0.000, 0.001... all read "0.00", shown once.
+    const QList<AxisLabel> tiny = axisLabels(0.004, QStringLiteral("0.00"));
+    ASSERT_EQ(tiny.size(), 1);
+    EXPECT_EQ(tiny[0].text, QStringLiteral("0.00"));
+    EXPECT_EQ(axisLabels(0, QStringLiteral("# ##0")), (QList<AxisLabel>{{0, "0"}}));
+}

@@ -8,13 +8,16 @@
 #include "common/Messages.h"
 #include "data/DataModule.h"
 #include "demo/DemoPictures.h"
+#include "sheet/ChartFrame.h"
 #include "sheet/CursorTool.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/Readout.h"
 #include "sheet/SheetTexts.h"
 
+#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPlainTextEdit>
@@ -274,6 +277,14 @@ void SheetPageTest::closeUpCurvesOnTheSharedGrid()
     QCOMPARE(speed.series(0)->pen().width(), 2);
     QCOMPARE(speed.title(), QStringLiteral("Vitesse en sec/60°"));
     QCOMPARE(f.chart(ChartKind::Fleche).title(), QStringLiteral("Fléchissement sous charge en °"));
+    // The frame's labels follow the axes, and the plot area leaves them room on the left.
+    const ChartFrame& frame = *speed.frame();
+    QCOMPARE(frame.bottomLabels().last().text, QStringLiteral("5 000"));
+    QCOMPARE(frame.bottomTitle(), QStringLiteral("couple  ( gr.cm )"));
+    QVERIFY(!frame.leftLabels().isEmpty());
+    const QFontMetricsF labelMetrics(speed.frame()->labelFont());
+    for (const AxisLabel& label : frame.leftLabels())
+        QVERIFY(speed.chart()->plotArea().left() > labelMetrics.horizontalAdvance(label.text));
 
     for (const auto& [top, step] : {std::pair{5210, 260.0}, std::pair{5230, 262.0}}) {
         f.set({{"Couple2", top}});

@@ -57,6 +57,28 @@ class UpdatePageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // While another page is on screen, the edits do not follow each move; they show the
+    // current servo when they appear.
+    void hiddenEditsCatchUpWhenShown()
+    {
+        EditFixture f;
+        QLineEdit* name = nullptr;
+        for (auto* edit : f.page.findChildren<QLineEdit*>()) {
+            if (edit->property("field").toString() == QLatin1String("Servo"))
+                name = edit;
+        }
+        QVERIFY(name);
+        QWidget* group = name->parentWidget();
+        group->hide();
+        f.servo().moveTo(3);
+        const QString third = f.servo().text(QStringLiteral("Servo"));
+        f.servo().moveTo(2);
+        f.servo().moveTo(3);
+        QVERIFY(name->text() != third);
+        group->show();
+        QCOMPARE(name->text(), third);
+    }
+
     void startsBrowsingWithItsControls()
     {
         EditFixture f;
