@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QWindow>
 
 #include <cmath>
 
@@ -91,20 +92,32 @@ void ScaledWindow::closeEvent(QCloseEvent* event)
     QGraphicsView::closeEvent(event);
 }
 
+bool ScaledWindow::belongsToWindow(const QWidget* widget) const
+{
+    for (const QWidget* parent = widget->parentWidget(); m_window && parent; parent = parent->parentWidget()) {
+        if (parent == m_window)
+            return true;
+    }
+    return false;
+}
+
 bool ScaledWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange && watched->isWidgetType()) {
-        // Sent before Qt embeds a window whose new parent is in the scene.
+    if (watched == m_window) {
+        // The window closed itself (Escape, a program end): the host goes with it.
+        if (event->type() == QEvent::Hide && !m_closing && isVisible())
+            close();
+    } else if (watched->isWidgetType() && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
         auto* widget = static_cast<QWidget*>(watched);
-        for (const QWidget* parent = widget->parentWidget(); m_window && parent; parent = parent->parentWidget()) {
-            if (parent == m_window) {
+        if (widget->isWindow() && belongsToWindow(widget)) {
+            if (event->type() == QEvent::ParentChange) {
+                // Sent before Qt embeds a window whose new parent is in the scene.
                 keepOwnWindowsApart(widget);
-                break;
+            } else if (widget->windowHandle() && windowHandle() && !widget->graphicsProxyWidget()) {
+                // Shown over the host, and blocking it when modal to the window.
+                widget->windowHandle()->setTransientParent(windowHandle());
             }
         }
-    } else if (watched == m_window && event->type() == QEvent::Hide && !m_closing && isVisible()) {
-        // The window closed itself (Escape, a program end): the host goes with it.
-        close();
     }
     return QGraphicsView::eventFilter(watched, event);
 }

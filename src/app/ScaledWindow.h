@@ -33,6 +33,7 @@ protected:
 private:
     void followWindowGeometry();
     void keepOwnWindowsApart(QWidget* widget) const;
+    bool belongsToWindow(const QWidget* widget) const;
 
     QPointer<QWidget> m_window;
     QPointer<QGraphicsProxyWidget> m_proxy;

@@ -29,8 +29,8 @@ double screenFitScale(QSizeF available)
     const QSizeF room = available - kFrameAllowance;
     if (available.width() <= 0 || available.height() <= 0)
         return 1.0;
-    const double scale = std::min(
-        {1.0, room.width() / kDesignWindowSize.width(), room.height() / kDesignWindowSize.height()});
+    const double scale
+        = std::min({1.0, room.width() / kDesignWindowSize.width(), room.height() / kDesignWindowSize.height()});
     // Rounded so that 0.91 stays 0.91 whatever the binary rounding of the quotient.
     return std::floor(scale * 100.0 + 1e-9) / 100.0;
 }

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         host = std::make_unique<ScaledWindow>(&window, *hostScale);
     QWidget& shown = host ? static_cast<QWidget&>(*host) : window;
     window.show();
-    shown.show();
+    if (host)
+        host->show();
     try {
         window.FormShow();
         if (hostScale)

@@ -1,9 +1,10 @@
 // The main window shown scaled down in its host: the keyboard, shortcuts, the title and closing
 // reach it as when it is shown on its own; popups open scaled inside, dialogs stay apart.
+#include "app/ScaledWindow.h"
+
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/ScaledWindow.h"
 #include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "export/FileChooser.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGraphicsProxyWidget>
+#include <QWindow>
 #include <QtTest>
 
 using namespace kestrova;
@@ -118,12 +120,17 @@ void ScaledWindowTest::popupsOpenScaledInsideAndDialogsApart()
     QCOMPARE(listProxy->sceneBoundingRect().width(), list->width() * 0.5);
     combo->hidePopup();
 
+    // Dialogs are windows of their own, over the host and modal to it when modal to the window.
+    later->setWindowModality(Qt::WindowModal);
     for (QDialog* dialog : {earlier, later}) {
         dialog->show();
         QVERIFY(!dialog->graphicsProxyWidget());
         QVERIFY(dialog->windowHandle());
-        dialog->hide();
+        QCOMPARE(dialog->windowHandle()->transientParent(), host.windowHandle());
     }
+    QCOMPARE(QApplication::activeModalWidget(), later);
+    later->hide();
+    earlier->hide();
 }
 
 int main(int argc, char** argv)

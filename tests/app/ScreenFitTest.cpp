@@ -15,7 +15,7 @@ struct ScreenCase {
     ScreenScale expected;
 };
 
-class ScreenScaleTest : public ::testing::TestWithParam<ScreenCase> {};
+class ScreenScaleTest : public ::testing::TestWithParam<ScreenCase> { };
 
 TEST_P(ScreenScaleTest, SplitsTheScaleBetweenQtAndTheHost)
 {
@@ -30,17 +30,18 @@ TEST_P(ScreenScaleTest, SplitsTheScaleBetweenQtAndTheHost)
         EXPECT_LE(1200 * overall + 16 * scale.qtFactor, c.available.width() + 1);
         EXPECT_LE(800 * overall + 40 * scale.qtFactor, c.available.height() + 1);
     }
-    if (scale.qtFactor < 1)
+    if (scale.qtFactor < 1) {
         EXPECT_GE(c.devicePixelRatio * scale.qtFactor, 1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenScaleTest,
     ::testing::Values(
         // The window fits: nothing changes.
         ScreenCase{"Large", {1920, 1160}, 1.0, {1.0, 1.0}},
-        ScreenCase{"JustRoom", {1216, 840}, 1.0, {1.0, 1.0}},
+        ScreenCase{"JustRoom", {1216, 840}, 1.0, {1.0, 1.0}}, // the window and its frame exactly
         // 100 %: Qt cannot scale below one device pixel per pixel, the host does it all.
-        ScreenCase{"Laptop", {1366, 728}, 1.0, {1.0, 0.86}},
+        ScreenCase{"Laptop", {1366, 728}, 1.0, {1.0, 0.86}}, // with a 40-pixel panel
         ScreenCase{"LaptopNoPanel", {1366, 768}, 1.0, {1.0, 0.91}},
         // 150 % on 1920 x 1080: Qt alone (0.85 of 1.5 is still above one).
         ScreenCase{"FullHdAt150", {1280, 720}, 1.5, {0.85, 1.0}},
