@@ -33,6 +33,8 @@ ScaledWindow::ScaledWindow(QWidget* window, double scale) : m_window(window), m_
     connect(m_proxy, &QGraphicsWidget::geometryChanged, this, &ScaledWindow::followWindowGeometry);
     followWindowGeometry();
 
+    // The window's decorations (no maximize button on the fixed-size main window), title and icon.
+    setWindowFlags(window->windowFlags());
     setWindowTitle(window->windowTitle());
     setWindowIcon(window->windowIcon());
     connect(window, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
