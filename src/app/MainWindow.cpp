@@ -138,7 +138,9 @@ void MainWindow::buildPages()
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
     // Typing in the quick search refreshes the display at every key: the typing stays in the box.
     host.focusServoList = [this] {
-        if (!RechercheRapide->hasFocus())
+        // Not again while it has the focus: in a ScaledWindow the list's focus event itself
+        // comes here, and a second setFocus would send another.
+        if (!RechercheRapide->hasFocus() && !JvDBgrdData->hasFocus())
             JvDBgrdData->setFocus();
     };
     host.Nom_Filtre = [this] { return filters->nomFiltre(); };
@@ -334,15 +336,15 @@ void MainWindow::Aligne_Colonnes_Filtre()
     }
 }
 
-void MainWindow::fitToScreen()
+void MainWindow::fitToScreen(double hostScale)
 {
     if (const QScreen* shown = screen()) {
         const QSize available = shown->availableGeometry().size();
-        QSize fitted = fittedWindowSize(available);
+        QSize fitted = fittedWindowSize(available, hostScale);
         // Room for the vertical scroll bar, so that the width needs none.
         if (fitted.height() < 800)
             fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                available.width() - int(kFrameAllowance.width())));
+                int((available.width() - kFrameAllowance.width()) / hostScale)));
         if (fitted != size())
             setFixedSize(fitted);
     }

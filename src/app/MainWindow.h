@@ -41,9 +41,9 @@ public:
     void PageControlChange();
     void DBgrdDataEnter();
     void Aligne_Colonnes_Filtre();
-    // On a screen too small even for the scaled window: the window takes the screen's available
-    // size and its pages scroll. Does nothing when the window fits.
-    void fitToScreen();
+    // On a screen too small even for the scaled window (its contents shown at hostScale): the
+    // window takes the screen's available size and its pages scroll. Does nothing when it fits.
+    void fitToScreen(double hostScale = 1.0);
     // The refresh of everything page 0 shows for the current servo.
     void MEFAffichage();
 

@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
+#include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+
+#include <memory>
 
 using namespace kestrova;
 
@@ -52,7 +55,7 @@ int main(int argc, char** argv)
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool fitScreen = fitWindowToScreen(argc, argv);
+    const std::optional<double> hostScale = fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
     StderrMessages quietMessages;
@@ -60,11 +63,18 @@ int main(int argc, char** argv)
         setMessageSink(&quietMessages);
 
     MainWindow window(app.arguments(), QDir::currentPath());
+    // What the user sees: the window, or its host scaling it down to fit the screen.
+    std::unique_ptr<ScaledWindow> host;
+    if (hostScale && *hostScale < 1.0)
+        host = std::make_unique<ScaledWindow>(&window, *hostScale);
+    QWidget& shown = host ? static_cast<QWidget&>(*host) : window;
     window.show();
+    if (host)
+        host->show();
     try {
         window.FormShow();
-        if (fitScreen)
-            window.fitToScreen();
+        if (hostScale)
+            window.fitToScreen(*hostScale);
     } catch (const std::exception& error) {
         messages().error(errorText(error));
         return 1;
@@ -73,7 +83,7 @@ int main(int argc, char** argv)
         if (page > 0 && page < window.PageControl->count() && window.PageControl->isTabVisible(page))
             window.PageControl->setCurrentIndex(page);
         app.processEvents();
-        if (!window.grab().save(screenshot)) {
+        if (!shown.grab().save(screenshot)) {
             messages().error(QStringLiteral("Impossible d'écrire la capture « %1 ».").arg(screenshot));
             return 1;
         }

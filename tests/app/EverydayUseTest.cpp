@@ -274,57 +274,110 @@ void EverydayUseTest::windowFitsSmallAndScaledScreens_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QSize>("available"); // in the screen's own pixels
-    QTest::addColumn<double>("factor"); // device pixels per window pixel in the picture
+    QTest::addColumn<double>("ratio"); // the screen's device pixels per pixel, with Qt's factor
+    QTest::addColumn<double>("hostScale"); // the rest of the scale, done by the host
     QTest::addColumn<bool>("scrolls"); // the window is smaller than the design: its pages scroll
-    // At 100 %, scaling below one device pixel per pixel is not possible (Qt paints unscaled).
+    // At 100 % Qt cannot scale below one device pixel per pixel: the host scales it all.
     QTest::newRow("laptop 1366 x 768")
         << R"({"name":"laptop","width":1366,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1366, 768) << 1.0 << true;
-    // 150 % display scaling: logically 1280 x 720, scaled down as far as 0.85 of 1.5.
+        << QSize(1366, 768) << 1.0 << 0.91 << false;
+    // 150 % display scaling: logically 1280 x 720, scaled down by Qt as far as 0.85 of 1.5.
     QTest::newRow("1920 x 1080 at 150 %")
         << R"({"name":"hidpi","width":1920,"height":1080,"logicalDpi":144,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1920, 1080) << 1.5 * 0.85 << false;
-    QTest::newRow("1366 x 768, device pixel ratio 1.5")
+        << QSize(1920, 1080) << 1.5 * 0.85 << 1.0 << false;
+    QTest::newRow("2049 x 1152, device pixel ratio 1.5")
         << R"({"name":"retina","width":1366,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.5})"
-        << QSize(2049, 1152) << 1.5 * 0.91 << false;
+        << QSize(2049, 1152) << 1.5 * 0.91 << 1.0 << false;
+    // 150 % on a 1366 x 768 laptop (logically 911 x 512): Qt down to one device pixel per
+    // pixel, the host the rest.
+    QTest::newRow("1366 x 768, device pixel ratio 1.5")
+        << R"({"name":"small-retina","width":911,"height":512,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.5})"
+        << QSize(1366, 768) << 1.5 * 0.6667 << 0.9 << false;
+    // Too small even at the smallest scale: the window takes the room, its pages scroll.
+    QTest::newRow("tiny 600 x 400")
+        << R"({"name":"tiny","width":600,"height":400,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
+        << QSize(600, 400) << 1.0 << kSmallestWindowScale << true;
     QTest::newRow("large screen")
         << R"({"name":"large","width":1920,"height":1200,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1.0})"
-        << QSize(1920, 1200) << 1.0 << false;
+        << QSize(1920, 1200) << 1.0 << 1.0 << false;
 }
+
+namespace {
+
+// The update page's picture as the program saves it, on the given offscreen screen (none: the
+// platform's default screen, where the window keeps the design size).
+QImage updatePagePicture(const test::WorkingFolder& folder, const QString& screen)
+{
+    QTemporaryDir plainFolder(
+        QDir::tempPath() + QStringLiteral("/kestrova-screen-XXXXXX")); // an ASCII path for the platform
+    QString platform = QStringLiteral("offscreen");
+    if (!screen.isEmpty()) {
+        QFile config(plainFolder.filePath("screen.json"));
+        if (!config.open(QIODevice::WriteOnly))
+            return {};
+        config.write(QStringLiteral(R"({"screens":[%1]})").arg(screen).toUtf8());
+        platform += QStringLiteral(":configfile=") + config.fileName();
+    }
+    const QString picture = plainFolder.filePath(QStringLiteral("capture.png"));
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.remove("QT_SCALE_FACTOR");
+    program.setProcessEnvironment(environment);
+    program.start(KESTROVA_EXE, {"M", "--screenshot", picture, "--page", "1"});
+    if (!program.waitForFinished(60000) || program.exitCode() != 0) {
+        qWarning() << program.readAllStandardError();
+        return {};
+    }
+    return QImage(picture).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The mean difference of grey levels (0..255) of two pictures of the same size, over rows
+// [top, bottom).
+double meanDifference(const QImage& one, const QImage& other, int top, int bottom)
+{
+    double total = 0;
+    for (int y = top; y < bottom; ++y) {
+        const uchar* a = one.constScanLine(y);
+        const uchar* b = other.constScanLine(y);
+        for (int x = 0; x < one.width(); ++x)
+            total += std::abs(int(a[x]) - int(b[x]));
+    }
+    return total / (double(one.width()) * (bottom - top));
+}
+
+} // namespace
 
 void EverydayUseTest::windowFitsSmallAndScaledScreens()
 {
     QFETCH(QString, screen);
     QFETCH(QSize, available);
-    QFETCH(double, factor);
+    QFETCH(double, ratio);
+    QFETCH(double, hostScale);
     QFETCH(bool, scrolls);
     test::WorkingFolder folder(true, 6);
-    QTemporaryDir plainFolder(
-        QDir::tempPath() + QStringLiteral("/kestrova-screen-XXXXXX")); // an ASCII path for the platform
-    QFile config(plainFolder.filePath("screen.json"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral(R"({"screens":[%1]})").arg(screen).toUtf8());
-    config.close();
-    const QString picture = folder.file(QStringLiteral("capture.png"));
-    QProcess program;
-    program.setWorkingDirectory(folder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
-    environment.remove("QT_SCALE_FACTOR");
-    program.setProcessEnvironment(environment);
-    program.start(KESTROVA_EXE, {"M", "--screenshot", picture, "--page", "1"});
-    QVERIFY(program.waitForFinished(60000));
-    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
-    const QImage image(picture);
-    // The picture is the whole window in the screen's own pixels: it and its frame fit.
-    QVERIFY(image.width() + kFrameAllowance.width() * factor <= available.width() + 1);
-    QVERIFY(image.height() + kFrameAllowance.height() * factor <= available.height() + 1);
+    const QImage image = updatePagePicture(folder, screen);
+    QVERIFY(!image.isNull());
+    // The picture is what the user sees, in the screen's own pixels: it and its frame fit.
+    QVERIFY(image.width() + kFrameAllowance.width() * ratio <= available.width() + 1);
+    QVERIFY(image.height() + kFrameAllowance.height() * ratio <= available.height() + 1);
+    const double scale = ratio * hostScale;
     if (scrolls) {
-        QVERIFY(image.height() < 800 * factor);
-        QVERIFY(image.height() + kFrameAllowance.height() * factor >= available.height() - 2);
+        QVERIFY(image.height() < 800 * scale);
+        QVERIFY(image.height() + kFrameAllowance.height() * ratio >= available.height() - 2);
     } else {
-        QVERIFY2(qAbs(image.width() - 1200 * factor) <= 1.5 && qAbs(image.height() - 800 * factor) <= 1.5,
+        QVERIFY2(qAbs(image.width() - 1200 * scale) <= 1.5 && qAbs(image.height() - 800 * scale) <= 1.5,
             "the whole window, scaled uniformly");
+        // And it shows the whole window: the design-size picture brought to the same size looks
+        // the same, down to the point navigators at the bottom of the page (a window cut to the
+        // screen, or drawn unscaled in a smaller frame, differs a lot there).
+        const QImage design = updatePagePicture(folder, QString());
+        QCOMPARE(design.size(), QSize(1200, 800));
+        const QImage expected = design.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int height = image.height();
+        QVERIFY(meanDifference(image, expected, 0, height) < 6);
+        QVERIFY(meanDifference(image, expected, height * 9 / 10, height) < 6);
     }
     if (const QString path = shotPath(QStringLiteral("fit-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
         !path.isEmpty())
