@@ -1,5 +1,6 @@
 #include "data/DataModule.h"
 
+#include "data/BackgroundQuickCheck.h"
 #include "data/DetailLink.h"
 #include "data/Schema.h"
 #include "data/StartupChecks.h"
@@ -95,6 +96,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
 
 DataModule::~DataModule()
 {
+    m_quickCheck.reset();
     for (auto& link : m_links)
         link.reset();
     delete ADOConnectionServos;
@@ -145,6 +147,7 @@ void DataModule::openServer(const QString& serverUrl, Mode mode)
 
 void DataModule::openWith(const std::function<void()>& connect, Mode mode, const QString& path)
 {
+    m_quickCheck.reset();
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
@@ -158,13 +161,22 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
         dataset->open();
     for (auto& link : m_links)
         link->follow();
+    if (mode == Mode::Consultation && !path.isEmpty())
+        m_quickCheck = std::make_unique<BackgroundQuickCheck>(path);
 }
 
 void DataModule::closeAll()
 {
+    m_quickCheck.reset();
     ADOConnectionServos->close();
     for (Dataset* dataset : {ADOQueryFiltre, ADOTableV1, ADOTableV2, ADOTableV3, ADOQueryCompar})
         dataset->close();
+}
+
+void DataModule::finishChecks()
+{
+    if (m_quickCheck)
+        m_quickCheck->finish();
 }
 
 void DataModule::readCompar(qint64 id)

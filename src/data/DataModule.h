@@ -12,6 +12,8 @@
 
 namespace kestrova {
 
+class BackgroundQuickCheck;
+
 class DetailLink;
 
 class DataModule : public QObject {
@@ -36,6 +38,9 @@ public:
     void openServer(const QString& serverUrl, Mode mode);
     // Closes the connection, then the servo list, the three measurement lists and the comparison query.
     void closeAll();
+    // In consultation the file's integrity is checked in the background after the opening: waits
+    // for that check and tells its finding now (a program about to end, tests).
+    void finishChecks();
 
     // The measurement list of set n (1..3).
     Dataset& measurementList(int n);
@@ -69,6 +74,7 @@ private:
     void useEngine(const Engine& engine);
 
     std::unique_ptr<DetailLink> m_links[3];
+    std::unique_ptr<BackgroundQuickCheck> m_quickCheck;
 };
 
 } // namespace kestrova

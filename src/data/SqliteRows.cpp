@@ -45,14 +45,19 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
 
 } // namespace
 
-std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db, const QString& sql)
+sqlite3* sqliteConnection(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db, const QString& sql)
+{
+    sqlite3* connection = sqliteConnection(db);
     if (!connection)
         return nullptr;
     sqlite3_stmt* statement = nullptr;

@@ -15,6 +15,9 @@ struct sqlite3_stmt;
 
 namespace kestrova {
 
+// The SQLite connection under a Qt one, or null when it is not SQLite's or not open.
+sqlite3* sqliteConnection(const QSqlDatabase& db);
+
 class SqliteStatement {
 public:
     // The prepared statement with its parameters bound, or nothing when the connection is not a

@@ -36,6 +36,14 @@ QStringList quickCheckProblems(Database& database)
     return problems;
 }
 
+QString damagedDatabaseWarning(const QStringList& problems)
+{
+    // Consultation shows what can be read, with a warning.
+    return QStringLiteral("La base de données est endommagée (vérification d'intégrité : %1). Les données "
+                          "s'affichent, mais elles peuvent être incomplètes : %2 ou reprenez une copie saine.")
+        .arg(problems.join(QStringLiteral(" ; ")), kRepairAdvice);
+}
+
 bool databaseIsWritable(const QString& databasePath)
 {
     const QFileInfo file(databasePath);
@@ -63,16 +71,10 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
     // The file checks are SQLite's; a server keeps its own storage sound.
     if (database.handle().driverName() != QLatin1String("QSQLITE"))
         return;
-    const QStringList problems = quickCheckProblems(database);
-    if (!problems.isEmpty() && !updateMode) {
-        // Consultation shows what can be read, with a warning.
-        messages().error(QStringLiteral("La base de données est endommagée (vérification d'intégrité : %1). Les données "
-                                        "s'affichent, mais elles peuvent être incomplètes : %2 ou reprenez une copie saine.")
-                             .arg(problems.join(QStringLiteral(" ; ")), kRepairAdvice));
-        return;
-    }
+    // Consultation checks the file in the background (BackgroundQuickCheck).
     if (!updateMode)
         return;
+    const QStringList problems = quickCheckProblems(database);
     if (!problems.isEmpty()) {
         const QString found = problems.join(QStringLiteral(" ; "));
         messages().error(

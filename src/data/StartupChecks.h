@@ -1,5 +1,6 @@
 // Checks made when the database opens, beyond its tables and columns: servos sharing an Id, a
-// damaged file (SQLite's quick check, update mode) and a file that update mode cannot write.
+// damaged file (SQLite's quick check: here in update mode, in the background in consultation)
+// and a file that update mode cannot write.
 // Each finding is told once through the message seam and start-up goes on; in update mode a
 // damaged table or file is then not written to.
 #pragma once
@@ -15,6 +16,8 @@ class Database;
 QStringList duplicateServoIds(Database& database);
 // What SQLite's quick check finds wrong in the file (at most a few lines); empty when sound.
 QStringList quickCheckProblems(Database& database);
+// The warning of consultation for what the quick check found.
+QString damagedDatabaseWarning(const QStringList& problems);
 // False when the file or its folder cannot be written (a save needs both, for its journal).
 bool databaseIsWritable(const QString& databasePath);
 

@@ -72,6 +72,7 @@ void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportR
 {
     DataModule data;
     data.openAll(folder, updateMode ? DataModule::Mode::Update : DataModule::Mode::Consultation);
+    data.finishChecks(); // a damaged file is said before the list is written
     const std::optional<FilterTable> table = loadFilterTable(QDir(folder).filePath(QStringLiteral("Filtres.txt")));
     if (table) {
         if (request.filter > table->Nb_Filtres)

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "data/BackgroundQuickCheck.h"
 #include "data/DataModule.h"
 #include "data/HotJournal.h"
 #include "data/Schema.h"
@@ -180,10 +181,19 @@ TEST(DamagedFile, QuickCheckAtStartWarnsInConsultationAndRefusesWritingInUpdateM
     database.open(path, false);
     RecordingMessages messages;
     checkDatabaseHealth(database, path, false);
+    EXPECT_TRUE(messages.texts().isEmpty()); // consultation checks the file in the background
+    EXPECT_NO_THROW(database.transaction([] {})); // and refuses nothing more than read-only does
+    {
+        BackgroundQuickCheck check(path);
+        QStringList found;
+        QObject::connect(
+            &check, &BackgroundQuickCheck::checked, [&](const QStringList& problems) { found = problems; });
+        check.finish();
+        EXPECT_FALSE(found.isEmpty());
+    }
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("peuvent être incomplètes")));
     EXPECT_FALSE(messages.texts()[0].contains(QString::fromUtf8("aucun enregistrement")));
-    EXPECT_NO_THROW(database.transaction([] {}));  // consultation refuses nothing more than read-only does
     messages.clear();
     checkDatabaseHealth(database, path, true);
     ASSERT_EQ(messages.texts().size(), 1);
@@ -193,6 +203,27 @@ TEST(DamagedFile, QuickCheckAtStartWarnsInConsultationAndRefusesWritingInUpdateM
     const QString refused = databaseErrorOf([&] { database.transaction([] {}); });
     EXPECT_TRUE(refused.startsWith(QString::fromUtf8("Enregistrement refusé : la base de données est endommagée")))
         << refused.toStdString();
+}
+
+TEST(DamagedFile, ConsultationShowsTheListFirstAndWarnsWhenTheCheckEnds)
+{
+    test::WorkingFolder folder(true, 3);
+    // An index the start-up never reads: the list loads, only the check finds the damage.
+    alter(databaseIn(folder), {"CREATE INDEX Prix_Servos ON Donnees_Servos(Prix)"});
+    damageRootPage(databaseIn(folder), "Prix_Servos");
+    RecordingMessages messages;
+    {
+        // Closed at once: the check still running is interrupted, and tells nothing.
+        DataModule early;
+        early.openAll(folder.path(), DataModule::Mode::Consultation);
+    }
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Consultation);
+    EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+    data.finishChecks();
+    data.finishChecks(); // told once
+    const QStringList warnings = messages.texts().filter(QString::fromUtf8("peuvent être incomplètes"));
+    EXPECT_EQ(warnings.size(), 1) << messages.texts().join('\n').toStdString();
 }
 
 TEST(EngineErrors, CommonCasesInFrenchWithTheEngineTextAfter)

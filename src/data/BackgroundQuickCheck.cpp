@@ -1,0 +1,76 @@
+#include "data/BackgroundQuickCheck.h"
+
+#include "common/Messages.h"
+#include "data/Database.h"
+#include "data/SqliteRows.h"
+#include "data/StartupChecks.h"
+
+#include <sqlite3.h>
+
+namespace kestrova {
+
+BackgroundQuickCheck::BackgroundQuickCheck(const QString& databasePath, QObject* parent) : QObject(parent)
+{
+    m_worker = std::thread([this, databasePath] {
+        QStringList problems;
+        try {
+            // A connection of this thread's own, gone before the thread ends.
+            Database database;
+            database.open(databasePath, true);
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_cancelled)
+                    return;
+                m_connection = sqliteConnection(database.handle());
+            }
+            // The check reads each page once: a small cache keeps the program's memory as it was.
+            database.exec(QStringLiteral("PRAGMA cache_size = -256"));
+            problems = quickCheckProblems(database);
+        } catch (const std::exception&) {
+            // Interrupted, or the file went away since it was opened: nothing to tell.
+            problems.clear();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_connection = nullptr;
+        if (m_cancelled)
+            return;
+        m_problems = problems;
+        QMetaObject::invokeMethod(this, &BackgroundQuickCheck::tell, Qt::QueuedConnection);
+    });
+}
+
+BackgroundQuickCheck::~BackgroundQuickCheck()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        if (m_connection)
+            sqlite3_interrupt(m_connection);
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void BackgroundQuickCheck::finish()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    tell();
+}
+
+void BackgroundQuickCheck::tell()
+{
+    QStringList problems;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_told || !m_problems)
+            return;
+        m_told = true;
+        problems = *m_problems;
+    }
+    if (!problems.isEmpty())
+        messages().error(damagedDatabaseWarning(problems));
+    Q_EMIT checked(problems);
+}
+
+} // namespace kestrova
