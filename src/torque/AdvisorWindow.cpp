@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -121,7 +122,10 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     lower->addWidget(group);
     lower->addStretch();
     layout->addLayout(lower, 1);
-    resize(1010, 780);
+    // On a smaller screen, its available area less the window's frame: the list of servos
+    // shrinks and nothing is cut.
+    const QSize frame(16, 40);
+    resize(QSize(1010, 780).boundedTo(screen()->availableGeometry().size() - frame));
 
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(calculator, &ToolsPage::calculated, this, &AdvisorWindow::recompute);
