@@ -118,6 +118,11 @@ void Database::open(const QString& path, bool readOnly)
     openWith(path,
         readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    // A reading session loads the list once and then reads a few pages per servo: half a megabyte
+    // of page cache serves it as well as SQLite's default two, which would otherwise stay filled
+    // with pages of the list read at start.
+    if (readOnly)
+        exec(QStringLiteral("PRAGMA cache_size = -512"));
 }
 
 void Database::create(const QString& path)
