@@ -6,6 +6,8 @@
 // shows the window's pages in a scrolled area of the screen's size.
 #pragma once
 
+#include "common/WindowFrame.h"
+
 #include <QSize>
 #include <QSizeF>
 
@@ -13,10 +15,8 @@
 
 namespace kestrova {
 
-// The design size of the window's contents and room for the window's frame and title bar (drawn
-// by the window manager, not scaled).
+// The design size of the window's contents (its frame, kFrameAllowance, is not scaled).
 constexpr QSizeF kDesignWindowSize{1200, 800};
-constexpr QSizeF kFrameAllowance{16, 40};
 // The smallest scale of the window's contents: below it texts are no longer readable.
 constexpr double kSmallestWindowScale = 0.5;
 

@@ -1,5 +1,6 @@
 #include "torque/AdvisorWindow.h"
 
+#include "common/WindowFrame.h"
 #include "data/Dataset.h"
 #include "torque/ServoAdvisor.h"
 #include "torque/SuitableServosModel.h"
@@ -124,8 +125,7 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     layout->addLayout(lower, 1);
     // On a smaller screen, its available area less the window's frame: the list of servos
     // shrinks and nothing is cut.
-    const QSize frame(16, 40);
-    resize(QSize(1010, 780).boundedTo(screen()->availableGeometry().size() - frame));
+    resize(QSize(1010, 780).boundedTo(screen()->availableGeometry().size() - kFrameAllowance.toSize()));
 
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(calculator, &ToolsPage::calculated, this, &AdvisorWindow::recompute);
