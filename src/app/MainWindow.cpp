@@ -34,6 +34,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -47,6 +48,9 @@ template <typename T> T* named(T* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
+
+// The filter row ends short of the list's scroll bar.
+constexpr int kFilterRowRightGap = 5;
 
 } // namespace
 
@@ -129,6 +133,15 @@ void MainWindow::buildPages()
     JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+    // Both scroll by pixels, so that the filter cells can follow the list's columns exactly.
+    JvDBgrdData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    JvDBgrdFilter->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(JvDBgrdData->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::followListColumns);
+    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followListColumns);
+    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MainWindow::followListColumns);
+    connect(JvDBgrdFilter->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followFilterRow);
+    JvDBgrdData->installEventFilter(this);
+    DBComboBox1->raise();
     Aligne_Colonnes_Filtre();
     filters = new FilterBar(
         {DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre, [this] { MEFAffichage(); },
@@ -330,10 +343,37 @@ void MainWindow::Aligne_Colonnes_Filtre()
     const int listColumns = JvDBgrdData->model()->columnCount();
     JvDBgrdFilter->setColumnCount(listColumns - 1);
     for (int k = 0; k < listColumns - 1; ++k) {
-        JvDBgrdFilter->setColumnWidth(k, JvDBgrdData->listModel().columns()[k + 1].width);
         if (!JvDBgrdFilter->item(0, k))
             JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
     }
+    followListColumns();
+}
+
+void MainWindow::followListColumns()
+{
+    // Cell k of the filter row sits exactly over column k + 1 of the list, whatever the widths the
+    // user gave the columns and however far the list is scrolled sideways: the row starts where
+    // column 1 starts, and what goes left of the manufacturer box slips under it, as the list's
+    // columns slip out of sight.
+    const QHeaderView* header = JvDBgrdData->horizontalHeader();
+    QSignalBlocker blocker(JvDBgrdFilter->horizontalScrollBar());
+    for (int k = 0; k + 1 < header->count() && k < JvDBgrdFilter->columnCount(); ++k) {
+        JvDBgrdFilter->setColumnHidden(k, header->isSectionHidden(k + 1));
+        JvDBgrdFilter->setColumnWidth(k, header->sectionSize(k + 1));
+    }
+    const QWidget* viewport = JvDBgrdData->viewport();
+    const int viewportLeft = viewport->mapTo(FichesServos, QPoint(0, 0)).x();
+    const int left = viewportLeft + header->sectionViewportPosition(1);
+    const int right = viewportLeft + viewport->width() - kFilterRowRightGap;
+    JvDBgrdFilter->setGeometry(left, JvDBgrdFilter->y(), std::max(0, right - left), JvDBgrdFilter->height());
+    JvDBgrdFilter->horizontalScrollBar()->setValue(0);
+}
+
+void MainWindow::followFilterRow()
+{
+    // The filter row scrolled by itself (Tab into a cell out of sight): the list goes with it.
+    const int scrolled = JvDBgrdFilter->horizontalScrollBar()->value();
+    JvDBgrdData->horizontalScrollBar()->setValue(JvDBgrdData->horizontalScrollBar()->value() + scrolled);
 }
 
 void MainWindow::fitToScreen(double hostScale)
@@ -380,6 +420,8 @@ void MainWindow::MEFAffichage()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == JvDBgrdData && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        followListColumns();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);

@@ -76,6 +76,9 @@ protected:
 
 private:
     void buildPages();
+    // The filter row over the list's columns, and the list under the filter row's.
+    void followListColumns();
+    void followFilterRow();
     // The database file to open: the working folder's, converted first when it is an Access file
     // (in place in update mode, after asking; into the user's cache in consultation mode).
     QString databaseToOpen(bool update);
