@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,7 +114,15 @@ QString stateReportText()
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         report += QStringLiteral("@ecran\t%1\n").arg(rectText(screen->availableGeometry()));
+    // In a scaled window the application's focus is on the host: the focus is the hosted one's.
     const QWidget* focus = QApplication::focusWidget();
+    while (const auto* view = qobject_cast<const QGraphicsView*>(focus)) {
+        const QGraphicsItem* item = view->scene() ? view->scene()->focusItem() : nullptr;
+        const auto* proxy = item && item->isWidget() ? qobject_cast<const QGraphicsProxyWidget*>(item->toGraphicsObject()) : nullptr;
+        if (!proxy || !proxy->widget() || !proxy->widget()->focusWidget())
+            break;
+        focus = proxy->widget()->focusWidget();
+    }
     report += QStringLiteral("@focus\t%1\n").arg(focus ? focus->objectName() : QString());
     return report;
 }

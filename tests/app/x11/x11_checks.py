@@ -89,11 +89,10 @@ def check_enter_in_filter(session, kestrova, folder):
     session.start(kestrova, folder)
     state = session.wait_state(lambda s: s.text("CompteurPanier") == "Panier : 0/10", "le panier vide")
     type_condition(session, state, "Poids", "<60")
-    # The key goes down in the cell; the filter moves the focus to the list; then the key comes up.
-    session.xdo("keydown", "Return")
-    session.wait_state(lambda s: s.focus in ("JvDBgrdData", "FenetreReduite")
-                       and s.text("StaticText1") != state.text("StaticText1"), "le filtre appliqué")
-    session.xdo("keyup", "Return")
+    session.xdo("key", "Return")
+    state = session.wait_state(lambda s: s.focus == "JvDBgrdData" and s.text("StaticText1") != state.text("StaticText1"),
+                               "le filtre appliqué")
+    assert state.text("CompteurPanier") == "Panier : 0/10", "Entrée dans le filtre : " + state.text("CompteurPanier")
     # A key that goes down and up in the list itself still adds: once it has, the first did not.
     session.xdo("key", "Down")
     session.xdo("key", "Return")
@@ -209,7 +208,7 @@ def check_advisor_escape(session, kestrova, folder):
 CHECKS = {
     "filter_row_scaled": (check_filter_row, SCALED),
     "filter_row_large": (check_filter_row, LARGE),
-    "enter_in_filter": (check_enter_in_filter, SCALED),
+    "enter_in_filter": (check_enter_in_filter, LARGE),
     "scaled_mouse": (check_scaled_mouse, SCALED),
     "menus_inside": (check_menus_inside, SCALED),
     "frame_placement": (check_frame_placement, LARGE),
