@@ -4,11 +4,31 @@
 #include <QCloseEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QWindow>
 
 #include <cmath>
 
 namespace kestrova {
+namespace {
+
+// The hosted window's stand-in in the scene. A press that no widget takes (a chart view, whose
+// own scene has nothing under the mouse) is still the window's, as in a window of its own: the
+// scene then keeps sending it the mouse, so that the release, a double click or a drag reaches
+// the widget the press went to.
+class HostedWindowProxy : public QGraphicsProxyWidget {
+public:
+    using QGraphicsProxyWidget::QGraphicsProxyWidget;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        QGraphicsProxyWidget::mousePressEvent(event);
+        event->accept();
+    }
+};
+
+} // namespace
 
 ScaledWindow::ScaledWindow(QWidget* window, double scale) : m_window(window), m_scale(scale)
 {
@@ -28,7 +48,9 @@ ScaledWindow::ScaledWindow(QWidget* window, double scale) : m_window(window), m_
         keepOwnWindowsApart(child);
     qApp->installEventFilter(this);
 
-    m_proxy = scene()->addWidget(window, Qt::Widget);
+    m_proxy = new HostedWindowProxy(nullptr, Qt::Widget);
+    m_proxy->setWidget(window);
+    scene()->addItem(m_proxy);
     m_proxy->setScale(scale);
     connect(m_proxy, &QGraphicsWidget::geometryChanged, this, &ScaledWindow::followWindowGeometry);
     followWindowGeometry();
