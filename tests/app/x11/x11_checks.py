@@ -138,23 +138,39 @@ def check_menus_inside(session, kestrova, folder):
     state = session.wait_state(lambda s: s.rect("PageControl") is not None, "la fenêtre")
     session.click(*Rect.parse(state.values["PageControl.onglet1"]).center())
     state = session.wait_state(lambda s: s.rect("GroupV1") is not None, "la page de mise à jour", 10)
+    # The menu opens on the groups while the servo is edited.
+    edit = min(state.every["Edit"], key=lambda r: r.y)
+    session.click(*edit.center())
+    state = session.wait_state(lambda s: min(r.y for r in s.every["Edit"]) > edit.y, "la saisie ouverte", 10)
     for group in ("GroupV1", "GroupV3"):
         box = state.rect(group)
-        for x, y in ((box.x + 20, box.y + 12), (box.x + box.w - 20, box.bottom - 8), (box.x + 40, box.y + box.h // 2)):
+        # On the group's margin, near its top, its middle and its bottom.
+        for x, y in ((box.x + 5, box.y + 20), (box.right - 5, box.y + box.h // 2), (box.x + 5, box.bottom - 10)):
             session.click(x, y, button=3)
             state = session.wait_state(lambda s: popup_rect(s, "PolynomesMenu1"), "PolynomesMenu1", 10)
-            menu = popup_rect(state, "PolynomesMenu1")
-            assert state.screen.contains(menu), "PolynomesMenu1 %s hors de %s (clic en %d, %d)" % (
-                menu, state.screen, x, y)
+            shown = lambda s: s.screen.contains(popup_rect(s, "PolynomesMenu1") or Rect(-1, -1, 0, 0)) \
+                and s.rect("TMainForm").contains(popup_rect(s, "PolynomesMenu1"))
+            try:
+                session.wait_state(shown, "PolynomesMenu1 dans la fenêtre", 3)
+            except AssertionError:
+                state = session.state()
+                raise AssertionError("PolynomesMenu1 %s hors de %s (clic en %d, %d)" % (
+                    popup_rect(state, "PolynomesMenu1"), state.rect("TMainForm"), x, y))
             session.xdo("key", "Escape")
             session.wait_state(lambda s: not popup_rect(s, "PolynomesMenu1"), "le menu fermé", 10)
-    # A combo box list near the bottom of the screen.
-    combos = [(n, w[1]) for n, w in state.widgets.items() if w[0].endswith("ComboBox")]
-    name, combo = max(combos, key=lambda c: c[1].y)
-    session.click(combo.x + combo.w // 2, combo.y + combo.h // 2)
-    state = session.wait_state(lambda s: any("ComboBox" in p[0] for p in s.popups), "la liste de " + name, 10)
-    lists = [p[2] for p in state.popups if "ComboBox" in p[0]]
-    assert state.screen.contains(lists[0]), "liste de %s %s hors de %s" % (name, lists[0], state.screen)
+    # The combo box lists of the page, the lowest first.
+    combos = sorted([(w[1], n) for n, w in state.widgets.items() if w[0].endswith("ComboBox")], key=lambda c: -c[0].y)
+    for combo, name in combos[:2]:
+        session.click(*combo.center())
+        state = session.wait_state(lambda s: any("ComboBox" in p[0] for p in s.popups), "la liste de " + name, 10)
+        shown = lambda s: all(s.screen.contains(p[2]) and s.rect("TMainForm").contains(p[2])
+                              for p in s.popups if "ComboBox" in p[0])
+        try:
+            session.wait_state(shown, "la liste de %s dans la fenêtre" % name, 3)
+        except AssertionError:
+            raise AssertionError("liste de %s hors de la fenêtre : %s" % (name, session.state().popups))
+        session.xdo("key", "Escape")
+        session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 10)
 
 
 def check_frame_placement(session, kestrova, folder):
