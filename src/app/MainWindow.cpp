@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
 
@@ -62,6 +63,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWid
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildPages();
+    // Placed before it is first shown, so that the window system takes the position as the
+    // frame's (a window manager would otherwise put the title bar above the screen).
+    placeFrame();
     m_data.DataSourceFiltreDataChange = [this] {
         if (PageControl->currentIndex() == 0)
             MEFAffichage();
@@ -239,7 +243,7 @@ void MainWindow::FormShow()
     updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(1200, 800);
-    move(1, 1);
+    placeFrame();
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
     sheetPage->sheet().PageControl1->setCurrentIndex(0);
@@ -281,6 +285,15 @@ void MainWindow::FormShow()
     goingOnAfterPhotoError([this] { filters->Active_Filtre(); });
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
+}
+
+void MainWindow::placeFrame()
+{
+    const QPoint place = (screen() ? screen()->availableGeometry().topLeft() : QPoint()) + QPoint(1, 1);
+    if (QWindow* shown = windowHandle())
+        shown->setFramePosition(place);
+    else
+        move(place);
 }
 
 QString MainWindow::databaseToOpen(bool update)

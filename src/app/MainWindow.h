@@ -76,6 +76,8 @@ protected:
 
 private:
     void buildPages();
+    // Puts the window's frame, title bar included, at the top left of the available area.
+    void placeFrame();
     // The filter row over the list's columns, and the list under the filter row's.
     void followListColumns();
     void followFilterRow();
