@@ -208,7 +208,7 @@ def check_advisor_escape(session, kestrova, folder):
     state = session.wait_state(lambda s: any(w[1] == "ServosAdaptes" for w in s.windows), "« Servos adaptés »", 10)
     combo = state.rect("TypeModele")
     assert combo is not None, "pas de liste « Type de modèle »"
-    session.click(*combo.center())
+    session.click(combo.right - 8, combo.y + combo.h // 2)  # its arrow: the box is editable
     session.wait_state(lambda s: any("ComboBox" in p[0] for p in s.popups), "la liste ouverte", 10)
     session.xdo("key", "Escape")
     state = session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 10)
