@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
+#include "app/GrowingPage.h"
 #include "app/ActionBar.h"
 #include "app/Application.h"
 #include "app/Launches.h"
@@ -52,6 +53,8 @@ template <typename T> T* named(T* widget, const QString& name)
 
 // The filter row ends short of the list's scroll bar.
 constexpr int kFilterRowRightGap = 5;
+// The status text's right edge from the window's right edge (as designed: 700 + 480 of 1 200).
+constexpr int kStatusTextRightGap = 20;
 
 } // namespace
 
@@ -94,7 +97,9 @@ void MainWindow::buildPages()
 {
     // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
     auto* central = new QWidget;
+    m_pages = central;
     central->setFixedSize(1200, 800);
+    central->installEventFilter(this);
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("Defilement"));
     scroller->setFrameShape(QFrame::NoFrame);
@@ -393,6 +398,10 @@ void MainWindow::fitToScreen(double hostScale)
 {
     if (const QScreen* shown = screen()) {
         const QSize available = shown->availableGeometry().size();
+        if (hostScale >= 1.0 && holdsDesignSize(available)) {
+            allowGrowing();
+            return;
+        }
         QSize fitted = fittedWindowSize(available, hostScale);
         // Room for the vertical scroll bar, so that the width needs none.
         if (fitted.height() < 800)
@@ -401,6 +410,24 @@ void MainWindow::fitToScreen(double hostScale)
         if (fitted != size())
             setFixedSize(fitted);
     }
+}
+
+void MainWindow::allowGrowing()
+{
+    if (m_growingPage)
+        return;
+    m_growingPage = new GrowingPage(FichesServos, JvDBgrdData, {JvDBgrdFilter});
+    m_pages->setMinimumSize(kDesignWindowSize.toSize());
+    m_pages->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    static_cast<QScrollArea*>(centralWidget())->setWidgetResizable(true);
+    setMinimumSize(kDesignWindowSize.toSize());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // New decorations take a new native window: shown again, placed again.
+    const bool wasShown = isVisible();
+    setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint);
+    placeFrame();
+    if (wasShown)
+        show();
 }
 
 void MainWindow::PageControlChange()
@@ -435,6 +462,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == JvDBgrdData && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         followListColumns();
+    if (watched == m_pages && event->type() == QEvent::Resize) {
+        // A window larger than designed: the pages and the status text go with its size.
+        PageControl->setGeometry(m_pages->rect());
+        StaticText1->move(m_pages->width() - kStatusTextRightGap - StaticText1->width(), StaticText1->y());
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
