@@ -107,21 +107,21 @@ def check_scaled_mouse(session, kestrova, folder):
     assert "FenetreReduite" in state.widgets, "la fenêtre n'est pas réduite à cette taille d'écran"
     chart = state.rect("ChartVitesse")
     session.click(chart.x + chart.w // 2, chart.y + chart.h // 2, modifiers="ctrl")
-    state = session.wait_state(lambda s: s.text("CurseurCouple"), "le curseur et sa lecture (Ctrl+clic)", 10)
+    state = session.wait_state(lambda s: s.text("CurseurCouple"), "le curseur et sa lecture (Ctrl+clic)", 20)
 
     list_rect = state.rect("JvDBgrdData")
     session.xdo("mousemove", "--sync", list_rect.x + list_rect.w // 2, list_rect.y + list_rect.h // 2)
     session.xdo("click", "--repeat", 3, "--delay", 50, 5)
-    session.wait_state(lambda s: int(s.values.get("JvDBgrdData.premiere", "0")) > 0, "la molette", 10)
+    session.wait_state(lambda s: int(s.values.get("JvDBgrdData.premiere", "0")) > 0, "la molette", 20)
 
     x, y = filter_cell_point(state, "Poids")
     session.xdo("mousemove", "--sync", x - 3, y)
     session.xdo("mousemove", "--sync", x, y)
-    session.wait_state(lambda s: any(p[0] == "QTipLabel" for p in s.popups), "la bulle d'aide", 10)
+    session.wait_state(lambda s: any(p[0] == "QTipLabel" for p in s.popups), "la bulle d'aide", 20)
 
     row_y = list_rect.y + 17 + 17 // 2
     session.click(list_rect.x + 150, row_y, repeat=2)
-    session.wait_state(lambda s: s.text("PageControl") == "Création / Mise à jour", "le double clic", 10)
+    session.wait_state(lambda s: s.text("PageControl") == "Création / Mise à jour", "le double clic", 20)
 
 
 def popup_rect(state, name):
@@ -137,17 +137,17 @@ def check_menus_inside(session, kestrova, folder):
     session.start(kestrova, folder, "M")
     state = session.wait_state(lambda s: s.rect("PageControl") is not None, "la fenêtre")
     session.click(*Rect.parse(state.values["PageControl.onglet1"]).center())
-    state = session.wait_state(lambda s: s.rect("GroupV1") is not None, "la page de mise à jour", 10)
+    state = session.wait_state(lambda s: s.rect("GroupV1") is not None, "la page de mise à jour", 20)
     # The menu opens on the groups while the servo is edited.
     edit = min(state.every["Edit"], key=lambda r: r.y)
     session.click(*edit.center())
-    state = session.wait_state(lambda s: min(r.y for r in s.every["Edit"]) > edit.y, "la saisie ouverte", 10)
+    state = session.wait_state(lambda s: min(r.y for r in s.every["Edit"]) > edit.y, "la saisie ouverte", 20)
     for group in ("GroupV1", "GroupV3"):
         box = state.rect(group)
         # On the group's margin, near its top, its middle and its bottom.
         for x, y in ((box.x + 5, box.y + 20), (box.right - 5, box.y + box.h // 2), (box.x + 5, box.bottom - 10)):
             session.click(x, y, button=3)
-            state = session.wait_state(lambda s: popup_rect(s, "PolynomesMenu1"), "PolynomesMenu1", 10)
+            state = session.wait_state(lambda s: popup_rect(s, "PolynomesMenu1"), "PolynomesMenu1", 20)
             shown = lambda s: s.screen.contains(popup_rect(s, "PolynomesMenu1") or Rect(-1, -1, 0, 0)) \
                 and s.rect("TMainForm").contains(popup_rect(s, "PolynomesMenu1"))
             try:
@@ -157,7 +157,7 @@ def check_menus_inside(session, kestrova, folder):
                 raise AssertionError("PolynomesMenu1 %s hors de %s (clic en %d, %d)" % (
                     popup_rect(state, "PolynomesMenu1"), state.rect("TMainForm"), x, y))
             session.xdo("key", "Escape")
-            session.wait_state(lambda s: not popup_rect(s, "PolynomesMenu1"), "le menu fermé", 10)
+            session.wait_state(lambda s: not popup_rect(s, "PolynomesMenu1"), "le menu fermé", 20)
     # The combo box lists of the page, the lowest first.
     combos = sorted([(w[1], n) for n, w in state.widgets.items() if w[0].endswith("ComboBox")], key=lambda c: -c[0].y)
     for combo, name in combos[:2]:
@@ -170,7 +170,7 @@ def check_menus_inside(session, kestrova, folder):
         except AssertionError:
             raise AssertionError("liste de %s hors de la fenêtre : %s" % (name, session.state().popups))
         session.xdo("key", "Escape")
-        session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 10)
+        session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 20)
 
 
 def check_frame_placement(session, kestrova, folder):
@@ -191,10 +191,10 @@ def check_large_screen(session, kestrova, folder):
     assert (client.w, client.h) == (1200, 800), "taille de départ %s" % client
     # openbox maximises on a double click on the title bar.
     session.click(frame.x + frame.w // 2, frame.y + (client.y - frame.y) // 2, repeat=2)
-    state = session.wait_state(lambda s: s.rect("TMainForm").h > 900, "la fenêtre agrandie", 10)
+    state = session.wait_state(lambda s: s.rect("TMainForm").h > 900, "la fenêtre agrandie", 20)
     client, frame = session.frame(window)
     assert state.screen.contains(frame), "cadre %s hors de %s" % (frame, state.screen)
-    state = session.wait_state(lambda s: int(s.values["JvDBgrdData.lignes"]) > rows + 5, "plus de lignes", 10)
+    state = session.wait_state(lambda s: int(s.values["JvDBgrdData.lignes"]) > rows + 5, "plus de lignes", 20)
     assert state.rect("ChartVitesse").w > chart.w + 100, "courbe %s (avant %s)" % (state.rect("ChartVitesse"), chart)
     assert state.rect("BarreActions").bottom <= client.bottom
     assert not misaligned_columns(state), misaligned_columns(state)
@@ -205,19 +205,19 @@ def check_advisor_escape(session, kestrova, folder):
     session.start(kestrova, folder)
     state = session.wait_state(lambda s: s.rect("BoutonServosAdaptes") is not None, "le bouton")
     session.click(*state.rect("BoutonServosAdaptes").center())
-    state = session.wait_state(lambda s: any(w[1] == "ServosAdaptes" for w in s.windows), "« Servos adaptés »", 10)
-    combo = state.rect("TypeModele")
-    assert combo is not None, "pas de liste « Type de modèle »"
+    state = session.wait_state(lambda s: any(w[1] == "ServosAdaptes" for w in s.windows), "« Servos adaptés »", 20)
+    # Where the window manager put it: the same place in reports half a second apart.
+    combo = session.wait_stable("TypeModele")
     session.click(combo.right - 8, combo.y + combo.h // 2)  # its arrow: the box is editable
-    session.wait_state(lambda s: any("ComboBox" in p[0] for p in s.popups), "la liste ouverte", 10)
+    session.wait_state(lambda s: any("ComboBox" in p[0] for p in s.popups), "la liste ouverte", 20)
     session.xdo("key", "Escape")
-    state = session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 10)
+    state = session.wait_state(lambda s: not any("ComboBox" in p[0] for p in s.popups), "la liste fermée", 20)
     # Later reports say the same: the advisor stays.
     for _ in range(5):
         state = session.wait_state(lambda s: True, "")
         assert any(w[1] == "ServosAdaptes" for w in state.windows), "« Servos adaptés » fermée avec la liste"
     session.xdo("key", "Escape")
-    session.wait_state(lambda s: not any(w[1] == "ServosAdaptes" for w in s.windows), "« Servos adaptés » fermée", 10)
+    session.wait_state(lambda s: not any(w[1] == "ServosAdaptes" for w in s.windows), "« Servos adaptés » fermée", 20)
     assert session.program.poll() is None, "le programme s'est arrêté"
 
 

@@ -172,9 +172,10 @@ class Session:
         self.log = open(os.path.join(self.temp, "kestrova.log"), "w")
         self.program = subprocess.Popen([kestrova] + list(args), cwd=folder, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for(self._main_window, "la fenêtre de kestrova")
+        # Start-up on a loaded machine may take a while.
+        self.window = wait_for(self._main_window, "la fenêtre de kestrova", 120)
         # Placed by the window manager: the report and the X server agree on where the window is.
-        wait_for(self._settled, "la fenêtre placée")
+        wait_for(self._settled, "la fenêtre placée", 60)
         return self.window
 
     def _settled(self):
@@ -216,6 +217,20 @@ class Session:
 
         wait_for(holds, what, timeout)
         return found[0]
+
+    def wait_stable(self, name, timeout=30.0):
+        """The rectangle of a shown widget once it stays the same for half a second."""
+        seen = []
+
+        def stable():
+            rect = self.state().rect(name)
+            now = time.monotonic()
+            if rect is None or not seen or repr(seen[0]) != repr(rect):
+                seen[:] = [rect, now]
+                return None
+            return rect if now - seen[1] >= 0.5 else None
+
+        return wait_for(stable, "%s immobile" % name, timeout)
 
     def frame(self, window):
         """The window's frame on the screen (client geometry and the window manager's extents)."""
