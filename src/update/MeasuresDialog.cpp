@@ -142,8 +142,11 @@ void MeasuresDialog::showReadiness()
         QString summary = QStringLiteral("%1 point(s) seront ajoutés à la fin du jeu de mesures n° %2.")
                               .arg(m_points.points.size())
                               .arg(m_set);
-        if (!m_points.refused.isEmpty())
-            summary += QStringLiteral(" Les %1 ligne(s) refusée(s) sont laissées de côté.").arg(m_points.refused.size());
+        const qsizetype left = m_points.refused.size();
+        if (left == 1)
+            summary += QStringLiteral(" La ligne refusée est laissée de côté.");
+        else if (left > 1)
+            summary += QStringLiteral(" Les %1 lignes refusées sont laissées de côté.").arg(left);
         ResumeApercu->setText(summary);
     } else if (m_points.points.isEmpty() && m_points.refused.isEmpty() && m_points.problems.isEmpty()) {
         ResumeApercu->setText(QStringLiteral("Aucune mesure à ajouter."));

@@ -301,7 +301,7 @@ private slots:
             QVERIFY(add->isEnabled());
             QCOMPARE(dialog.LignesRefusees->count(), 1); // still listed with its reason
             QCOMPARE(dialog.ResumeApercu->text(), QStringLiteral("39 point(s) seront ajoutés à la fin du jeu de mesures "
-                                                                 "n° 1. Les 1 ligne(s) refusée(s) sont laissées de côté."));
+                                                                 "n° 1. La ligne refusée est laissée de côté."));
             dialog.show();
             EditFixture::saveShot(&dialog, "import-refused-lines.png");
         };
