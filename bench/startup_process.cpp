@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,8 +43,15 @@ ProcessTimes runProcess(const QByteArray& program, const QList<QByteArray>& argu
     QDir::setCurrent(folder);
     ProcessTimes times;
     const auto start = std::chrono::steady_clock::now();
+    // The child's messages (no photo archive in these folders) would drown the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), environ) == 0) {
+    const int spawned = posix_spawn(&child, program.constData(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned == 0) {
         rusage usage{};
         wait4(child, &times.status, 0, &usage);
         times.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)

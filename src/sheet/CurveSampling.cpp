@@ -138,7 +138,13 @@ ServoFigures ServoFiguresReader::read(const RowView& row) const
     // Typed cells read in place: a list of thousands of servos is read at every filter change.
     ServoFigures figures = readFigures(
         [&](int k) { return row.number(m_fields[k]).value_or(0); }, [&](int k) { return row.isNull(m_fields[k]); });
-    figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
+    if (m_servoDef.kind == FieldKind::Text) {
+        // A lasting copy of the name (the view points into the snapshot), without a QVariant.
+        const std::optional<QString> name = row.text(m_servoField);
+        figures.Servo = name ? QString(name->constData(), name->size()) : QString();
+    } else {
+        figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
+    }
     return figures;
 }
 
