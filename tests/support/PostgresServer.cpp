@@ -80,7 +80,8 @@ PostgresServer::PostgresServer(bool durable)
         m_error = QStringLiteral("dossier temporaire impossible");
         return;
     }
-    // The socket's name only has to be unique in this folder; the port names it.
+    // The socket's name only has to be unique in this folder; on the loopback the port must not be
+    // another program's, which the process id makes likely.
     m_port = 40000 + int(QCoreApplication::applicationPid() % 20000);
     m_data = m_dir.filePath(QStringLiteral("data"));
     if (!handOver(m_dir.path(), m_error))
@@ -126,7 +127,7 @@ bool PostgresServer::run(const QString& program, const QStringList& arguments, c
 
 bool PostgresServer::start()
 {
-    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''").arg(m_dir.path()).arg(m_port);
+    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1").arg(m_dir.path()).arg(m_port);
     if (!m_durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
     m_running = run(m_bin + QStringLiteral("/pg_ctl"),
@@ -147,6 +148,11 @@ bool PostgresServer::stop()
 QString PostgresServer::url(const QString& database, const QString& user) const
 {
     return QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(user, database, m_dir.path()).arg(m_port);
+}
+
+QString PostgresServer::tcpUrl(const QString& database, int port, const QString& user) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(port).arg(database);
 }
 
 bool PostgresServer::runSql(const QString& database, const QString& sql)

@@ -1,6 +1,7 @@
 // A real PostgreSQL server for one test or benchmark: a fresh cluster in a temporary folder
-// (initdb, trust authentication), listening only on a Unix socket in that folder, stopped and
-// removed with the object. As root the server programs run as the "postgres" user.
+// (initdb, trust authentication), listening on a Unix socket in that folder and on 127.0.0.1 (so
+// that a proxy may stand between), stopped and removed with the object. As root the server
+// programs run as the "postgres" user.
 #pragma once
 
 #include <QString>
@@ -30,6 +31,8 @@ public:
 
     // postgresql:///name?host=<socket folder>&port=N, as user (the superuser by default).
     QString url(const QString& database, const QString& user = superuser()) const;
+    // postgresql://user@127.0.0.1:port/name: through TCP, on the server's port or a proxy's.
+    QString tcpUrl(const QString& database, int port, const QString& user = superuser()) const;
     // Runs SQL as the superuser on a database (by psql); false with error() set on failure.
     bool runSql(const QString& database, const QString& sql);
     // Creates an empty UTF-8 database.
