@@ -174,6 +174,7 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     for (Dataset* dataset : datasets)
         dataset->open();
     m_opening = false;
+    m_aroundRow = -1;
     readAheadAroundCurrent();
     for (auto& link : m_links)
         link->follow();
@@ -198,8 +199,11 @@ void DataModule::finishChecks()
 void DataModule::readAheadAroundCurrent()
 {
     Dataset& list = *ADOQueryFiltre;
-    if (!ADOConnectionServos->engine().isServer() || !list.isOpen() || list.isEmpty())
+    if (!ADOConnectionServos->engine().isServer() || !list.isOpen() || list.isEmpty()
+        || (list.recNo() == m_aroundRow && list.generation() == m_aroundGeneration))
         return;
+    m_aroundRow = list.recNo();
+    m_aroundGeneration = list.generation();
     const int idField = list.fieldIndex(QStringLiteral("Id"));
     QList<std::pair<QString, QVariantList>> queries;
     for (int rec : {list.recNo(), list.recNo() + 1, list.recNo() - 1}) {

@@ -80,6 +80,9 @@ private:
     void readAheadAroundCurrent();
 
     bool m_opening = false;
+    // The row whose surroundings were last read ahead (a save on it asks for nothing more).
+    int m_aroundRow = -1;
+    int m_aroundGeneration = -1;
 
     std::unique_ptr<DetailLink> m_links[3];
     std::unique_ptr<BackgroundQuickCheck> m_quickCheck;

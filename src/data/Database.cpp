@@ -67,7 +67,8 @@ QByteArray statementKey(const QString& sql, const QVariantList& values)
 struct Database::ReadAhead {
     bool pipeline = false;
     std::vector<QByteArray> sent;
-    std::map<QByteArray, std::shared_ptr<ServerResult>> ready;
+    // A statement asked for twice (the same points for two sets) comes twice.
+    std::multimap<QByteArray, std::shared_ptr<ServerResult>> ready;
 };
 
 Database::Database()
@@ -204,6 +205,8 @@ bool Database::isOpen() const
 SqliteStatement* Database::reusableStatement(const QString& sql)
 {
     constexpr size_t kKept = 16;
+    if (m_engine.isServer())
+        return nullptr;
     for (auto& [text, statement] : m_statements) {
         if (text == sql)
             return statement.get();
@@ -234,13 +237,16 @@ void Database::collectReadAhead() const
     if (!connection)
         return;
     // A statement of the batch that fails makes the server skip the rest: those are read again
-    // when asked for, and fail then with their message.
+    // when asked for, and fail then with their message. The batch's first statement is an empty
+    // one: libpq lets it inherit the single-row mode of the driver's last query.
+    while (PGresult* result = PQgetResult(connection))
+        PQclear(result);
     for (const QByteArray& key : sent) {
         PGresult* result = PQgetResult(connection);
         if (!result)
             break;
         if (PQresultStatus(result) == PGRES_TUPLES_OK)
-            m_readAhead->ready[key] = std::make_shared<ServerResult>(result);
+            m_readAhead->ready.emplace(key, std::make_shared<ServerResult>(result));
         else
             PQclear(result);
         while ((result = PQgetResult(connection)))
@@ -295,15 +301,17 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
     if (!m_engine.isServer() || m_lost)
         return;
     collectReadAhead();
-    std::map<QByteArray, std::shared_ptr<ServerResult>> kept;
+    decltype(m_readAhead->ready) kept;
     std::vector<std::pair<QByteArray, ServerStatement>> missing;
     for (const auto& [sql, values] : statements) {
         const QByteArray key = statementKey(sql, values);
         const auto it = m_readAhead->ready.find(key);
-        if (it != m_readAhead->ready.end())
-            kept.insert(*it);
-        else if (std::none_of(missing.cbegin(), missing.cend(), [&](const auto& m) { return m.first == key; }))
+        if (it != m_readAhead->ready.end()) {
+            kept.insert(std::move(*it));
+            m_readAhead->ready.erase(it);
+        } else {
             missing.emplace_back(key, ServerStatement(sql, values));
+        }
     }
     m_readAhead->ready = std::move(kept);
     PGconn* connection = serverConnection(handle());
@@ -311,6 +319,10 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
         || PQtransactionStatus(connection) == PQTRANS_INERROR || !PQenterPipelineMode(connection))
         return;
     m_readAhead->pipeline = true;
+    if (PQsendQueryParams(connection, "", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+        m_lost = true;
+        return;
+    }
     for (const auto& [key, statement] : missing) {
         if (!statement.send(connection))
             break;

@@ -84,6 +84,7 @@ LatencyProxy::LatencyProxy(int targetPort, int delayMs) : m_targetPort(targetPor
 LatencyProxy::~LatencyProxy()
 {
     m_stopping = true;
+    releaseAnswers();
     if (m_acceptor.joinable())
         m_acceptor.join();
     std::vector<std::unique_ptr<Link>> links;
@@ -112,6 +113,32 @@ void LatencyProxy::resetCounts()
 {
     m_batches = 0;
     m_statements = 0;
+}
+
+void LatencyProxy::holdAnswers()
+{
+    std::lock_guard lock(m_holdMutex);
+    m_holding = true;
+    m_heldTooLong = false;
+    m_holdLimit = Clock::now() + std::chrono::milliseconds(holdLimitMs);
+}
+
+void LatencyProxy::releaseAnswers()
+{
+    std::lock_guard lock(m_holdMutex);
+    m_holding = false;
+    m_holdEnded.notify_all();
+}
+
+void LatencyProxy::waitWhileHeld()
+{
+    std::unique_lock lock(m_holdMutex);
+    if (!m_holding)
+        return;
+    if (!m_holdEnded.wait_until(lock, m_holdLimit, [this] { return !m_holding || m_stopping; })) {
+        m_heldTooLong = true;
+        m_holding = false;
+    }
 }
 
 void LatencyProxy::acceptLoop()
@@ -154,7 +181,7 @@ void LatencyProxy::relay(Link& link, bool fromClient)
     Direction& direction = fromClient ? link.up : link.down;
     const int from = fromClient ? link.client : link.server;
     const int to = fromClient ? link.server : link.client;
-    std::thread writer([&direction, to] {
+    std::thread writer([this, &direction, to, fromClient] {
         for (;;) {
             std::unique_lock lock(direction.mutex);
             direction.ready.wait(lock, [&] { return direction.ended || !direction.chunks.empty(); });
@@ -166,6 +193,8 @@ void LatencyProxy::relay(Link& link, bool fromClient)
             direction.chunks.pop_front();
             lock.unlock();
             std::this_thread::sleep_until(due);
+            if (!fromClient)
+                waitWhileHeld();
             if (!writeAll(to, bytes.data(), bytes.size()))
                 return;
         }

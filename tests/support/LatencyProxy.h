@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,10 +42,19 @@ public:
     Counts counts() const { return {m_batches.load(), m_statements.load()}; }
     void resetCounts();
 
+    // Holds back every answer of the server until released, so that a test sees whether an
+    // action waits for one: an action that does stays blocked until the hold ends by itself
+    // after holdLimitMs, which heldTooLong() then tells.
+    void holdAnswers();
+    void releaseAnswers();
+    bool heldTooLong() const { return m_heldTooLong; }
+    static constexpr int holdLimitMs = 10000;
+
 private:
     struct Link;
     void acceptLoop();
     void relay(Link& link, bool fromClient);
+    void waitWhileHeld();
 
     int m_listener = -1;
     int m_port = 0;
@@ -53,6 +64,11 @@ private:
     std::atomic<int> m_batches{0};
     std::atomic<int> m_statements{0};
     QString m_error;
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdEnded;
+    bool m_holding = false;
+    std::chrono::steady_clock::time_point m_holdLimit;
+    std::atomic<bool> m_heldTooLong{false};
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Link>> m_links;
     std::thread m_acceptor;
