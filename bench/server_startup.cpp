@@ -3,7 +3,8 @@
 // 50 ms), against the same database in a SQLite file. Each start-up iteration starts the window
 // once on the file and once on the server, interleaved, and reports both with their ratio; the
 // list move, the comparison of ten and a save report the statements and request batches that the
-// proxy saw per action. The copy of the file to the server reports its rate (rows per second).
+// proxy saw per action. The database reaches the server by kestrova-convert, whose rate (rows per
+// second, the whole process) is printed.
 //
 //   build/bench/server_startup --benchmark_filter='/10000/'
 #include "BenchFolders.h"
@@ -12,11 +13,14 @@
 #include "PostgresServer.h"
 #include "app/MainWindow.h"
 #include "app/ServoListView.h"
+#include "compare/Basket.h"
+#include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -67,16 +71,25 @@ QString serverUrl(int servos, benchmark::State& state)
         const QString file = QDir(bench::demoFolder(servos)).filePath(kDatabaseFileName);
         const QString name = QStringLiteral("club%1").arg(servos);
         QElapsedTimer clock;
-        clock.start();
-        if (s.server->copyOf(file, name).isEmpty()) {
-            std::fprintf(stderr, "copy: %s\n", qPrintable(s.server->error()));
-            state.SkipWithError("copy failed");
+        QProcess convert;
+        if (s.server->createDatabase(name)) {
+            clock.start();
+            // KESTROVA_BENCH_CONVERT names another build's program, to compare with.
+            const QString program = qEnvironmentVariable("KESTROVA_BENCH_CONVERT",
+                QCoreApplication::applicationDirPath() + QStringLiteral("/../kestrova-convert"));
+            convert.start(program, {file, s.server->url(name)});
+            convert.waitForFinished(-1);
+        }
+        if (convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0) {
+            std::fprintf(stderr, "conversion: %s %s\n", qPrintable(s.server->error()),
+                convert.readAllStandardError().constData());
+            state.SkipWithError("conversion failed");
             return QString();
         }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const int rows = rowsOf(file);
-        std::printf("Copy to the server, %d servos: %d rows in %.1f s, %.0f rows/s\n", servos, rows, seconds,
-            rows / seconds);
+        std::printf("kestrova-convert to the server, %d servos: %d rows in %.1f s, %.0f rows/s\n", servos, rows,
+            seconds, rows / seconds);
         s.urls[servos] = s.server->tcpUrl(name, s.proxy->port());
     }
     return s.urls[servos];
@@ -172,7 +185,7 @@ void BM_ListMove(benchmark::State& state)
     reportCounts(state, moves);
 }
 
-// The ten reads of the comparison of ten servos.
+// The comparison of ten servos: their reads and the drawing computed.
 void BM_CompareTen(benchmark::State& state)
 {
     const int servos = int(state.range(0));
@@ -182,15 +195,16 @@ void BM_CompareTen(benchmark::State& state)
     useRoundTrip(int(state.range(1)));
     DataModule data;
     data.openAll(bench::demoFolder(servos), DataModule::Mode::Consultation, url);
-    QList<qint64> ids;
+    Basket basket;
     Dataset& list = *data.ADOQueryFiltre;
-    for (int rec = 1; rec <= 10; ++rec)
-        ids.append(list.rowAt(rec * 7).value(list.fieldIndex("Id")).toLongLong());
+    for (int rec = 1; rec <= kBasketSize; ++rec)
+        basket.Ids_Panier[rec - 1] = list.rowAt(rec * 7).value(list.fieldIndex("Id")).toLongLong();
+    basket.Nb_Panier = kBasketSize;
+    DataModuleComparReader reader(data);
     shared().proxy->resetCounts();
     int comparisons = 0;
     for (auto _ : state) {
-        for (qint64 id : ids)
-            data.readCompar(id);
+        benchmark::DoNotOptimize(comparDrawing(basket, 1, reader));
         ++comparisons;
     }
     reportCounts(state, comparisons);
