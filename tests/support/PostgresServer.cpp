@@ -130,10 +130,45 @@ bool PostgresServer::start()
     QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1").arg(m_dir.path()).arg(m_port);
     if (!m_durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
+    if (m_tls)
+        options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2")
+                       .arg(m_dir.filePath(QStringLiteral("server.crt")), m_dir.filePath(QStringLiteral("server.key")));
     m_running = run(m_bin + QStringLiteral("/pg_ctl"),
         {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-D"), m_data, QStringLiteral("-l"),
             m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options});
     return m_running;
+}
+
+QString PostgresServer::enableTls()
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty()) {
+        m_error = QStringLiteral("openssl introuvable (paquet openssl)");
+        return QString();
+    }
+    const auto file = [this](const char* name) { return m_dir.filePath(QLatin1String(name)); };
+    QFile names(file("names.cnf"));
+    if (!names.open(QIODevice::WriteOnly)
+        || names.write("subjectAltName = DNS:localhost, IP:127.0.0.1\n") < 0 || !names.flush())
+        return QString();
+    names.close();
+    handOver(names.fileName(), m_error);
+    // Run as the server's user: the server reads its key only when it owns it, mode 600.
+    if (!run(openssl,
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", file("ca.key"), "-out", file("ca.crt"),
+                "-days", "2", "-subj", "/CN=kestrova test authority"})
+        || !run(openssl,
+            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("server.key"), "-out", file("server.csr"),
+                "-subj", "/CN=localhost"})
+        || !run(openssl,
+            {"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
+                "-CAcreateserial", "-out", file("server.crt"), "-days", "2", "-extfile", names.fileName()}))
+        return QString();
+    QFile::setPermissions(file("server.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_tls = true;
+    if ((m_running && !stop()) || !start())
+        return QString();
+    return file("ca.crt");
 }
 
 bool PostgresServer::stop()

@@ -40,6 +40,10 @@ public:
     // Creates the database and copies kestrova's tables of a SQLite file into it; returns its
     // URL, empty with error() set on failure.
     QString copyOf(const QString& sqliteFile, const QString& database);
+    // Makes a certificate authority and a server certificate for 127.0.0.1 and localhost (openssl)
+    // and restarts the server with TLS on; returns the authority's certificate file, for a
+    // client's sslrootcert, empty with error() set on failure.
+    QString enableTls();
     // Stops the server (fast: sessions are cut) and starts it again, for lost-connection tests.
     bool stop();
     bool start();
@@ -52,6 +56,7 @@ private:
     QString m_data;
     int m_port = 0;
     bool m_durable = false;
+    bool m_tls = false;
     bool m_running = false;
     QString m_error;
 };
