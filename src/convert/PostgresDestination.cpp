@@ -132,7 +132,10 @@ void PostgresDestination::createTable(const TargetTable& table)
     try {
         if (m_present.removeOne(table.name))
             m_database.exec(QStringLiteral("DROP TABLE %1").arg(Database::quote(table.name)));
-        convert::createTable(m_database, table);
+        // The indexes come after the rows: built once, they cost a fraction of their upkeep row by row.
+        TargetTable bare = table;
+        bare.afterCreation.clear();
+        convert::createTable(m_database, bare);
     } catch (const DatabaseError& error) {
         writeFailed(error.message());
     }
@@ -185,6 +188,12 @@ void PostgresDestination::finishCopy()
     }
     if (!message.isEmpty())
         writeFailed(QStringLiteral("table « %1 » : %2").arg(m_table.name, message));
+    try {
+        for (const QString& statement : std::as_const(m_table.afterCreation))
+            m_database.exec(statement);
+    } catch (const DatabaseError& error) {
+        writeFailed(error.message());
+    }
 }
 
 void PostgresDestination::commit()

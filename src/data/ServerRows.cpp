@@ -181,8 +181,12 @@ QVariant ServerResult::value(int column) const
         return key ? QVariant(RowStore::dateOf(*key)) : QVariant(QDateTime());
     }
     if (type == Bytes) {
-        // The server's hex form: \x0123...
-        return QVariant(QByteArray::fromHex(QByteArray::fromRawData(text + 2, length > 2 ? length - 2 : 0)));
+        // Hex or escaped form, whichever the session asked for (Qt's driver asks for the escaped one).
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(value);
     }
     return QVariant(QString::fromUtf8(text, length));
 }
