@@ -421,6 +421,8 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
         showPage();
     });
     EXPECT_LE(opening - setUp, 8) << "connection set-up " << setUp << ", opening " << opening;
+    RecordProperty("connection_set_up_batches", setUp);
+    RecordProperty("opening_batches", opening);
     ASSERT_GT(list.recordCount(), 5);
 
     // A move far away: one round trip, which brings the neighbours' rows too.
