@@ -5,6 +5,7 @@
 #include "app/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
+#include "app/StateReport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "export/CommandLineExport.h"
@@ -123,5 +124,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    startStateReportIfAsked();
     return app.exec();
 }
