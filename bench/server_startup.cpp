@@ -1,136 +1,256 @@
-// Start-up to the first painted window with 10 000 servos (about 300 000 points) on a local
-// PostgreSQL server against the same database in a SQLite file, and the time of one servo save on
-// each. Reference: the server start-up within 1.5x the file's (the ratio is printed at the end).
+// The shared database across a network: a PostgreSQL server started by the benchmark, reached
+// through a loopback proxy that delays each direction by half the round trip asked for (0, 20,
+// 50 ms), against the same database in a SQLite file. Each start-up iteration starts the window
+// once on the file and once on the server, interleaved, and reports both with their ratio; the
+// list move, the comparison of ten and a save report the statements and request batches that the
+// proxy saw per action. The database reaches the server by kestrova-convert, whose rate (rows per
+// second, the whole process) is printed.
+//
+//   build/bench/server_startup --benchmark_filter='/10000/'
+#include "BenchFolders.h"
 #include "BenchMain.h"
+#include "LatencyProxy.h"
 #include "PostgresServer.h"
 #include "app/MainWindow.h"
+#include "app/ServoListView.h"
+#include "compare/Basket.h"
+#include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
-#include "demo/DemoGenerator.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace kestrova;
 
 namespace {
 
-constexpr int kServos = 10000;
-
-struct Fixture {
-    QTemporaryDir folder;
+struct Server {
     std::unique_ptr<test::PostgresServer> server;
-    QString url;
-    int points = 0;
+    std::unique_ptr<test::LatencyProxy> proxy;
+    std::map<int, QString> urls; // by number of servos
 };
 
-Fixture& fixture()
+Server& shared()
 {
-    static Fixture f;
-    return f;
+    static Server s;
+    return s;
 }
 
-// The two places a database can be: the folder's file (empty) or the server.
-QString baseOf(int engine)
+int rowsOf(const QString& file)
 {
-    return engine == 0 ? QString() : fixture().url;
+    Database db;
+    db.open(file, true);
+    int rows = 0;
+    for (const QString& table : presentTables(db)) {
+        QSqlQuery count = db.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Database::quote(table)));
+        rows += count.next() ? count.value(0).toInt() : 0;
+    }
+    return rows;
 }
 
-std::map<int, std::vector<double>> startUps; // milliseconds by engine
+// The server database of a demo folder, copied there the first time (the copy's rate printed);
+// empty without a server.
+QString serverUrl(int servos, benchmark::State& state)
+{
+    Server& s = shared();
+    if (!s.server) {
+        s.server = std::make_unique<test::PostgresServer>(true);
+        if (s.server->isRunning())
+            s.proxy = std::make_unique<test::LatencyProxy>(s.server->port(), 0);
+    }
+    if (!s.server->isRunning() || !s.proxy || !s.proxy->isRunning()) {
+        state.SkipWithError("no server");
+        return QString();
+    }
+    if (!s.urls.contains(servos)) {
+        const QString file = QDir(bench::demoFolder(servos)).filePath(kDatabaseFileName);
+        const QString name = QStringLiteral("club%1").arg(servos);
+        QElapsedTimer clock;
+        QProcess convert;
+        if (s.server->createDatabase(name)) {
+            clock.start();
+            // KESTROVA_BENCH_CONVERT names another build's program, to compare with.
+            const QString program = qEnvironmentVariable("KESTROVA_BENCH_CONVERT",
+                QCoreApplication::applicationDirPath() + QStringLiteral("/../kestrova-convert"));
+            convert.start(program, {file, s.server->url(name)});
+            convert.waitForFinished(-1);
+        }
+        if (convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0) {
+            std::fprintf(stderr, "conversion: %s %s\n", qPrintable(s.server->error()),
+                convert.readAllStandardError().constData());
+            state.SkipWithError("conversion failed");
+            return QString();
+        }
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        const int rows = rowsOf(file);
+        std::printf("kestrova-convert to the server, %d servos: %d rows in %.1f s, %.0f rows/s\n", servos, rows,
+            seconds, rows / seconds);
+        s.urls[servos] = s.server->tcpUrl(name, s.proxy->port());
+    }
+    return s.urls[servos];
+}
 
+// The proxy's delay for a round trip of rttMs, its counts reset.
+void useRoundTrip(int rttMs)
+{
+    shared().proxy->setDelay(rttMs / 2);
+    shared().proxy->resetCounts();
+}
+
+void reportCounts(benchmark::State& state, int actions)
+{
+    const test::LatencyProxy::Counts counts = shared().proxy->counts();
+    state.counters["batches"] = double(counts.batches) / actions;
+    state.counters["statements"] = double(counts.statements) / actions;
+}
+
+double startUp(const QStringList& arguments, const QString& folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow window(arguments, folder);
+    window.show();
+    window.FormShow();
+    window.repaint();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    window.close();
+    return ms;
+}
+
+// Start-up to the first painted window in consultation, the file's and the server's in turn.
 void BM_StartUp(benchmark::State& state)
 {
-    const int engine = int(state.range(0));
-    if (engine == 1 && fixture().url.isEmpty()) {
-        state.SkipWithError("no server");
+    const int servos = int(state.range(0));
+    const QString url = serverUrl(servos, state);
+    if (url.isEmpty())
         return;
-    }
-    state.SetLabel(engine == 0 ? "SQLite" : "PostgreSQL");
-    QStringList arguments = {"kestrova"};
-    if (engine == 1)
-        arguments += {"--base", fixture().url};
+    const QString folder = bench::demoFolder(servos);
+    double file = 0;
+    double server = 0;
+    int turns = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        MainWindow window(arguments, fixture().folder.path());
+        file += startUp({"kestrova"}, folder);
+        useRoundTrip(int(state.range(1)));
+        server += startUp({"kestrova", "--base", url}, folder);
+        reportCounts(state, 1);
+        ++turns;
+    }
+    state.counters["sqlite_ms"] = file / turns;
+    state.counters["server_ms"] = server / turns;
+    state.counters["ratio"] = server / file;
+}
+
+// A window on the server, shown, for the actions below.
+struct ShownWindow {
+    ShownWindow(const QString& folder, const QStringList& arguments) : window(arguments, folder)
+    {
         window.show();
         window.FormShow();
-        window.repaint();
-        startUps[engine].push_back(double(clock.nsecsElapsed()) / 1e6);
+        bench::settle();
+    }
+    MainWindow window;
+};
+
+// One Down key in the servo list, with the page's refresh and paint; between two keys the user
+// looks at the page for a quarter of a second.
+void BM_ListMove(benchmark::State& state)
+{
+    const int servos = int(state.range(0));
+    const QString url = serverUrl(servos, state);
+    if (url.isEmpty())
+        return;
+    useRoundTrip(int(state.range(1)));
+    ShownWindow shown(bench::demoFolder(servos), {"kestrova", "--base", url});
+    shared().proxy->resetCounts();
+    int moves = 0;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown.window.JvDBgrdData, &press);
+        QCoreApplication::sendEvent(shown.window.JvDBgrdData, &release);
+        bench::settle();
+        ++moves;
         state.PauseTiming();
-        state.counters["servos"] = window.data().ADOQueryFiltre->recordCount();
-        window.close();
+        QElapsedTimer look;
+        look.start();
+        while (look.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         state.ResumeTiming();
     }
-    state.counters["points"] = fixture().points;
+    reportCounts(state, moves);
 }
-BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The comparison of ten servos: their reads and the drawing computed.
+void BM_CompareTen(benchmark::State& state)
+{
+    const int servos = int(state.range(0));
+    const QString url = serverUrl(servos, state);
+    if (url.isEmpty())
+        return;
+    useRoundTrip(int(state.range(1)));
+    DataModule data;
+    data.openAll(bench::demoFolder(servos), DataModule::Mode::Consultation, url);
+    Basket basket;
+    Dataset& list = *data.ADOQueryFiltre;
+    for (int rec = 1; rec <= kBasketSize; ++rec)
+        basket.Ids_Panier[rec - 1] = list.rowAt(rec * 7).value(list.fieldIndex("Id")).toLongLong();
+    basket.Nb_Panier = kBasketSize;
+    DataModuleComparReader reader(data);
+    shared().proxy->resetCounts();
+    int comparisons = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(comparDrawing(basket, 1, reader));
+        ++comparisons;
+    }
+    reportCounts(state, comparisons);
+}
 
 // One servo changed and saved (the check of the row as read included), in update mode.
 void BM_SaveServo(benchmark::State& state)
 {
-    const int engine = int(state.range(0));
-    if (engine == 1 && fixture().url.isEmpty()) {
-        state.SkipWithError("no server");
+    const int servos = int(state.range(0));
+    const QString url = serverUrl(servos, state);
+    if (url.isEmpty())
         return;
-    }
-    state.SetLabel(engine == 0 ? "SQLite" : "PostgreSQL");
+    useRoundTrip(int(state.range(1)));
     DataModule data;
-    data.openAll(fixture().folder.path(), DataModule::Mode::Update, baseOf(engine));
-    Dataset& servos = *data.ADOQueryFiltre;
-    servos.moveTo(kServos / 2);
+    data.openAll(bench::demoFolder(servos), DataModule::Mode::Update, url);
+    Dataset& list = *data.ADOQueryFiltre;
+    list.moveTo(list.recordCount() / 2);
+    shared().proxy->resetCounts();
     int turn = 0;
     for (auto _ : state) {
-        servos.edit();
-        servos.setValue("Poids", 40.0 + (++turn % 7));
-        servos.post();
+        list.edit();
+        list.setValue("Poids", 40.0 + (++turn % 7));
+        list.post();
     }
-}
-BENCHMARK(BM_SaveServo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    reportCounts(state, turn);
 }
 
-void prepare()
+void roundTrips(benchmark::internal::Benchmark* b, int servos, int iterations)
 {
-    Fixture& f = fixture();
-    DemoOptions options;
-    options.servos = kServos;
-    options.photos = false;
-    writeDemoFolder(f.folder.path(), options);
-    {
-        Database file;
-        file.open(f.folder.filePath(kDatabaseFileName), true);
-        QSqlQuery count = file.exec("SELECT COUNT(*) FROM \"Donnees_Mesures\"");
-        f.points = count.next() ? count.value(0).toInt() : 0;
-    }
-    f.server = std::make_unique<test::PostgresServer>(true);
-    if (f.server->isRunning())
-        f.url = f.server->copyOf(f.folder.filePath(kDatabaseFileName), "club");
-    if (f.url.isEmpty())
-        std::fprintf(stderr, "Serveur PostgreSQL indisponible : %s\n", qPrintable(f.server->error()));
+    for (int rtt : {0, 20, 50})
+        b->Args({servos, rtt});
+    b->ArgNames({"servos", "rtt_ms"})->Unit(benchmark::kMillisecond)->Iterations(iterations);
 }
+
+BENCHMARK(BM_StartUp)->Apply([](auto* b) { roundTrips(b, 10000, 3); });
+BENCHMARK(BM_ListMove)->Apply([](auto* b) { roundTrips(b, 10000, 20); });
+BENCHMARK(BM_CompareTen)->Apply([](auto* b) { roundTrips(b, 10000, 10); });
+BENCHMARK(BM_SaveServo)->Apply([](auto* b) { roundTrips(b, 10000, 10); });
+BENCHMARK(BM_StartUp)->Apply([](auto* b) { roundTrips(b, 100000, 3); });
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int result = kestrova::bench::runBenchmarks(argc, argv, prepare);
-    const double file = median(startUps[0]);
-    const double server = median(startUps[1]);
-    if (file > 0 && server > 0)
-        std::printf(
-            "Start-up, %d servos, %d points: SQLite %.0f ms, PostgreSQL %.0f ms, ratio %.2f (reference <= 1.5)\n",
-            kServos, fixture().points, file, server, server / file);
-    fixture().server.reset();
+    const int result = bench::runBenchmarks(argc, argv);
+    shared().proxy.reset();
+    shared().server.reset();
     return result;
 }

@@ -21,6 +21,11 @@ struct Section {
 
 } // namespace
 
+void DataModuleComparReader::readAhead(const QList<ServoId>& ids)
+{
+    m_data.readComparAhead(ids);
+}
+
 ComparedServo DataModuleComparReader::read(ServoId id, int set)
 {
     m_data.readCompar(id);
@@ -52,6 +57,7 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
     QList<double> volts;
     drawing.count = std::clamp(basket.Nb_Panier, 0, kSeriesCount);
     double largestTorque = 0;
+    reader.readAhead(QList<ServoId>(basket.Ids_Panier.begin(), basket.Ids_Panier.begin() + drawing.count));
     for (int k = 1; k <= drawing.count; ++k) {
         const int series = k - 1;
         const ComparedServo servo = reader.read(basket.Ids_Panier[series], set);

@@ -30,6 +30,8 @@ struct ComparedServo {
 class ComparReader {
 public:
     virtual ~ComparReader() = default;
+    // The servos about to be read, in one go where the database allows it.
+    virtual void readAhead(const QList<ServoId>& /*ids*/) { }
     virtual ComparedServo read(ServoId id, int set) = 0;
 };
 
@@ -37,6 +39,7 @@ public:
 class DataModuleComparReader : public ComparReader {
 public:
     explicit DataModuleComparReader(DataModule& data) : m_data(data) { }
+    void readAhead(const QList<ServoId>& ids) override;
     ComparedServo read(ServoId id, int set) override;
 
 private:

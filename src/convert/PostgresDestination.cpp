@@ -2,10 +2,75 @@
 
 #include "convert/Conversion.h"
 #include "data/Schema.h"
+#include "data/ServerRows.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QSqlError>
 
+#include <libpq-fe.h>
+
 namespace kestrova::convert {
+namespace {
+
+constexpr qsizetype kSendSize = 1 << 20;
+
+// A text cell of COPY's text form: the separators and the escape character escaped.
+void appendText(QByteArray& out, const QByteArray& utf8)
+{
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// One value as the server's input of the column's type reads it.
+void appendValue(QByteArray& out, const QVariant& value, ValueKind kind)
+{
+    if (value.isNull() || !value.isValid()) {
+        out += "\\N";
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+        return;
+    case QMetaType::QByteArray:
+        if (kind == ValueKind::Blob) {
+            out += "\\\\x";
+            out += value.toByteArray().toHex();
+            return;
+        }
+        break;
+    case QMetaType::QDateTime:
+        out += value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1();
+        return;
+    case QMetaType::Bool:
+        out += value.toBool() ? 't' : 'f';
+        return;
+    default:
+        break;
+    }
+    // Yes/no values come as 1/0, which the server's BOOLEAN reads too.
+    appendText(out, value.toString().toUtf8());
+}
+
+} // namespace
 
 PostgresDestination::PostgresDestination(const ServerAddress& address, bool replace)
     : m_address(address), m_replace(replace)
@@ -38,7 +103,13 @@ PostgresDestination::PostgresDestination(const ServerAddress& address, bool repl
 
 PostgresDestination::~PostgresDestination()
 {
-    m_insert.reset();
+    if (m_copying) {
+        if (PGconn* connection = serverConnection(m_database.handle())) {
+            PQputCopyEnd(connection, "conversion interrompue");
+            while (PGresult* result = PQgetResult(connection))
+                PQclear(result);
+        }
+    }
     if (!m_committed && m_database.isOpen())
         m_database.handle().rollback();
     m_database.close();
@@ -52,7 +123,7 @@ void PostgresDestination::writeFailed(const QString& detail) const
 
 void PostgresDestination::createTable(const TargetTable& table)
 {
-    m_insert.reset();
+    finishCopy();
     m_table = table;
     for (const TargetColumn& column : table.columns) {
         if (column.kind == ValueKind::AutoIncrement)
@@ -61,29 +132,73 @@ void PostgresDestination::createTable(const TargetTable& table)
     try {
         if (m_present.removeOne(table.name))
             m_database.exec(QStringLiteral("DROP TABLE %1").arg(Database::quote(table.name)));
-        m_insert = std::make_unique<QSqlQuery>(createTableIn(m_database, table));
+        // The indexes come after the rows: built once, they cost a fraction of their upkeep row by row.
+        TargetTable bare = table;
+        bare.afterCreation.clear();
+        convert::createTable(m_database, bare);
     } catch (const DatabaseError& error) {
         writeFailed(error.message());
     }
+    PGconn* connection = serverConnection(m_database.handle());
+    PGresult* result = PQexec(connection,
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(Database::quote(table.name), columnNames(table)).toUtf8());
+    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (!started)
+        writeFailed(QStringLiteral("table « %1 » : %2").arg(table.name, message));
+    m_copying = true;
 }
 
 void PostgresDestination::appendRow(const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i) {
-        // Yes/no values come as 1/0; the server's BOOLEAN takes no number.
-        const bool boolean = m_table.columns.value(i).kind == ValueKind::Boolean && !values[i].isNull();
-        m_insert->bindValue(i, boolean ? QVariant(values[i].toInt() != 0) : values[i]);
+        if (i > 0)
+            m_rows += '\t';
+        appendValue(m_rows, values[i], m_table.columns.value(i).kind);
     }
-    if (!m_insert->exec()) {
-        const QSqlError error = m_insert->lastError();
+    m_rows += '\n';
+    if (m_rows.size() >= kSendSize)
+        sendRows();
+}
+
+void PostgresDestination::sendRows()
+{
+    PGconn* connection = serverConnection(m_database.handle());
+    if (!m_rows.isEmpty() && PQputCopyData(connection, m_rows.constData(), int(m_rows.size())) != 1)
         writeFailed(QStringLiteral("table « %1 » : %2")
-                        .arg(m_table.name, error.databaseText().isEmpty() ? error.text() : error.databaseText()));
+                        .arg(m_table.name, QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
+    m_rows.clear();
+}
+
+void PostgresDestination::finishCopy()
+{
+    if (!m_copying)
+        return;
+    sendRows();
+    m_copying = false;
+    PGconn* connection = serverConnection(m_database.handle());
+    QString message;
+    if (PQputCopyEnd(connection, nullptr) != 1)
+        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    while (PGresult* result = PQgetResult(connection)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+    }
+    if (!message.isEmpty())
+        writeFailed(QStringLiteral("table « %1 » : %2").arg(m_table.name, message));
+    try {
+        for (const QString& statement : std::as_const(m_table.afterCreation))
+            m_database.exec(statement);
+    } catch (const DatabaseError& error) {
+        writeFailed(error.message());
     }
 }
 
 void PostgresDestination::commit()
 {
-    m_insert.reset();
+    finishCopy();
     try {
         for (const QString& statement : std::as_const(m_counters))
             m_database.exec(statement);

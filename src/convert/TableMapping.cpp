@@ -246,23 +246,34 @@ TargetTable planTable(const SourceTable& source, const Engine& engine)
     return target;
 }
 
-QSqlQuery createTableIn(Database& database, const TargetTable& table)
+void createTable(Database& database, const TargetTable& table)
 {
     QStringList declarations;
-    QStringList names;
-    QStringList marks;
-    for (const TargetColumn& column : table.columns) {
+    for (const TargetColumn& column : table.columns)
         declarations.append(column.declaration);
-        names.append(Database::quote(column.name));
-        marks.append(QStringLiteral("?"));
-    }
     declarations += table.extraDeclarations;
     database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Database::quote(table.name), declarations.join(", ")));
     for (const QString& statement : table.afterCreation)
         database.exec(statement);
+}
+
+QString columnNames(const TargetTable& table)
+{
+    QStringList names;
+    for (const TargetColumn& column : table.columns)
+        names.append(Database::quote(column.name));
+    return names.join(", ");
+}
+
+QSqlQuery createTableIn(Database& database, const TargetTable& table)
+{
+    createTable(database, table);
+    QStringList marks;
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        marks.append(QStringLiteral("?"));
     QSqlQuery insert(database.handle());
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(Database::quote(table.name), names.join(", "), marks.join(", "))))
+                            .arg(Database::quote(table.name), columnNames(table), marks.join(", "))))
         throw DatabaseError(insert.lastError().text());
     return insert;
 }

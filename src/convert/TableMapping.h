@@ -41,9 +41,12 @@ ValueKind genericKind(const SourceColumn& column);
 // known columns the program's kinds and defaults. Column types are those of the engine.
 TargetTable planTable(const SourceTable& source, const Engine& engine = Engine());
 
-// Creates a planned table (its extra declarations and indexes included) and returns the INSERT of
-// one row, prepared with a mark per planned column; throws DatabaseError.
+// Creates a planned table (its extra declarations and indexes included); throws DatabaseError.
+void createTable(Database& database, const TargetTable& table);
+// The same, and returns the INSERT of one row, prepared with a mark per planned column.
 QSqlQuery createTableIn(Database& database, const TargetTable& table);
+// The planned columns, quoted and separated by commas.
+QString columnNames(const TargetTable& table);
 
 // A date as kestrova stores it, "yyyy-MM-ddTHH:mm:ss" (the time to the second, no time zone).
 QString storedDateTimeText(const QDate& date, const QTime& time);

@@ -6,6 +6,7 @@
 #include "data/StartupChecks.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace kestrova {
 namespace {
@@ -79,6 +80,12 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
 
     useEngine(Engine());
 
+    // Before the detail lists follow the move (connected after this), so that they find their
+    // rows read ahead.
+    connect(ADOQueryFiltre, &Dataset::currentChanged, this, [this] {
+        if (!m_opening)
+            readAheadAroundCurrent();
+    });
     m_links[0]
         = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
     m_links[1]
@@ -156,9 +163,19 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     useEngine(ADOConnectionServos->engine());
     ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
-    for (Dataset* dataset : {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant, ADOQueryFiltre,
-             ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3})
+    const QList<Dataset*> datasets = {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant,
+        ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3};
+    QList<std::pair<QString, QVariantList>> queries;
+    for (const Dataset* dataset : datasets)
+        queries.append({dataset->sql(), dataset->parameters()});
+    ADOConnectionServos->readAhead(queries);
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
+    for (Dataset* dataset : datasets)
         dataset->open();
+    m_opening = false;
+    m_aroundRow = -1;
+    readAheadAroundCurrent();
     for (auto& link : m_links)
         link->follow();
     if (mode == Mode::Consultation && !path.isEmpty())
@@ -177,6 +194,37 @@ void DataModule::finishChecks()
 {
     if (m_quickCheck)
         m_quickCheck->finish();
+}
+
+void DataModule::readAheadAroundCurrent()
+{
+    Dataset& list = *ADOQueryFiltre;
+    if (!ADOConnectionServos->engine().isServer() || !list.isOpen() || list.isEmpty()
+        || (list.recNo() == m_aroundRow && list.generation() == m_aroundGeneration))
+        return;
+    m_aroundRow = list.recNo();
+    m_aroundGeneration = list.generation();
+    const int idField = list.fieldIndex(QStringLiteral("Id"));
+    QList<std::pair<QString, QVariantList>> queries;
+    for (int rec : {list.recNo(), list.recNo() + 1, list.recNo() - 1}) {
+        if (rec < 1 || rec > list.recordCount())
+            continue;
+        const RowView row = list.rowAt(rec);
+        for (int n = 1; n <= 3; ++n)
+            queries.append({measurementList(n).sql(),
+                {row.value(idField), row.value(list.fieldIndex(QStringLiteral("V%1").arg(n)))}});
+        if (auto memos = list.deferredRead(rec))
+            queries.append(*memos);
+    }
+    ADOConnectionServos->readAhead(queries);
+}
+
+void DataModule::readComparAhead(const QList<qint64>& ids)
+{
+    QList<std::pair<QString, QVariantList>> queries;
+    for (qint64 id : ids)
+        queries.append({ADOQueryCompar->sql(), {id}});
+    ADOConnectionServos->readAhead(queries);
 }
 
 void DataModule::readCompar(qint64 id)

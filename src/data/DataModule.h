@@ -47,6 +47,8 @@ public:
 
     // Reads one servo by its Id into ADOQueryCompar (no row when the Id does not exist).
     void readCompar(qint64 id);
+    // On a server: the servos about to be read by readCompar, asked for in one round trip.
+    void readComparAhead(const QList<qint64>& ids);
 
     // Called on every change of the current servo row or one of its fields.
     std::function<void()> DataSourceFiltreDataChange;
@@ -72,6 +74,15 @@ private:
     void openWith(const std::function<void()>& connect, Mode mode, const QString& path);
     // The queries whose text depends on the engine.
     void useEngine(const Engine& engine);
+    // On a server: the points and memos of the current servo and of its neighbours in the list,
+    // asked for in one batch, so that a move waits for one round trip at most and none when its
+    // rows came with the previous move's.
+    void readAheadAroundCurrent();
+
+    bool m_opening = false;
+    // The row whose surroundings were last read ahead (a save on it asks for nothing more).
+    int m_aroundRow = -1;
+    int m_aroundGeneration = -1;
 
     std::unique_ptr<DetailLink> m_links[3];
     std::unique_ptr<BackgroundQuickCheck> m_quickCheck;

@@ -2,13 +2,17 @@
 
 #include "common/Errors.h"
 #include "data/HotJournal.h"
+#include "data/ServerRows.h"
 #include "data/SqliteRows.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUuid>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <map>
 
 namespace kestrova {
 namespace {
@@ -44,9 +48,33 @@ const QString kLost = QStringLiteral(
     "La connexion au serveur de base de données « %1 » est perdue : l'opération n'a pas abouti. Les valeurs "
     "saisies restent affichées ; la prochaine validation tentera de nouveau l'enregistrement. (%2)");
 
+// A statement and its values as one key of the rows read ahead.
+QByteArray statementKey(const QString& sql, const QVariantList& values)
+{
+    QByteArray key = sql.toUtf8();
+    for (const QVariant& value : values) {
+        key += '\0';
+        key += QByteArray::number(value.typeId());
+        key += ':';
+        key += value.isNull() ? QByteArray("null") : value.toString().toUtf8();
+    }
+    return key;
+}
+
 } // namespace
 
-Database::Database() : m_connectionName(QUuid::createUuid().toString(QUuid::WithoutBraces)) { }
+// The batch of statements sent ahead (their keys, in order) and the rows that came back.
+struct Database::ReadAhead {
+    bool pipeline = false;
+    std::vector<QByteArray> sent;
+    // A statement asked for twice (the same points for two sets) comes twice.
+    std::multimap<QByteArray, std::shared_ptr<ServerResult>> ready;
+};
+
+Database::Database()
+    : m_connectionName(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_readAhead(std::make_unique<ReadAhead>())
+{
+}
 
 Database::~Database()
 {
@@ -159,6 +187,8 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
 
 void Database::close()
 {
+    collectReadAhead();
+    m_readAhead->ready.clear();
     m_statements.clear(); // SQLite refuses to close a connection that still has statements
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -175,6 +205,8 @@ bool Database::isOpen() const
 SqliteStatement* Database::reusableStatement(const QString& sql)
 {
     constexpr size_t kKept = 16;
+    if (m_engine.isServer())
+        return nullptr;
     for (auto& [text, statement] : m_statements) {
         if (text == sql)
             return statement.get();
@@ -190,7 +222,114 @@ SqliteStatement* Database::reusableStatement(const QString& sql)
 
 QSqlDatabase Database::handle() const
 {
+    collectReadAhead();
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::collectReadAhead() const
+{
+    if (!m_readAhead->pipeline)
+        return;
+    m_readAhead->pipeline = false;
+    const std::vector<QByteArray> sent = std::move(m_readAhead->sent);
+    m_readAhead->sent.clear();
+    PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+    if (!connection)
+        return;
+    // A statement of the batch that fails makes the server skip the rest: those are read again
+    // when asked for, and fail then with their message. The batch's first statement is an empty
+    // one: libpq lets it inherit the single-row mode of the driver's last query.
+    while (PGresult* result = PQgetResult(connection))
+        PQclear(result);
+    for (const QByteArray& key : sent) {
+        PGresult* result = PQgetResult(connection);
+        if (!result)
+            break;
+        if (PQresultStatus(result) == PGRES_TUPLES_OK)
+            m_readAhead->ready.emplace(key, std::make_shared<ServerResult>(result));
+        else
+            PQclear(result);
+        while ((result = PQgetResult(connection)))
+            PQclear(result);
+    }
+    while (PGresult* result = PQgetResult(connection)) {
+        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (synced)
+            break;
+    }
+    PQexitPipelineMode(connection);
+}
+
+std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVariantList& values)
+{
+    if (!m_engine.isServer())
+        return nullptr;
+    const QByteArray key = statementKey(sql, values);
+    const auto take = [this, &key]() -> std::shared_ptr<ServerResult> {
+        const auto it = m_readAhead->ready.find(key);
+        if (it == m_readAhead->ready.end())
+            return nullptr;
+        std::shared_ptr<ServerResult> rows = std::move(it->second);
+        m_readAhead->ready.erase(it);
+        return rows;
+    };
+    if (auto rows = take())
+        return rows;
+    collectReadAhead();
+    if (auto rows = take())
+        return rows;
+    if (!m_inTransaction)
+        reopenIfLost();
+    PGconn* connection = serverConnection(handle());
+    if (!connection)
+        throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    PGresult* result = ServerStatement(sql, values).run(connection);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+        const QSqlError error(QString(), message, QSqlError::StatementError);
+        if (!m_inTransaction && checkLost())
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, message)));
+        fail(QStringLiteral("requête"), error);
+    }
+    return std::make_shared<ServerResult>(result);
+}
+
+void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statements)
+{
+    if (!m_engine.isServer() || m_lost)
+        return;
+    collectReadAhead();
+    decltype(m_readAhead->ready) kept;
+    std::vector<std::pair<QByteArray, ServerStatement>> missing;
+    for (const auto& [sql, values] : statements) {
+        const QByteArray key = statementKey(sql, values);
+        const auto it = m_readAhead->ready.find(key);
+        if (it != m_readAhead->ready.end()) {
+            kept.insert(std::move(*it));
+            m_readAhead->ready.erase(it);
+        } else {
+            missing.emplace_back(key, ServerStatement(sql, values));
+        }
+    }
+    m_readAhead->ready = std::move(kept);
+    PGconn* connection = serverConnection(handle());
+    if (missing.empty() || !connection || PQstatus(connection) != CONNECTION_OK
+        || PQtransactionStatus(connection) == PQTRANS_INERROR || !PQenterPipelineMode(connection))
+        return;
+    m_readAhead->pipeline = true;
+    if (PQsendQueryParams(connection, "", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+        m_lost = true;
+        return;
+    }
+    for (const auto& [key, statement] : missing) {
+        if (!statement.send(connection))
+            break;
+        m_readAhead->sent.push_back(key);
+    }
+    if (PQpipelineSync(connection) != 1 || PQflush(connection) != 0)
+        m_lost = true;
 }
 
 bool Database::checkLost()
@@ -245,6 +384,8 @@ void Database::transaction(const std::function<void()>& work)
 {
     if (!m_writeRefusal.isEmpty())
         throw DatabaseError(m_writeRefusal);
+    // What was read ahead may be about to change.
+    m_readAhead->ready.clear();
     reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));

@@ -18,6 +18,7 @@
 
 namespace kestrova {
 
+class ServerResult;
 class SqliteStatement;
 
 class Database {
@@ -55,6 +56,14 @@ public:
     // Bind its values before each run and reset it after. Throws DatabaseError.
     SqliteStatement* reusableStatement(const QString& sql);
 
+    // On a server: the rows of a SELECT read through libpq in one round trip, or in none when
+    // readAhead() sent the same text with the same values. Null on a SQLite file. Throws
+    // DatabaseError.
+    std::shared_ptr<ServerResult> serverRows(const QString& sql, const QVariantList& values = {});
+    // On a server: sends these SELECTs in one batch without waiting; serverRows() takes their
+    // rows later. Rows read ahead and not asked for by this call are dropped. Nothing on a file.
+    void readAhead(const QList<std::pair<QString, QVariantList>>& statements);
+
     // Quotes an identifier ("Flèche", "Test 1").
     static QString quote(const QString& identifier);
 
@@ -66,6 +75,9 @@ private:
     // After a failure on a server: is the connection still there? Marks it lost when not.
     bool checkLost();
     [[noreturn]] void fail(const QString& what, const QSqlError& error);
+    // Takes the rows of the batch sent ahead off the connection, before anything else uses it.
+    void collectReadAhead() const;
+    struct ReadAhead;
 
     QString m_connectionName;
     Engine m_engine;
@@ -77,6 +89,7 @@ private:
     QString m_writeRefusal;
     // The reusable statements, oldest first.
     std::vector<std::pair<QString, std::unique_ptr<SqliteStatement>>> m_statements;
+    std::unique_ptr<ReadAhead> m_readAhead;
 };
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 #include "common/TypedText.h"
 #include "data/Database.h"
 #include "data/RowOrder.h"
+#include "data/ServerRows.h"
 #include "data/SqliteRows.h"
 
 #include <QDateTime>
@@ -134,10 +135,50 @@ void Dataset::prepareStore(const QStringList& names)
     m_rows.setLoader([this](RowStore& store, int column, int row) { readDeferred(store, column, row); });
 }
 
+QString Dataset::deferredSql() const
+{
+    QStringList columns;
+    for (int c = 0; c < m_rows.columnCount(); ++c) {
+        if (m_rows.isDeferred(c))
+            columns.append(Database::quote(m_fieldNames[c]));
+    }
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+        .arg(columns.join(", "), Database::quote(m_writeTable), Database::quote(m_keyColumn));
+}
+
+std::optional<std::pair<QString, QVariantList>> Dataset::deferredRead(int recNo) const
+{
+    const int keyIndex = fieldIndex(m_keyColumn);
+    if (recNo < 1 || recNo > m_visible.size() || keyIndex < 0)
+        return std::nullopt;
+    for (int c = 0; c < m_rows.columnCount(); ++c) {
+        if (m_rows.isDeferred(c))
+            return std::make_pair(deferredSql(), QVariantList{m_rows.value(m_visible[recNo - 1], keyIndex)});
+    }
+    return std::nullopt;
+}
+
 void Dataset::readDeferred(RowStore& store, int column, int row)
 {
     const int keyIndex = fieldIndex(m_keyColumn);
     const FieldDef& def = m_defs[m_columnDefs[column]];
+    // On a server every long text of the row comes in the one round trip (read ahead, often).
+    if (row >= 0) {
+        if (auto rows = m_database->serverRows(deferredSql(), {store.value(row, keyIndex)})) {
+            const bool found = rows->next();
+            int at = 0;
+            for (int c = 0; c < store.columnCount(); ++c) {
+                if (!store.isDeferred(c))
+                    continue;
+                if (store.isDeferredUnread(row, c)) {
+                    if (!found || !rows->readInto(at, store, row, c))
+                        store.setValue(row, c, found ? convertForField(m_defs[m_columnDefs[c]], rows->value(at)) : QVariant());
+                }
+                ++at;
+            }
+            return;
+        }
+    }
     const QString select
         = QStringLiteral("SELECT %1 FROM %2").arg(Database::quote(m_fieldNames[column]), Database::quote(m_writeTable));
     if (row >= 0) {
@@ -163,6 +204,27 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
             store.setNull(r, column);
 }
 
+template <typename Rows> void Dataset::readRows(Rows& rows)
+{
+    const int first = m_hiddenKey ? 1 : 0;
+    QStringList names;
+    for (int c = first; c < rows.columnCount(); ++c)
+        names.append(rows.columnName(c));
+    prepareStore(names);
+    const int columns = int(names.size());
+    while (rows.next()) {
+        const int row = m_rows.appendRow();
+        for (int c = 0; c < columns; ++c) {
+            if (m_rows.isDeferred(c) || rows.readInto(c + first, m_rows, row, c))
+                continue;
+            const QVariant v = rows.value(c + first);
+            m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
+        }
+        if (m_hiddenKey)
+            m_keys.append(rows.value(0));
+    }
+}
+
 void Dataset::fetch()
 {
     const int first = m_hiddenKey ? 1 : 0;
@@ -170,22 +232,12 @@ void Dataset::fetch()
     if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
         const auto release = qScopeGuard([statement] { statement->reset(); });
         statement->bind(m_parameters);
-        QStringList names;
-        for (int c = first; c < statement->columnCount(); ++c)
-            names.append(statement->columnName(c));
-        prepareStore(names);
-        const int columns = int(names.size());
-        while (statement->next()) {
-            const int row = m_rows.appendRow();
-            for (int c = 0; c < columns; ++c) {
-                if (m_rows.isDeferred(c) || statement->readInto(c + first, m_rows, row, c))
-                    continue;
-                const QVariant v = statement->value(c + first);
-                m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
-            }
-            if (m_hiddenKey)
-                m_keys.append(statement->value(0));
-        }
+        readRows(*statement);
+        return;
+    }
+    if (const auto rows = m_database->serverRows(m_sql, m_parameters)) {
+        rows->rewind();
+        readRows(*rows);
         return;
     }
     QSqlQuery query = m_database->exec(m_sql, m_parameters);
@@ -661,8 +713,7 @@ void Dataset::post()
                 if (key.isNull())
                     throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
                 refuseUnlessUnchanged(key, m_rows[snap]);
-                requireOneRow(m_database->exec(sql, values).numRowsAffected(), key);
-                stored = readStoredRow(key);
+                stored = updateStoredRow(sql, values, key);
             });
             // The snapshot takes the row as the database now holds it, so that the next save
             // compares with exactly that.
@@ -687,6 +738,15 @@ void Dataset::post()
         QVariant key;
         std::optional<Row> stored;
         m_database->transaction([&] {
+            // A server gives the new key and the row as written in the same round trip.
+            const QString returning
+                = QStringLiteral(" RETURNING %1, %2").arg(Database::quote(m_keyColumn), selectedColumns());
+            if (const auto rows = m_database->serverRows(sql + returning, values)) {
+                rows->next();
+                key = rows->value(0);
+                stored = rowOf(*rows, 1);
+                return;
+            }
             key = m_database->exec(sql, values).lastInsertId();
             stored = readStoredRow(key);
         });
@@ -757,8 +817,10 @@ void Dataset::deleteRecord()
         if (key.isNull())
             throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
         found = storedRowState(key, m_rows[snap]);
-        if (found == RowState::Unchanged)
-            requireOneRow(m_database->exec(sql, {key}).numRowsAffected(), key);
+        if (found != RowState::Unchanged)
+            return;
+        const auto rows = m_database->serverRows(sql + QStringLiteral(" RETURNING 1"), {key});
+        requireOneRow(rows ? rows->rowCount() : m_database->exec(sql, {key}).numRowsAffected(), key);
     });
     if (found == RowState::Changed) {
         // Nothing typed to keep: the row shows at once as the other station left it.
@@ -786,14 +848,43 @@ QVariant Dataset::storedValue(const QVariant& value, const FieldDef& def) const
     return m_database->engine().storedValue(value, def);
 }
 
-std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
+QString Dataset::selectedColumns() const
 {
     QStringList columns;
     for (const QString& name : m_fieldNames)
         columns.append(Database::quote(name));
+    return columns.join(", ");
+}
+
+Dataset::Row Dataset::rowOf(const ServerResult& rows, int first) const
+{
+    // Through a store of the snapshot's kinds, so that the row compares equal to one read with the list.
+    RowStore one;
+    QList<RowStore::Slot> kinds;
+    for (int c = 0; c < m_rows.columnCount(); ++c)
+        kinds.append(m_rows.slot(c));
+    one.setColumns(kinds);
+    const int row = one.appendRow();
+    const QList<const FieldDef*> defs = columnDefs();
+    Row values;
+    values.reserve(defs.size());
+    for (int c = 0; c < defs.size(); ++c) {
+        if (!rows.readInto(c + first, one, row, c)) {
+            const QVariant v = rows.value(c + first);
+            one.setValue(row, c, defs[c] ? convertForField(*defs[c], v) : v);
+        }
+        values.append(one.value(row, c));
+    }
+    return values;
+}
+
+std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
+{
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                            .arg(columns.join(", "), Database::quote(m_writeTable), Database::quote(m_keyColumn))
+                            .arg(selectedColumns(), Database::quote(m_writeTable), Database::quote(m_keyColumn))
         + m_database->engine().lockRowClause();
+    if (const auto rows = m_database->serverRows(sql, {key}))
+        return rows->next() ? std::optional<Row>(rowOf(*rows)) : std::nullopt;
     QSqlQuery query = m_database->exec(sql, {key});
     if (!query.next())
         return std::nullopt;
@@ -803,6 +894,18 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
     for (int c = 0; c < defs.size(); ++c)
         row.append(defs[c] ? convertForField(*defs[c], query.value(c)) : query.value(c));
     return row;
+}
+
+std::optional<Dataset::Row> Dataset::updateStoredRow(const QString& sql, const QVariantList& values, const QVariant& key)
+{
+    // A server gives the row as written in the same round trip.
+    if (const auto rows = m_database->serverRows(sql + QStringLiteral(" RETURNING ") + selectedColumns(), values)) {
+        requireOneRow(rows->rowCount(), key);
+        rows->next();
+        return rowOf(*rows);
+    }
+    requireOneRow(m_database->exec(sql, values).numRowsAffected(), key);
+    return readStoredRow(key);
 }
 
 Dataset::RowState Dataset::storedRowState(const QVariant& key, const RowView& asRead) const

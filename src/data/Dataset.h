@@ -29,6 +29,7 @@
 namespace kestrova {
 
 class Database;
+class ServerResult;
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
     void setParameters(const QVariantList& parameters);
+    const QVariantList& parameters() const { return m_parameters; }
     // The table that writes go to and its key column. With hiddenKey, the first column of the
     // SELECT is the key (e.g. "rowid") and is not a field.
     void setWriteTable(const QString& table, const QString& keyColumn, bool hiddenKey = false);
@@ -98,6 +100,10 @@ public:
     RowView rowAt(int recNo) const;
     // Every row of the snapshot, filtered or not (filters evaluate these).
     const RowStore& allRows() const { return m_rows; }
+
+    // The statement and values that read the long texts of a visible record which the list does
+    // not load with its rows (memos), so that they can be read ahead; nothing when there are none.
+    std::optional<std::pair<QString, QVariantList>> deferredRead(int recNo) const;
 
     // --- filter ------------------------------------------------------------------------------------
     // Moves to the first row. A new filter gives back the query's order unless keepOrder.
@@ -155,6 +161,9 @@ private:
     void rebuildVisible();
     void applyOrder();
     void fetch();
+    // Fills the store from a source read forward (a SQLite statement, a server's result).
+    template <typename Rows> void readRows(Rows& rows);
+    QString deferredSql() const;
     void prepareStore(const QStringList& names);
     void readDeferred(RowStore& store, int column, int row);
     void setCurrent(int visibleIndex);
@@ -168,6 +177,14 @@ private:
     // The row with that key as the database holds it now (locked until commit on a server), in
     // the snapshot's form; nothing when it no longer exists.
     std::optional<Row> readStoredRow(const QVariant& key) const;
+    // Runs the UPDATE of one row by its key and gives the row as written; throws unless it
+    // changed exactly that row.
+    std::optional<Row> updateStoredRow(const QString& sql, const QVariantList& values, const QVariant& key);
+    // The current row of a server's result holding the selected columns from column first on,
+    // in the snapshot's form.
+    Row rowOf(const ServerResult& rows, int first = 0) const;
+    // The SELECT's columns, quoted, for statements that read a row as the snapshot holds it.
+    QString selectedColumns() const;
     // Whether the stored row still holds every value as read.
     RowState storedRowState(const QVariant& key, const RowView& asRead) const;
     // Throws, with the message that says why, unless the stored row is unchanged.

@@ -28,6 +28,13 @@ void DetailLink::follow()
     for (const QString& field : m_masterFields)
         keys.append(m_master.value(field));
     m_detail.settle();
+    if (keys == m_followedKeys && m_master.recNo() == m_followedRow && m_master.generation() == m_followedGeneration) {
+        m_detail.first();
+        return;
+    }
+    m_followedKeys = keys;
+    m_followedRow = m_master.recNo();
+    m_followedGeneration = m_master.generation();
     m_detail.setParameters(keys);
     m_detail.close();
     m_detail.open();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 namespace kestrova {
 
@@ -17,7 +18,9 @@ public:
     // order; detailFields the detail columns a new row copies them into.
     DetailLink(Dataset& master, Dataset& detail, const QStringList& masterFields, const QStringList& detailFields);
 
-    // Re-reads the detail for the master's current row and moves it to its first row.
+    // Re-reads the detail for the master's current row and moves it to its first row. A save or
+    // cancel that leaves the master on the same row with the same keys changed nothing the
+    // detail shows: it only moves to its first row then, without reading again.
     void follow();
 
 private:
@@ -25,6 +28,10 @@ private:
     Dataset& m_detail;
     QStringList m_masterFields;
     QStringList m_detailFields;
+    // What the detail was last read for: the keys, and the master's row and generation.
+    QVariantList m_followedKeys;
+    int m_followedRow = -1;
+    int m_followedGeneration = -1;
 };
 
 } // namespace kestrova

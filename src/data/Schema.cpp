@@ -2,7 +2,9 @@
 
 #include "common/Errors.h"
 #include "data/Database.h"
+#include "data/ServerRows.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -179,21 +181,47 @@ QStringList presentTables(Database& database)
     return database.handle().tables(QSql::Tables);
 }
 
-void checkSchema(Database& database)
+namespace {
+
+// The columns of the tables the connection sees, by table, names in lower case: on a server of
+// every table, in one catalogue query; in a file, of the schema's tables present.
+QHash<QString, QSet<QString>> presentColumns(Database& database)
 {
+    QHash<QString, QSet<QString>> columns;
+    if (auto rows = database.serverRows(QStringLiteral(
+            "SELECT c.relname, a.attname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a "
+            "ON a.attrelid = c.oid WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
+            "AND a.attnum > 0 AND NOT a.attisdropped"))) {
+        while (rows->next())
+            columns[rows->value(0).toString().toLower()].insert(rows->value(1).toString().toLower());
+        return columns;
+    }
     QSet<QString> tables;
     for (const QString& name : presentTables(database))
         tables.insert(name.toLower());
     for (const TableDef& table : schemaTables()) {
         if (!tables.contains(table.name.toLower()))
-            throw DatabaseError(
-                QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
+            continue;
         const QSqlRecord record = database.handle().record(Database::quote(table.name));
-        QSet<QString> present;
+        QSet<QString>& present = columns[table.name.toLower()];
         for (int i = 0; i < record.count(); ++i)
             present.insert(record.fieldName(i).toLower());
+    }
+    return columns;
+}
+
+} // namespace
+
+void checkSchema(Database& database)
+{
+    const QHash<QString, QSet<QString>> columns = presentColumns(database);
+    for (const TableDef& table : schemaTables()) {
+        const auto present = columns.constFind(table.name.toLower());
+        if (present == columns.constEnd())
+            throw DatabaseError(
+                QStringLiteral("Base de données incomplète : la table « %1 » est absente.").arg(table.name));
         for (const FieldDef& field : table.fields) {
-            if (!present.contains(field.name.toLower()))
+            if (!present->contains(field.name.toLower()))
                 throw DatabaseError(
                     QStringLiteral("Base de données incomplète : la colonne « %1 » de la table « %2 » est absente.")
                         .arg(field.name, table.name));

@@ -1,9 +1,13 @@
 // The data module on a real PostgreSQL server started by the test: the copy there and back,
 // read-only consultation, connection errors, two maintainers saving the same servo (on a server
-// and on one SQLite file), and a server stopped in the middle of an edit.
+// and on one SQLite file), a server stopped in the middle of an edit, and what each action waits
+// for across a network (a proxy on the loopback that delays and counts).
+#include "LatencyProxy.h"
 #include "PostgresServer.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
+#include "compare/Basket.h"
+#include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace kestrova;
+using test::LatencyProxy;
 using test::PostgresServer;
 
 namespace {
@@ -55,22 +60,37 @@ QString messageOf(const std::function<void()>& action)
 
 class ServerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new PostgresServer; }
+    static void SetUpTestSuite()
+    {
+        server = new PostgresServer;
+        if (server->isRunning())
+            network = new LatencyProxy(server->port(), kNetworkDelayMs);
+    }
     static void TearDownTestSuite()
     {
+        delete network;
+        network = nullptr;
         delete server;
         server = nullptr;
     }
-    void SetUp() override { KESTROVA_REQUIRE_SERVER(*server); }
+    void SetUp() override
+    {
+        KESTROVA_REQUIRE_SERVER(*server);
+        ASSERT_TRUE(network->isRunning()) << qPrintable(network->error());
+    }
 
-    // The demo database of the folder copied to a new server database; its URL.
-    QString serverCopy(const QString& name)
+    // The demo database of the folder copied to a new server database; its URL, through the
+    // Unix socket or, across the network, through TCP and a proxy.
+    QString serverCopy(const QString& name, const LatencyProxy* proxy = nullptr)
     {
         static int made = 0;
         const QString url = server->copyOf(folder.file(kDatabaseFileName), name + QString::number(++made));
         EXPECT_FALSE(url.isEmpty()) << qPrintable(server->error());
-        return url;
+        return proxy ? server->tcpUrl(ServerAddress::parse(url).databaseName, proxy->port()) : url;
     }
+
+    // Each direction of the network delayed by half a 50 ms round trip.
+    static constexpr int kNetworkDelayMs = 25;
 
     // One value read by a fresh connection (the file's when url is empty).
     QVariant stored(const QString& url, const QString& sql, const QVariantList& values)
@@ -82,10 +102,23 @@ protected:
     }
 
     static PostgresServer* server;
+    static LatencyProxy* network;
     test::WorkingFolder folder{true, 8};
 };
 
 PostgresServer* ServerTest::server = nullptr;
+LatencyProxy* ServerTest::network = nullptr;
+
+// A test run on the server through its Unix socket and again across the network.
+class ServerPaths : public ServerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    QString serverCopy(const QString& name) { return ServerTest::serverCopy(name, GetParam() ? network : nullptr); }
+};
+
+std::string pathName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Reseau50ms" : "SocketLocal";
+}
 
 } // namespace
 
@@ -144,7 +177,7 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
     }
 }
 
-TEST_F(ServerTest, ConsultationSessionIsRefusedEveryWrite)
+TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
 {
     const QString url = serverCopy("consultation");
     // The superuser may write anything; the session still may not.
@@ -195,16 +228,21 @@ TEST_F(ServerTest, ConnectionErrorsAreToldInFrenchWithoutThePassword)
     }
 }
 
-// Two maintainers on one database, a SQLite file or a server.
-class TwoStations : public ServerTest, public ::testing::WithParamInterface<bool> {
+// Two maintainers on one database: a SQLite file, a server through its socket, a server across
+// the network.
+enum class Place { File, Server, Network };
+
+class TwoStations : public ServerTest, public ::testing::WithParamInterface<Place> {
 protected:
     void SetUp() override
     {
-        if (GetParam())
+        if (GetParam() != Place::File)
             ServerTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        url = GetParam() ? serverCopy("deux_postes") : QString();
+        url = GetParam() == Place::File
+            ? QString()
+            : serverCopy("deux_postes", GetParam() == Place::Network ? network : nullptr);
         first.openAll(folder.path(), DataModule::Mode::Update, url);
         second.openAll(folder.path(), DataModule::Mode::Update, url);
     }
@@ -313,10 +351,12 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
         before + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TwoStations, ::testing::Values(false, true),
-    [](const auto& info) { return info.param ? "Serveur" : "FichierSQLite"; });
+INSTANTIATE_TEST_SUITE_P(Engines, TwoStations, ::testing::Values(Place::File, Place::Server, Place::Network),
+    [](const auto& info) {
+        return info.param == Place::File ? "FichierSQLite" : (info.param == Place::Server ? "Serveur" : "Reseau50ms");
+    });
 
-TEST_F(ServerTest, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRetries)
+TEST_P(ServerPaths, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRetries)
 {
     const QString url = serverCopy("coupure");
     DataModule data;
@@ -339,4 +379,96 @@ TEST_F(ServerTest, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRet
     EXPECT_FALSE(servos.isEditing());
     EXPECT_EQ(stored(url, "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}).toString(),
         "Mesuré au club");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ServerPaths, ::testing::Values(false, true), pathName);
+
+// Across a network every round trip costs: a proxy in front of the server counts the request
+// batches of each action (what a user waits for), and holds the answers back to show that a move
+// onto a row read ahead waits for none.
+TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
+{
+    LatencyProxy proxy(server->port(), 0);
+    ASSERT_TRUE(proxy.isRunning()) << qPrintable(proxy.error());
+    const QString url = serverCopy("aller_retours", &proxy);
+    DataModule data;
+    // The batches an action sent, read ahead or not: once the connection took the answers of
+    // the last one, the proxy has counted them all.
+    const auto batchesOf = [&](const std::function<void()>& action) {
+        proxy.resetCounts();
+        action();
+        data.connection().handle();
+        return proxy.counts().batches;
+    };
+    Dataset& list = *data.ADOQueryFiltre;
+    // What the page shows of a servo: its memos and its three point lists.
+    const auto showPage = [&] {
+        for (const QString& name : list.fieldNames()) {
+            if (list.fieldDef(name).kind == FieldKind::Memo)
+                list.value(name);
+        }
+        for (int n = 1; n <= 3; ++n)
+            data.measurementList(n).rowAt(1);
+    };
+    // The connection's own set-up (Qt's driver asks the server's version and sets the date style)
+    // is counted apart from the opening.
+    const int setUp = batchesOf([&] {
+        Database probe;
+        probe.openServer(ServerAddress::parse(url), true);
+    });
+    const int opening = batchesOf([&] {
+        data.openAll(folder.path(), DataModule::Mode::Update, url);
+        showPage();
+    });
+    EXPECT_LE(opening - setUp, 8) << "connection set-up " << setUp << ", opening " << opening;
+    RecordProperty("connection_set_up_batches", setUp);
+    RecordProperty("opening_batches", opening);
+    ASSERT_GT(list.recordCount(), 5);
+
+    // A move far away: one round trip, which brings the neighbours' rows too.
+    EXPECT_LE(batchesOf([&] {
+        list.moveTo(4);
+        showPage();
+    }),
+        1);
+    // The neighbours' rows came with it (batchesOf took them off the connection, as any use of
+    // it while the user reads the page would): the next move waits for no answer at all, and
+    // asks for the rows beyond without waiting.
+    proxy.holdAnswers();
+    list.next();
+    showPage();
+    EXPECT_FALSE(proxy.heldTooLong()) << "the move onto a row read ahead waited for the server";
+    proxy.releaseAnswers();
+    data.connection().handle();
+    EXPECT_EQ(list.recNo(), 5);
+
+    // The comparison of ten servos.
+    Basket basket;
+    for (int rec = 1; rec <= kBasketSize; ++rec)
+        basket.Ids_Panier[rec - 1] = list.rowAt(rec).value(list.fieldIndex("Id")).toLongLong();
+    basket.Nb_Panier = kBasketSize;
+    DataModuleComparReader reader(data);
+
+    ComparDrawing drawing;
+    EXPECT_LE(batchesOf([&] { drawing = comparDrawing(basket, 1, reader); }), 1);
+    EXPECT_EQ(drawing.count, kBasketSize);
+
+    // A save of a servo, checked against the row as read, and a new point.
+    EXPECT_LE(batchesOf([&] {
+        list.edit();
+        list.setText("Poids", "41,5");
+        list.post();
+    }),
+        4);
+    Dataset& points = data.measurementList(1);
+    const int before = points.recordCount();
+    EXPECT_LE(batchesOf([&] {
+        points.append();
+        points.setText("Couple", "7001");
+        points.post();
+    }),
+        4);
+    EXPECT_EQ(points.recordCount(), before + 1);
+    EXPECT_EQ(stored(url, "SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {list.value("Id")}).toDouble(),
+        41.5);
 }

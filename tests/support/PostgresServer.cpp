@@ -80,7 +80,8 @@ PostgresServer::PostgresServer(bool durable)
         m_error = QStringLiteral("dossier temporaire impossible");
         return;
     }
-    // The socket's name only has to be unique in this folder; the port names it.
+    // The socket's name only has to be unique in this folder; on the loopback the port must not be
+    // another program's, which the process id makes likely.
     m_port = 40000 + int(QCoreApplication::applicationPid() % 20000);
     m_data = m_dir.filePath(QStringLiteral("data"));
     if (!handOver(m_dir.path(), m_error))
@@ -126,13 +127,48 @@ bool PostgresServer::run(const QString& program, const QStringList& arguments, c
 
 bool PostgresServer::start()
 {
-    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=''").arg(m_dir.path()).arg(m_port);
+    QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1").arg(m_dir.path()).arg(m_port);
     if (!m_durable)
         options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
+    if (m_tls)
+        options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2")
+                       .arg(m_dir.filePath(QStringLiteral("server.crt")), m_dir.filePath(QStringLiteral("server.key")));
     m_running = run(m_bin + QStringLiteral("/pg_ctl"),
         {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-D"), m_data, QStringLiteral("-l"),
             m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options});
     return m_running;
+}
+
+QString PostgresServer::enableTls()
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty()) {
+        m_error = QStringLiteral("openssl introuvable (paquet openssl)");
+        return QString();
+    }
+    const auto file = [this](const char* name) { return m_dir.filePath(QLatin1String(name)); };
+    QFile names(file("names.cnf"));
+    if (!names.open(QIODevice::WriteOnly)
+        || names.write("subjectAltName = DNS:localhost, IP:127.0.0.1\n") < 0 || !names.flush())
+        return QString();
+    names.close();
+    handOver(names.fileName(), m_error);
+    // Run as the server's user: the server reads its key only when it owns it, mode 600.
+    if (!run(openssl,
+            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", file("ca.key"), "-out", file("ca.crt"),
+                "-days", "2", "-subj", "/CN=kestrova test authority"})
+        || !run(openssl,
+            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("server.key"), "-out", file("server.csr"),
+                "-subj", "/CN=localhost"})
+        || !run(openssl,
+            {"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
+                "-CAcreateserial", "-out", file("server.crt"), "-days", "2", "-extfile", names.fileName()}))
+        return QString();
+    QFile::setPermissions(file("server.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_tls = true;
+    if ((m_running && !stop()) || !start())
+        return QString();
+    return file("ca.crt");
 }
 
 bool PostgresServer::stop()
@@ -147,6 +183,11 @@ bool PostgresServer::stop()
 QString PostgresServer::url(const QString& database, const QString& user) const
 {
     return QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(user, database, m_dir.path()).arg(m_port);
+}
+
+QString PostgresServer::tcpUrl(const QString& database, int port, const QString& user) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(port).arg(database);
 }
 
 bool PostgresServer::runSql(const QString& database, const QString& sql)

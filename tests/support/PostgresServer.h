@@ -1,6 +1,7 @@
 // A real PostgreSQL server for one test or benchmark: a fresh cluster in a temporary folder
-// (initdb, trust authentication), listening only on a Unix socket in that folder, stopped and
-// removed with the object. As root the server programs run as the "postgres" user.
+// (initdb, trust authentication), listening on a Unix socket in that folder and on 127.0.0.1 (so
+// that a proxy may stand between), stopped and removed with the object. As root the server
+// programs run as the "postgres" user.
 #pragma once
 
 #include <QString>
@@ -30,6 +31,8 @@ public:
 
     // postgresql:///name?host=<socket folder>&port=N, as user (the superuser by default).
     QString url(const QString& database, const QString& user = superuser()) const;
+    // postgresql://user@127.0.0.1:port/name: through TCP, on the server's port or a proxy's.
+    QString tcpUrl(const QString& database, int port, const QString& user = superuser()) const;
     // Runs SQL as the superuser on a database (by psql); false with error() set on failure.
     bool runSql(const QString& database, const QString& sql);
     // Creates an empty UTF-8 database.
@@ -37,6 +40,10 @@ public:
     // Creates the database and copies kestrova's tables of a SQLite file into it; returns its
     // URL, empty with error() set on failure.
     QString copyOf(const QString& sqliteFile, const QString& database);
+    // Makes a certificate authority and a server certificate for 127.0.0.1 and localhost (openssl)
+    // and restarts the server with TLS on; returns the authority's certificate file, for a
+    // client's sslrootcert, empty with error() set on failure.
+    QString enableTls();
     // Stops the server (fast: sessions are cut) and starts it again, for lost-connection tests.
     bool stop();
     bool start();
@@ -49,6 +56,7 @@ private:
     QString m_data;
     int m_port = 0;
     bool m_durable = false;
+    bool m_tls = false;
     bool m_running = false;
     QString m_error;
 };

@@ -1,0 +1,66 @@
+// Reading rows from a PostgreSQL server straight through libpq: a statement with its values sent
+// apart from its text costs one round trip (no PREPARE, EXECUTE and DEALLOCATE of its own), and
+// the cells go into a RowStore from libpq's text without a QVariant or a time-zone lookup each.
+#pragma once
+
+#include "data/RowStore.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace kestrova {
+
+// The libpq connection under a Qt one, or null when it is not a PostgreSQL one or not open.
+pg_conn* serverConnection(const QSqlDatabase& db);
+
+// A statement in libpq's form: ? placeholders numbered $1, $2 ... (outside quoted names and
+// texts), values as text (bytes in binary), null values as null pointers.
+struct ServerStatement {
+    ServerStatement(const QString& sql, const QVariantList& values);
+    QByteArray text;
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    // Sends it without waiting (pipeline); false when libpq refuses.
+    bool send(pg_conn* connection) const;
+    // Runs it and waits for its result (null only when memory ran out).
+    pg_result* run(pg_conn* connection) const;
+};
+
+// The rows of one result, read forward like a SQLite statement.
+class ServerResult {
+public:
+    explicit ServerResult(pg_result* result);
+    ~ServerResult();
+    ServerResult(const ServerResult&) = delete;
+    ServerResult& operator=(const ServerResult&) = delete;
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return m_rows; }
+    QString columnName(int column) const;
+    // Back to before the first row.
+    void rewind() { m_row = -1; }
+    bool next() { return ++m_row < m_rows; }
+    // A cell of the current row as Qt's PostgreSQL driver would give it (dates in the
+    // snapshot's wall-clock form).
+    QVariant value(int column) const;
+    // Writes a cell of the current row into a store column of its kind; false leaves it to value().
+    bool readInto(int column, RowStore& store, int row, int storeColumn) const;
+
+private:
+    pg_result* m_result;
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_row = -1;
+    std::vector<unsigned> m_types;
+};
+
+} // namespace kestrova
