@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 
 #include <QFont>
+#include <QLibraryInfo>
 
 namespace kestrova {
 
@@ -17,6 +18,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     face.setPixelSize(11);
     setFont(face);
     setDefaultMessageSink(&m_boxes);
+    // Every text of the program is French, whatever the system's language: Qt's own dialogs and
+    // buttons follow. Without Debian's translations package they stay English.
+    if (m_qtTranslations.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslations);
 }
 
 Application::~Application()

@@ -5,6 +5,7 @@
 #include "app/MessageBoxes.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace kestrova {
 
@@ -19,6 +20,7 @@ public:
 
 private:
     MessageBoxes m_boxes;
+    QTranslator m_qtTranslations; // Qt's own texts: file dialogs, print preview, standard buttons
 };
 
 } // namespace kestrova

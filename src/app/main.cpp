@@ -1,9 +1,11 @@
 // Program entry: kestrova [M] [--screenshot FILE.png [--page N]] | kestrova [M] --export-csv FILE [--filtre N]
+// | kestrova --help | kestrova --version
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
+#include "app/StateReport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "export/CommandLineExport.h"
@@ -12,11 +14,32 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace kestrova;
 
 namespace {
+
+const char* const kUsage
+    = "Usage : kestrova [M] [--base URL]\n"
+      "        kestrova [M] [--base URL] --screenshot FICHIER.png [--page N]\n"
+      "        kestrova [M] [--base URL] --export-csv FICHIER [--filtre N]\n"
+      "        kestrova --help | --version\n"
+      "\n"
+      "Consulte et tient à jour la base des essais au banc des servos de radiocommande. Le dossier\n"
+      "courant est le dossier de travail : « Tests Servos v31.mdb », Photos.zip, Filtres.txt.\n"
+      "\n"
+      "  M                     mode mise à jour (sans M : consultation, la base en lecture seule)\n"
+      "  --base URL            la base d'un serveur PostgreSQL au lieu du fichier du dossier\n"
+      "                        (postgresql://utilisateur@serveur/base ; ou la variable KESTROVA_BASE)\n"
+      "  --screenshot FICHIER  enregistre l'image de la fenêtre après le démarrage, puis s'arrête\n"
+      "  --page N              la page montrée sur cette image (0 par défaut)\n"
+      "  --export-csv FICHIER  écrit la liste des servos en CSV, sans fenêtre\n"
+      "  --filtre N            le filtre n° N de Filtres.txt appliqué à cette liste (1 par défaut)\n"
+      "  --help                affiche cette aide\n"
+      "  --version             affiche la version\n";
 
 int exportCsv(int argc, char** argv)
 {
@@ -37,6 +60,18 @@ int exportCsv(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Answers for a terminal, before any window or display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kestrova %s\n", KESTROVA_VERSION);
+            return 0;
+        }
+    }
+
     // The list for a script: no window, not even a display.
     for (int i = 1; i < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--export-csv"))
@@ -89,5 +124,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    startStateReportIfAsked();
     return app.exec();
 }

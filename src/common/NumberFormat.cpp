@@ -1,5 +1,6 @@
 #include "common/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -326,6 +327,29 @@ bool parseNumber(const QString& text, double& value, const QLocale& locale)
         return false;
     value = parsed;
     return true;
+}
+
+QString formatShortest(double value, QChar decimalPoint)
+{
+    if (value == 0)
+        value = 0; // no "-0"
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (decimalPoint != u'.')
+        text.replace(u'.', decimalPoint);
+    return text;
+}
+
+QString formatShortest(float value, QChar decimalPoint)
+{
+    if (value == 0)
+        value = 0;
+    // Fixed notation of the largest float has 39 digits.
+    char digits[64];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(digits, end.ptr - digits);
+    if (decimalPoint != u'.')
+        text.replace(u'.', decimalPoint);
+    return text;
 }
 
 } // namespace kestrova

@@ -29,6 +29,13 @@ QString formatCurrency(double value, const QLocale& locale = QLocale());
 // The currency editing text: fixed point with the locale's currency decimals, no sign, no grouping.
 QString formatCurrencyPlain(double value, const QLocale& locale = QLocale());
 
+// A number in full for a file another program reads: the shortest text that reads back as the
+// same double, no grouping, no exponent, decimalPoint between the units and the decimals, "0"
+// for -0. A figure computed in single precision is written with the shortest text that reads
+// back as the same float ("76.74419", not "76.74418640136719"): its other digits mean nothing.
+QString formatShortest(double value, QChar decimalPoint);
+QString formatShortest(float value, QChar decimalPoint);
+
 // Reads a number typed by a user: the locale's decimal separator or a point; blanks ignored.
 // Returns false when the text is not a number.
 bool parseNumber(const QString& text, double& value, const QLocale& locale = QLocale());

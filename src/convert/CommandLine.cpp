@@ -23,12 +23,14 @@ CommandLineOptions parseArguments(const QStringList& arguments)
         else if (argument == QLatin1String("--aide") || argument == QLatin1String("--help")
             || argument == QLatin1String("-h"))
             options.help = true;
+        else if (argument == QLatin1String("--version"))
+            options.version = true;
         else if (argument.startsWith(u'-') && argument.size() > 1)
             options.error = QStringLiteral("Option inconnue : %1").arg(argument);
         else
             files.append(argument);
     }
-    if (options.error.isEmpty() && !options.help && files.size() != 2)
+    if (options.error.isEmpty() && !options.help && !options.version && files.size() != 2)
         options.error = QStringLiteral("Il faut une SOURCE et une DEST.");
     if (files.size() == 2) {
         options.source = files[0];

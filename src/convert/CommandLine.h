@@ -12,6 +12,7 @@ namespace kestrova::convert {
 
 inline const QString kUsage
     = QStringLiteral("Usage : kestrova-convert [--remplacer] SOURCE DEST\n"
+                     "        kestrova-convert --help | --version\n"
                      "  SOURCE  une base Access (.mdb de Access 97 à 2003, .accdb), une base SQLite de kestrova\n"
                      "          ou une base sur un serveur PostgreSQL (postgresql://utilisateur@hôte/base)\n"
                      "  DEST    le nouveau fichier SQLite, ou une base vide sur un serveur PostgreSQL ;\n"
@@ -22,6 +23,7 @@ struct CommandLineOptions {
     QString destination;
     bool replace = false;
     bool help = false;
+    bool version = false;
     // One line "table<TAB>done<TAB>total" per progress step on the standard output, for the
     // program, which converts through this command.
     bool followLines = false;

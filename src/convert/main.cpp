@@ -52,6 +52,10 @@ int main(int argc, char** argv)
         write(stdout, kUsage);
         return 0;
     }
+    if (options.version) {
+        write(stdout, QStringLiteral("kestrova-convert %1\n").arg(QLatin1String(KESTROVA_VERSION)));
+        return 0;
+    }
     if (!options.error.isEmpty()) {
         write(stderr, QStringLiteral("kestrova-convert : %1\n%2").arg(options.error, kUsage));
         return 2;

@@ -1,5 +1,7 @@
 #include "export/CsvWriter.h"
 
+#include "common/NumberFormat.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -8,16 +10,9 @@
 namespace kestrova {
 namespace {
 
-QString numberText(double value, QChar decimalPoint)
+template <typename Number> QString numberText(Number value, QChar decimalPoint)
 {
-    if (!std::isfinite(value))
-        return QString();
-    if (value == 0)
-        value = 0; // no "-0"
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (decimalPoint != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimalPoint);
-    return text;
+    return std::isfinite(value) ? formatShortest(value, decimalPoint) : QString();
 }
 
 QString dateText(const QDateTime& moment)
@@ -76,8 +71,9 @@ QString exportValueText(const QVariant& value, QChar decimalPoint)
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("Oui") : QStringLiteral("Non");
-    case QMetaType::Double:
     case QMetaType::Float:
+        return numberText(value.toFloat(), decimalPoint);
+    case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

@@ -20,7 +20,7 @@ struct CsvDialect {
 CsvDialect csvDialect(const QLocale& locale = QLocale());
 
 // One value as a spreadsheet reads it, before quoting: an empty text for null, a number without
-// grouping and in full (shortest exact form), yes/no as "Oui"/"Non", a date as yyyy-MM-dd (with
+// grouping and in full (shortest exact form; a float with the digits of a float), yes/no as "Oui"/"Non", a date as yyyy-MM-dd (with
 // its time only when it is not midnight). A text that a spreadsheet would take for a formula
 // (starting with =, +, -, @, a tab or a carriage return, or with =, +, -, @ after blanks) gets a
 // leading apostrophe, so that opening the file runs nothing.

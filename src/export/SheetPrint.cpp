@@ -3,6 +3,7 @@
 // the sheet and of the charts keep their screen proportions.
 #include "export/SheetPrint.h"
 
+#include "common/WindowFrame.h"
 #include "data/Dataset.h"
 #include "export/ChartPicture.h"
 #include "export/FileChooser.h"
@@ -221,8 +222,15 @@ QPrintPreviewDialog* SheetPrint::openPreview(QWidget* parent)
         if (auto* button = qobject_cast<QToolButton*>(tools->widgetForAction(savePdf)))
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
+    // The preview with its frame inside the screen's available area (a laptop's 768 pixels hold
+    // less than the page's natural height), centred there.
     const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1200, 800);
-    dialog->resize(std::min(900, screen.width()), std::min(1000, screen.height()));
+    const QSize frame = kFrameAllowance.toSize();
+    const QSize size = QSize(900, 1000).boundedTo(screen.size() - frame);
+    dialog->resize(size);
+    dialog->move(screen.topLeft()
+        + QPoint((screen.width() - size.width() - frame.width()) / 2,
+            (screen.height() - size.height() - frame.height()) / 2));
     dialog->open();
     return dialog;
 }

@@ -5,6 +5,9 @@
 #include "data/Dataset.h"
 #include "data/Schema.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kestrova {
 namespace {
 
@@ -35,6 +38,22 @@ constexpr ComparedFigure kComparedFigures[] = {
     {"Précision 1°", "moy.", "Test1"},
     {"Précision 2°", "moy.", "Test2"},
 };
+
+// The figures the generators compute in single precision (mean neutral error, positioning
+// times, test ratios) leave as floats, written with the digits a float has; a value that is no
+// float (typed with more digits) stays a double, written in full.
+QVariant exportedValue(const QString& field, const QVariant& value)
+{
+    static const QStringList singles = {QStringLiteral("Neutre"), QStringLiteral("Position1"),
+        QStringLiteral("Position2"), QStringLiteral("Position3"), QStringLiteral("Test1"), QStringLiteral("Test2")};
+    if (value.typeId() != QMetaType::Double || !singles.contains(field))
+        return value;
+    const double number = value.toDouble();
+    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+        return value;
+    const auto single = static_cast<float>(number);
+    return double(single) == number ? QVariant(single) : value;
+}
 
 QString setField(const char* field, int set)
 {
@@ -69,7 +88,7 @@ DataTable servoListTable(const Dataset& list, const QList<GridColumn>& columns, 
         const Dataset::Row& row = list.rowAt(rec);
         QVariantList values;
         for (const QString& field : fields)
-            values.append(rowValue(list, row, field));
+            values.append(exportedValue(field, rowValue(list, row, field)));
         table.rows.append(values);
     }
     return table;
@@ -86,8 +105,10 @@ DataTable comparisonTable(DataModule& data, const Basket& basket, int set)
         data.readCompar(id);
         const bool found = !servo.isEmpty();
         table.header.append(found ? servo.value(QStringLiteral("Servo")).toString() : QString());
-        for (qsizetype r = 0; r < table.rows.size(); ++r)
-            table.rows[r].append(found ? servo.value(setField(kComparedFigures[r].field, set)) : QVariant());
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            const QString field = setField(kComparedFigures[r].field, set);
+            table.rows[r].append(found ? exportedValue(field, servo.value(field)) : QVariant());
+        }
     }
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -52,6 +53,23 @@ FitPoints setPoints(const MeasurementSet& set, int n, double MeasurementPoint::*
         result.origins.append({n, int(i) + 1});
     }
     return result;
+}
+
+// A curve none of whose coefficients is set was never fitted: its figures would judge a flat
+// line at 0, not a fit.
+bool anyCoefficientSet(const ServoNumber& servo, std::initializer_list<QString> coefficients)
+{
+    return std::any_of(coefficients.begin(), coefficients.end(),
+        [&servo](const QString& coefficient) { return servo(coefficient) != 0.0; });
+}
+
+FitQuality notFittedUnless(bool fitted, FitQuality quality)
+{
+    if (!fitted) {
+        quality.fitted = false;
+        quality.warnings.clear();
+    }
+    return quality;
 }
 
 } // namespace
@@ -164,11 +182,17 @@ ServoFitQuality servoFitQuality(const std::array<MeasurementSet, 3>& sets, const
     for (int n = 1; n <= 3; ++n) {
         const double drawnTo = servo(numbered("Couple", n));
         const std::size_t i = std::size_t(n - 1);
-        result.current[i] = fitQuality(FitKind::Current, currentPoints(sets, n), currentCurve(servo, n), drawnTo);
-        result.speed[i] = fitQuality(FitKind::Speed, speedPoints(sets, n), speedCurve(servo, n), drawnTo);
+        result.current[i] = notFittedUnless(anyCoefficientSet(servo, {numbered("aCouple", n), numbered("bCouple", n)}),
+            fitQuality(FitKind::Current, currentPoints(sets, n), currentCurve(servo, n), drawnTo));
+        result.speed[i] = notFittedUnless(anyCoefficientSet(servo,
+                                              {numbered("aVitesse", n), numbered("bVitesse", n),
+                                                  numbered("cVitesse", n), numbered("dVitesse", n)}),
+            fitQuality(FitKind::Speed, speedPoints(sets, n), speedCurve(servo, n), drawnTo));
     }
-    result.deflection = fitQuality(
-        FitKind::Deflection, deflectionPoints(sets), deflectionCurve(servo), servo(QStringLiteral("Couple1")));
+    result.deflection = notFittedUnless(
+        anyCoefficientSet(servo, {QStringLiteral("aFleche1"), QStringLiteral("bFleche1"), QStringLiteral("cFleche1")}),
+        fitQuality(
+            FitKind::Deflection, deflectionPoints(sets), deflectionCurve(servo), servo(QStringLiteral("Couple1"))));
     return result;
 }
 
@@ -187,6 +211,8 @@ QString rSquaredText(const FitQuality& quality)
 {
     if (quality.points == 0)
         return QStringLiteral("aucun point");
+    if (!quality.fitted)
+        return QStringLiteral("—");
     return QStringLiteral("R² ")
         + (quality.rSquared ? formatPattern(*quality.rSquared, QStringLiteral("0.0000")) : QStringLiteral("—"));
 }
@@ -195,6 +221,8 @@ QString qualityText(const FitQuality& quality)
 {
     if (quality.points == 0)
         return QStringLiteral("Aucun point mesuré.");
+    if (!quality.fitted)
+        return QStringLiteral("Pas encore ajustée (%1 points mesurés).").arg(quality.points);
     QString text = QStringLiteral("%1 sur %2 points ; écart quadratique moyen %3 ; plus grand écart %4 au point n° %5 "
                                   "du jeu %6 (%7, mesuré %8).")
                        .arg(rSquaredText(quality))

@@ -50,6 +50,7 @@ struct FitQuality {
     QPointF largestPoint; // (torque, measured value)
     PointOrigin largestOrigin;
     QStringList warnings; // short French texts
+    bool fitted = true; // false: the curve's coefficients were never computed (all empty or 0)
 };
 
 // The figures of a curve against its points (torque, measured value); drawnTo is the torque the
@@ -77,7 +78,8 @@ QString valueText(FitKind kind, double value);
 // A torque as the page shows it: "2 500 g·cm".
 QString torqueText(double torque);
 
-// "R² 0,9987", "R² —" when every value is equal, "aucun point" without points.
+// "R² 0,9987", "R² —" when every value is equal, "aucun point" without points, "—" for a curve
+// not fitted yet.
 QString rSquaredText(const FitQuality& quality);
 // Every figure in one paragraph, in the curve's units, then the warnings.
 QString qualityText(const FitQuality& quality);

@@ -1,9 +1,12 @@
 #include "measures/BenchLog.h"
 
 #include "common/NumberFormat.h"
+#include "common/SideText.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <bitset>
 
 namespace kestrova {
 namespace {
@@ -112,6 +115,50 @@ std::optional<PointField> fieldOfUnit(const QString& unit)
     return std::nullopt;
 }
 
+// A line a bench program writes for people: "#", "//" or ";" at its start.
+bool startsAsComment(const QString& line)
+{
+    const QString start = line.trimmed();
+    return start.startsWith(u'#') || start.startsWith(QLatin1String("//")) || start.startsWith(u';');
+}
+
+// Where ";" separates the fields, a line that starts with it is a row whose first cell is empty.
+bool isComment(const QString& line, QChar separator)
+{
+    return startsAsComment(line) && !(separator == u';' && line.trimmed().startsWith(u';'));
+}
+
+// How many different point fields the titles of a line name, split by its own separator.
+int namedFields(const QString& line)
+{
+    std::bitset<kPointFieldCount> fields;
+    for (const QString& title : splitFields(line, fieldSeparator({line}))) {
+        if (const std::optional<PointField> field = readColumnTitle(title).field)
+            fields.set(std::size_t(*field));
+    }
+    return int(fields.count());
+}
+
+// The header of a log: the first line naming two fields or more, else one, else the first line
+// that is not a comment; -1 when every line is blank or a comment.
+int proposedHeader(const QStringList& lines)
+{
+    int firstNamingOne = -1;
+    int firstLine = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty() || startsAsComment(lines[i]))
+            continue;
+        const int named = namedFields(lines[i]);
+        if (named >= 2)
+            return i;
+        if (named == 1 && firstNamingOne < 0)
+            firstNamingOne = i;
+        if (firstLine < 0)
+            firstLine = i;
+    }
+    return firstNamingOne >= 0 ? firstNamingOne : firstLine;
+}
+
 void addPresent(std::optional<double>& sum, const std::optional<double>& value)
 {
     if (value)
@@ -120,18 +167,41 @@ void addPresent(std::optional<double>& sum, const std::optional<double>& value)
 
 } // namespace
 
-BenchLogTable readBenchLog(const QString& text)
+BenchLogTable readBenchLog(const QString& text, int headerLine)
 {
     BenchLogTable table;
-    QList<TextRow> rows = delimitedRows(text);
-    if (rows.isEmpty())
+    const QStringList lines = splitLines(text);
+    int header = headerLine - 1;
+    if (header < 0 || header >= lines.size() || lines[header].trimmed().isEmpty())
+        header = proposedHeader(lines);
+    if (header < 0)
         return table;
-    table.header = rows.takeFirst().fields;
-    for (const TextRow& row : std::as_const(rows)) {
-        table.rows.append(row.fields);
-        table.lines.append(row.line);
+    QStringList dataLines;
+    for (int i = header; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty() && (i == header || !startsAsComment(lines[i])))
+            dataLines.append(lines[i]);
+    }
+    const QChar separator = fieldSeparator(dataLines);
+    table.header = splitFields(lines[header], separator);
+    table.headerLine = header + 1;
+    for (int i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty() || isComment(lines[i], separator))
+            continue;
+        table.rows.append(splitFields(lines[i], separator));
+        table.lines.append(i + 1);
     }
     return table;
+}
+
+QList<std::pair<int, QString>> benchLogLines(const QString& text, int limit)
+{
+    QList<std::pair<int, QString>> shown;
+    const QStringList lines = splitLines(text);
+    for (int i = 0; i < lines.size() && shown.size() < limit; ++i) {
+        if (!lines[i].trimmed().isEmpty())
+            shown.append({i + 1, lines[i]});
+    }
+    return shown;
 }
 
 QString storedUnit(PointField field)

@@ -11,13 +11,22 @@
 namespace kestrova {
 
 struct BenchLogTable {
-    QStringList header; // the first line that is not blank
-    QList<QStringList> rows; // the lines after it
+    QStringList header; // the line of column titles
+    int headerLine = 0; // its number in the file (1-based); 0 when the file has none
+    QList<QStringList> rows; // the lines after it, blank and comment lines left out
     QList<int> lines; // line number of each row in the file
 };
 
-// Reads the text of a CSV file; the separator is a tab, ";" or "," (see fieldSeparator).
-BenchLogTable readBenchLog(const QString& text);
+// Reads the text of a CSV file whose column titles are on line headerLine (1-based); with 0, on
+// the first line that names known columns (two fields at least, else one, else the first line
+// that is not a comment). The lines before the header are the log's preamble; comment lines
+// (starting with "#", "//", or ";" where ";" does not separate the fields) are left out
+// everywhere. The separator is a tab, ";" or "," (see fieldSeparator), read from the header on.
+BenchLogTable readBenchLog(const QString& text, int headerLine = 0);
+
+// The lines of the file that are not blank, with their numbers, among which the header may be
+// chosen (the first `limit`).
+QList<std::pair<int, QString>> benchLogLines(const QString& text, int limit = 100);
 
 // The file column a point field is read from, and the unit it is written in there ("N·m",
 // "kg.cm", "A", "s/45°"; empty: the stored unit).

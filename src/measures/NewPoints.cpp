@@ -13,6 +13,8 @@ int pooledDeflectionPoints(const std::array<int, 3>& counts)
     return counts[0] + std::max(counts[1] - 1, 0) + std::max(counts[2] - 1, 0);
 }
 
+} // namespace
+
 QChar fieldSeparator(const QStringList& lines)
 {
     for (const QChar candidate : {QChar(u'\t'), QChar(u';')}) {
@@ -53,8 +55,6 @@ QStringList splitFields(const QString& line, QChar separator)
     fields.append(field.trimmed());
     return fields;
 }
-
-} // namespace
 
 QString pointColumn(PointField field)
 {

@@ -45,7 +45,11 @@ struct NewPoints {
     QList<RefusedLine> refused;
     QStringList problems; // faults of the whole input (a unit, a column not chosen)
 
-    bool acceptable() const { return refused.isEmpty() && problems.isEmpty() && !points.isEmpty(); }
+    // Whether the points may be added: with no refused line, or with those lines left out.
+    bool acceptable(bool leaveOutRefused = false) const
+    {
+        return (leaveOutRefused || refused.isEmpty()) && problems.isEmpty() && !points.isEmpty();
+    }
 };
 
 // The points a set may hold.
@@ -64,6 +68,9 @@ struct TextRow {
     QStringList fields;
 };
 QList<TextRow> delimitedRows(const QString& text);
+// The separator of those lines, and one line's fields split by it.
+QChar fieldSeparator(const QStringList& lines);
+QStringList splitFields(const QString& line, QChar separator);
 // Reads one cell into a field's value, multiplied by factor (numbers only): an empty cell gives
 // no value; a cell that is not a number (not a yes/no word, for the tests) gives the refusal of
 // line `line`, column `column`, in reason.

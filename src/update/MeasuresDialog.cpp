@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,11 @@ MeasuresDialog::MeasuresDialog(
     LignesRefusees->setWordWrap(true);
     LignesRefusees->setMaximumHeight(110);
 
+    LaisserRefusees = new QCheckBox(this);
+    LaisserRefusees->setObjectName(QStringLiteral("LaisserRefusees"));
+    LaisserRefusees->setVisible(false);
+    connect(LaisserRefusees, &QCheckBox::toggled, this, &MeasuresDialog::showReadiness);
+
     ResumeApercu = new QLabel(this);
     ResumeApercu->setObjectName(QStringLiteral("ResumeApercu"));
     ResumeApercu->setWordWrap(true);
@@ -87,6 +93,7 @@ MeasuresDialog::MeasuresDialog(
     m_layout->addWidget(PointsCompris, 1);
     m_layout->addWidget(new QLabel(QStringLiteral("Lignes refusées :"), this));
     m_layout->addWidget(LignesRefusees);
+    m_layout->addWidget(LaisserRefusees);
     m_layout->addWidget(ResumeApercu);
     m_layout->addWidget(Boutons);
 }
@@ -116,18 +123,37 @@ void MeasuresDialog::setPoints(const NewPoints& points)
         LignesRefusees->addItem(problem);
     for (const RefusedLine& line : m_points.refused)
         LignesRefusees->addItem(line.reason);
+    LaisserRefusees->setText(
+        QStringLiteral("Laisser de côté les lignes refusées (%1)").arg(m_points.refused.size()));
+    LaisserRefusees->setVisible(!m_points.refused.isEmpty());
+    showReadiness();
+}
 
-    const bool acceptable = m_points.acceptable();
-    Boutons->button(QDialogButtonBox::Ok)->setEnabled(acceptable);
-    if (acceptable)
-        ResumeApercu->setText(QStringLiteral("%1 point(s) seront ajoutés à la fin du jeu de mesures n° %2.")
-                                  .arg(m_points.points.size())
-                                  .arg(m_set));
-    else if (m_points.points.isEmpty() && m_points.refused.isEmpty() && m_points.problems.isEmpty())
+bool MeasuresDialog::readyToAdd() const
+{
+    return m_points.acceptable(LaisserRefusees->isChecked());
+}
+
+void MeasuresDialog::showReadiness()
+{
+    const bool ready = readyToAdd();
+    Boutons->button(QDialogButtonBox::Ok)->setEnabled(ready);
+    if (ready) {
+        QString summary = QStringLiteral("%1 point(s) seront ajoutés à la fin du jeu de mesures n° %2.")
+                              .arg(m_points.points.size())
+                              .arg(m_set);
+        const qsizetype left = m_points.refused.size();
+        if (left == 1)
+            summary += QStringLiteral(" La ligne refusée est laissée de côté.");
+        else if (left > 1)
+            summary += QStringLiteral(" Les %1 lignes refusées sont laissées de côté.").arg(left);
+        ResumeApercu->setText(summary);
+    } else if (m_points.points.isEmpty() && m_points.refused.isEmpty() && m_points.problems.isEmpty()) {
         ResumeApercu->setText(QStringLiteral("Aucune mesure à ajouter."));
-    else
+    } else {
         ResumeApercu->setText(
             QStringLiteral("Rien ne sera enregistré tant que toutes les lignes ne sont pas correctes."));
+    }
 }
 
 PasteDialog::PasteDialog(const QString& text, int set, const std::array<int, 3>& counts, QWidget* parent)
@@ -136,29 +162,36 @@ PasteDialog::PasteDialog(const QString& text, int set, const std::array<int, 3>&
     setPoints(parsePastedPoints(text));
 }
 
-ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, const BenchLogMapping& mapping, int set,
-    const std::array<int, 3>& counts, QWidget* parent)
+ImportDialog::ImportDialog(const QString& fileName, const QString& text,
+    const std::optional<RememberedMapping>& remembered, int set, const std::array<int, 3>& counts, QWidget* parent)
     : MeasuresDialog(QStringLiteral("Importer des mesures"), QStringLiteral("ImporterMesures"), set, counts, parent),
-      m_table(table)
+      m_text(text), m_remembered(remembered)
 {
-    resize(620, 680);
+    resize(620, 700);
     auto* choice = new QWidget(this);
     auto* grid = new QGridLayout(choice);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Fichier : %1").arg(QFileInfo(fileName).fileName()), choice), 0, 0, 1, 6);
+    grid->addWidget(new QLabel(QStringLiteral("Ligne des titres"), choice), 1, 0);
+    LigneTitres = new QComboBox(choice);
+    LigneTitres->setObjectName(QStringLiteral("LigneTitres"));
+    LigneTitres->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    LigneTitres->setMinimumContentsLength(40);
+    LigneTitres->setToolTip(QStringLiteral("La ligne du fichier qui donne les titres des colonnes ; les lignes "
+                                           "au-dessus sont laissées de côté"));
+    for (const auto& [number, line] : benchLogLines(text)) {
+        const QString shown = line.size() > 70 ? line.left(70) + QStringLiteral("…") : line;
+        LigneTitres->addItem(QStringLiteral("%1 : %2").arg(number).arg(shown), number);
+    }
+    grid->addWidget(LigneTitres, 1, 1, 1, 5);
     for (int f = 0; f < kPointFieldCount; ++f) {
         const auto field = PointField(f);
-        const int row = 1 + f % 4;
+        const int row = 2 + f % 4;
         const int column = (f / 4) * 3;
         grid->addWidget(new QLabel(pointHeader(field), choice), row, column);
 
         auto* columnBox = new QComboBox(choice);
         columnBox->setObjectName(QStringLiteral("Colonne") + plainName(field));
-        columnBox->addItem(QStringLiteral("(aucune)"), -1);
-        for (int c = 0; c < table.header.size(); ++c)
-            columnBox->addItem(
-                table.header[c].isEmpty() ? QStringLiteral("colonne %1").arg(c + 1) : table.header[c], c);
-        columnBox->setCurrentIndex(columnBox->findData(mapping.fields[std::size_t(f)].column));
         grid->addWidget(columnBox, row, column + 1);
         columns[std::size_t(f)] = columnBox;
 
@@ -166,8 +199,6 @@ ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, 
         unitBox->setObjectName(QStringLiteral("Unite") + plainName(field));
         unitBox->setEditable(true);
         unitBox->addItems(unitChoices(field));
-        const QString unit = mapping.fields[std::size_t(f)].unit;
-        unitBox->setCurrentText(unit.isEmpty() ? storedUnit(field) : unit);
         unitBox->setEnabled(!isTestField(field));
         grid->addWidget(unitBox, row, column + 2);
         units[std::size_t(f)] = unitBox;
@@ -187,10 +218,39 @@ ImportDialog::ImportDialog(const QString& fileName, const BenchLogTable& table, 
     MoyennePaliers
         = new QCheckBox(QStringLiteral("Moyenne des lignes d'un même palier de couple (au g·cm près)"), choice);
     MoyennePaliers->setObjectName(QStringLiteral("MoyennePaliers"));
-    MoyennePaliers->setChecked(mapping.average);
+    MoyennePaliers->setChecked(remembered && remembered->average);
     connect(MoyennePaliers, &QCheckBox::toggled, this, &ImportDialog::convert);
-    grid->addWidget(MoyennePaliers, 5, 0, 1, 6);
+    grid->addWidget(MoyennePaliers, 6, 0, 1, 6);
     m_layout->insertWidget(0, choice);
+
+    readHeader(0);
+    connect(LigneTitres, &QComboBox::currentIndexChanged, this,
+        [this] { readHeader(LigneTitres->currentData().toInt()); });
+}
+
+// Reads the file again with its titles on that line (0: the line proposed) and proposes the
+// columns and units of its titles.
+void ImportDialog::readHeader(int line)
+{
+    m_table = readBenchLog(m_text, line);
+    const BenchLogMapping mapping
+        = m_remembered ? recallMapping(m_table.header, *m_remembered) : proposeMapping(m_table.header);
+    const QSignalBlocker headerQuiet(LigneTitres);
+    LigneTitres->setCurrentIndex(LigneTitres->findData(m_table.headerLine));
+    for (int f = 0; f < kPointFieldCount; ++f) {
+        QComboBox* columnBox = columns[std::size_t(f)];
+        QComboBox* unitBox = units[std::size_t(f)];
+        const QSignalBlocker columnQuiet(columnBox);
+        const QSignalBlocker unitQuiet(unitBox);
+        columnBox->clear();
+        columnBox->addItem(QStringLiteral("(aucune)"), -1);
+        for (int c = 0; c < m_table.header.size(); ++c)
+            columnBox->addItem(
+                m_table.header[c].isEmpty() ? QStringLiteral("colonne %1").arg(c + 1) : m_table.header[c], c);
+        columnBox->setCurrentIndex(columnBox->findData(mapping.fields[std::size_t(f)].column));
+        const QString unit = mapping.fields[std::size_t(f)].unit;
+        unitBox->setCurrentText(unit.isEmpty() ? storedUnit(PointField(f)) : unit);
+    }
     convert();
 }
 

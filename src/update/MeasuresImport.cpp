@@ -86,7 +86,7 @@ void pasteMeasures(QWidget* parent, DataModule& data, int set, const QString& te
         return;
     }
     PasteDialog dialog(text, set, counts, parent);
-    if (run(dialog) == QDialog::Accepted && dialog.points().acceptable())
+    if (run(dialog) == QDialog::Accepted && dialog.readyToAdd())
         storeNewPoints(data, set, dialog.points().points);
 }
 
@@ -106,17 +106,14 @@ void importMeasures(QWidget* parent, DataModule& data, int set)
         messages().error(QStringLiteral("Impossible de lire le fichier « %1 ».").arg(path));
         return;
     }
-    const BenchLogTable table = readBenchLog(*text);
-    if (table.header.isEmpty()) {
+    ImportDialog dialog(path, *text, lastMapping(), set, counts, parent);
+    if (dialog.table().header.isEmpty()) {
         messages().error(QStringLiteral("Le fichier « %1 » ne contient aucune ligne.").arg(path));
         return;
     }
-    const BenchLogMapping proposed
-        = lastMapping() ? recallMapping(table.header, *lastMapping()) : proposeMapping(table.header);
-    ImportDialog dialog(path, table, proposed, set, counts, parent);
-    if (run(dialog) != QDialog::Accepted || !dialog.points().acceptable())
+    if (run(dialog) != QDialog::Accepted || !dialog.readyToAdd())
         return;
-    lastMapping() = rememberMapping(table.header, dialog.mapping());
+    lastMapping() = rememberMapping(dialog.table().header, dialog.mapping());
     storeNewPoints(data, set, dialog.points().points);
 }
 

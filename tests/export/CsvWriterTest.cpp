@@ -48,6 +48,11 @@ TEST(CsvWriter, ValuesAreWrittenInFullAndTyped)
         {1e-5, "0,00001", "0.00001"},
         {-0.0, "0", "0"},
         {-2.5, "-2,5", "-2.5"},
+        // A figure computed in single precision: the digits of a float, not those of its double.
+        {QVariant(76.74419f), "76,74419", "76.74419"},
+        {QVariant(83.333336f), "83,333336", "83.333336"},
+        {QVariant(-0.0f), "0", "0"},
+        {QVariant(1e-7f), "0,0000001", "0.0000001"},
         {qlonglong(1960), "1960", "1960"},
         {true, "Oui", "Oui"},
         {false, "Non", "Non"},

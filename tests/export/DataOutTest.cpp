@@ -217,7 +217,8 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
             QCOMPARE(records[rec][0], w.cell(rec, "Fabriquant"));
             QCOMPARE(records[rec][1], w.cell(rec, "Servo"));
             QCOMPARE(test::readNumber(records[rec][2], dialect.decimalPoint), w.number(rec, "Prix"));
-            QCOMPARE(test::readNumber(records[rec][10], dialect.decimalPoint), w.number(rec, "Test1"));
+            // A single-precision figure reads back as the same float.
+            QVERIFY(float(test::readNumber(records[rec][10], dialect.decimalPoint)) == float(w.number(rec, "Test1")));
             QCOMPARE(test::readNumber(records[rec][19], dialect.decimalPoint), w.number(rec, "V1"));
         }
         // Giving up in the dialog writes nothing.
@@ -274,7 +275,7 @@ void DataOutTest::comparisonExportHasAColumnPerBasketServo()
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(test::readNumber(records[1][2 + k], u','), w.number(recs[k], "V2"));
         QCOMPARE(test::readNumber(records[2][2 + k], u','), w.number(recs[k], "Couple2"));
-        QCOMPARE(test::readNumber(records[12][2 + k], u','), w.number(recs[k], "Test2"));
+        QVERIFY(float(test::readNumber(records[12][2 + k], u',')) == float(w.number(recs[k], "Test2")));
     }
     QVERIFY2(w.messages.entries.isEmpty(), qPrintable(w.messages.texts().join('\n')));
 }

@@ -14,6 +14,7 @@
 #include "export/CsvWriter.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -56,9 +57,21 @@ struct Oracle {
     }
 };
 
-// A parsed field equals a stored value: numbers exactly, texts as written, null as empty.
+// The figures computed in single precision, written with the digits of a float.
+const QStringList kSingleFields = {"Neutre", "Position1", "Position2", "Position3", "Test1", "Test2"};
+
+// A parsed field equals a stored value: numbers exactly (a single-precision figure as a float, in
+// at most 9 significant digits), texts as written, null as empty.
 void expectSame(const QString& field, const QVariant& stored, QChar decimalPoint, const QString& where)
 {
+    if (kSingleFields.contains(where) && stored.typeId() == QMetaType::Double) {
+        EXPECT_EQ(float(test::readNumber(field, decimalPoint)), float(stored.toDouble())) << where.toStdString();
+        QString digits = field;
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        digits.remove(QRegularExpression(QStringLiteral("^0+")));
+        EXPECT_LE(digits.size(), 9) << where.toStdString() << " " << field.toStdString();
+        return;
+    }
     if (stored.isNull()) {
         EXPECT_EQ(field, QString()) << where.toStdString();
         return;
@@ -144,6 +157,47 @@ TEST(TableExports, ComparisonHasAColumnPerBasketServoAndARowPerFigure)
         EXPECT_TRUE(table.rows[r][4].isNull()); // an Id without a servo: an empty column
     }
     EXPECT_EQ(table.rows[1][1], "gr.cm");
+}
+
+TEST(TableExports, SinglePrecisionFiguresKeepTheDigitsOfAFloat)
+{
+    test::WorkingFolder folder(true, 4);
+    const double figure = double(76.74419f); // 76.74418640136719, as the generators store it
+    int id = 0;
+    {
+        Database db;
+        db.open(folder.path() + "/" + kDatabaseFileName, false);
+        QSqlQuery first = db.exec("SELECT MIN(Id) FROM Donnees_Servos");
+        ASSERT_TRUE(first.next());
+        id = first.value(0).toInt();
+        // Couple1 is no single-precision figure; Test2 typed with more digits than a float holds.
+        db.exec("UPDATE Donnees_Servos SET Test1 = ?, Neutre = ?, Position2 = ?, Couple1 = ?, Test2 = ? WHERE Id = ?",
+            {figure, figure, figure, figure, 76.7441864, id});
+    }
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Consultation);
+    Dataset& list = *data.ADOQueryFiltre;
+    int rec = 1;
+    while (rec <= list.recordCount() && list.rowAt(rec)[list.fieldIndex("Id")].toInt() != id)
+        ++rec;
+    ASSERT_LE(rec, list.recordCount());
+    const QList<QStringList> listed
+        = test::readCsv(csvDocument(servoListTable(list, servoListColumns(), {rec}), test::french()), u';');
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[1][kListFields.indexOf("Test1")], "76,74419");
+    EXPECT_EQ(listed[1][kListFields.indexOf("Test2")], "76,7441864");
+    EXPECT_EQ(listed[1][kListFields.indexOf("Couple1")], "76,74418640136719");
+
+    Basket basket;
+    basket.AddToPanier(ServoId(id), "premier");
+    const QList<QStringList> compared
+        = test::readCsv(csvDocument(comparisonTable(data, basket, 2), test::english()), u',');
+    ASSERT_EQ(compared.size(), 13);
+    EXPECT_EQ(compared[4][0], "Tps de positionement");
+    EXPECT_EQ(compared[4][2], "76.74419");
+    EXPECT_EQ(compared[8][2], "76.74419"); // Précision du neutre
+    EXPECT_EQ(compared[11][2], "76.74419"); // Précision 1°
+    EXPECT_EQ(compared[12][2], "76.7441864");
 }
 
 TEST(TableExports, MeasurementPointsOfTheThreeSetsInOrderOfEntry)

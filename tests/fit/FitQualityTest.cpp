@@ -113,6 +113,21 @@ TEST(FitQuality, DeflectionPoolsTheSetsAsTheFitDoes)
     EXPECT_EQ(quality.largestOrigin.row, 3);
 }
 
+TEST(FitQuality, ACurveNotFittedYetHasNoFigure)
+{
+    test::LocaleScope locale(test::french());
+    // Points pasted into a new servo: nothing fitted, only the current line of set 1 since.
+    const MeasurementSet set = benchSet(10, 250, 6);
+    const CurrentFit fit = currentFit(set, 1);
+    Servo servo{{{"aCouple1", fit.aCouple}, {"bCouple1", fit.bCouple}, {"Couple1", 3000}}};
+    const ServoFitQuality quality = servoFitQuality({set, set, {}}, servo.number());
+    EXPECT_EQ(setQualitySummary(quality, 1).section(QStringLiteral(" · "), 1), "vitesse — · flèche —");
+    EXPECT_TRUE(setQualitySummary(quality, 1).startsWith("conso R² 0,9")); // its warning stays
+    EXPECT_EQ(setQualitySummary(quality, 2), "conso — · vitesse —");
+    EXPECT_EQ(setQualitySummary(quality, 3), "conso aucun point · vitesse aucun point");
+    EXPECT_EQ(qualityText(quality.speed[1]), "Pas encore ajustée (10 points mesurés).");
+}
+
 TEST(VerifPlotQuality, AnOutlierBeyondTheLimitsGrowsTheAxesAndIsFlagged)
 {
     test::LocaleScope locale(test::french());

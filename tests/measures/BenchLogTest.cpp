@@ -160,3 +160,53 @@ TEST(BenchLog, TheLastMappingIsRecalledByColumnTitles)
     EXPECT_EQ(recalled[PointField::Vitesse].column, 0);
     EXPECT_TRUE(recalled.average);
 }
+
+TEST(BenchLog, PreambleAndCommentLinesAreLeftOut)
+{
+    test::LocaleScope locale(test::french());
+    const QString text = QStringLiteral("# Banc servo v2.3 - relevé du 12/03/2026\n"
+                                        "Servo : HS-5645, alimentation 6 V\n"
+                                        "; opérateur ; J. Martin\n"
+                                        "\n"
+                                        "Couple (kg.cm),Vitesse (s/60°),Courant (A)\n"
+                                        "1,0.15,0.4\n"
+                                        "// pause de 10 s\n"
+                                        "# palier suivant\n"
+                                        "2,0.17,0.8\n");
+    const BenchLogTable table = readBenchLog(text);
+    EXPECT_EQ(table.header, (QStringList{"Couple (kg.cm)", "Vitesse (s/60°)", "Courant (A)"}));
+    EXPECT_EQ(table.headerLine, 5);
+    EXPECT_EQ(table.rows, (QList<QStringList>{{"1", "0.15", "0.4"}, {"2", "0.17", "0.8"}}));
+    EXPECT_EQ(table.lines, (QList<int>{6, 9}));
+    const NewPoints points = convertBenchLog(table, proposeMapping(table.header));
+    ASSERT_TRUE(points.acceptable()) << points.refused.value(0).reason.toStdString();
+    EXPECT_DOUBLE_EQ(value(points.points[1], PointField::Couple), 2000.0);
+    EXPECT_DOUBLE_EQ(value(points.points[1], PointField::Conso), 800.0);
+
+    // The header the user picks instead: line 2, the lines after it read with its separator.
+    const BenchLogTable picked = readBenchLog(text, 2);
+    EXPECT_EQ(picked.headerLine, 2);
+    EXPECT_EQ(picked.header, (QStringList{"Servo : HS-5645", "alimentation 6 V"}));
+    EXPECT_EQ(picked.lines, (QList<int>{5, 6, 9}));
+    EXPECT_EQ(readBenchLog(text, 4).headerLine, 5); // a blank line is no header
+    const QList<std::pair<int, QString>> choices = benchLogLines(text, 3);
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_EQ(choices[2].first, 3);
+    EXPECT_EQ(choices[2].second, QStringLiteral("; opérateur ; J. Martin"));
+}
+
+TEST(BenchLog, ASemicolonStartsARowWhereItSeparatesTheFields)
+{
+    // A row whose first cell is empty is a row; a title line naming no field is preamble.
+    const BenchLogTable table = readBenchLog(QStringLiteral("Relevé;banc 2\n"
+                                                            "Temps;Couple;Courant\n"
+                                                            ";100;200\n"
+                                                            "# fin\n"));
+    EXPECT_EQ(table.header, (QStringList{"Temps", "Couple", "Courant"}));
+    EXPECT_EQ(table.rows, (QList<QStringList>{{"", "100", "200"}}));
+    // Nothing names a field: the first line that is not a comment is the header, as before.
+    const BenchLogTable plain = readBenchLog(QStringLiteral("# export\na\tb\n1\t2\n"));
+    EXPECT_EQ(plain.header, (QStringList{"a", "b"}));
+    EXPECT_EQ(plain.rows.size(), 1);
+    EXPECT_TRUE(readBenchLog(QStringLiteral("# seulement\n; des remarques\n")).header.isEmpty());
+}

@@ -268,6 +268,69 @@ private slots:
         setBenchLogChooser({});
     }
 
+    void benchLogPreambleIsSkippedAndRefusedLinesMayBeLeftOut()
+    {
+        EditFixture f;
+        f.press(f.update->DBNavigator1, Navigator::Insert);
+        f.typeField("DBEditServo", "Banc B-2");
+        f.typeField("DBEditV1", "6");
+        f.press(f.update->DBNavigator1, Navigator::Post);
+        f.press(f.update->DBNavigator1, Navigator::Edit);
+        // The bench program's preamble, then 40 rows; the current probe failed on the 17th.
+        QByteArray log = "# Banc servo v2.3 - relev\xC3\xA9 du 12/03/2026 14:02\n"
+                         "# servo : Banc B-2 ; alimentation 6 V\n"
+                         "Palier;Couple (kg.cm);Vitesse (s/60\xC2\xB0);Courant (mA)\n";
+        for (int i = 1; i <= 40; ++i)
+            log += QStringLiteral("%1;%2;0,%3;%4\n").arg(i).arg(i * 0.1, 0, 'f', 1).arg(150 + i).arg(i == 17 ? "ERR" : QString::number(300 + 10 * i)).toUtf8();
+        const QString path = f.folder.file("releve.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+        file.close();
+        setBenchLogChooser([path](QWidget*) { return path; });
+
+        DialogDriver driver;
+        driver.act = [](MeasuresDialog& dialog) {
+            auto* header = dialog.findChild<QComboBox*>("LigneTitres");
+            QVERIFY(header);
+            QCOMPARE(header->currentText(), QStringLiteral("3 : Palier;Couple (kg.cm);Vitesse (s/60°);Courant (mA)"));
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneCouple")->currentText(), QStringLiteral("Couple (kg.cm)"));
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneConso")->currentText(), QStringLiteral("Courant (mA)"));
+            QCOMPARE(dialog.PointsCompris->rowCount(), 39);
+            QCOMPARE(dialog.LignesRefusees->count(), 1);
+            QCOMPARE(dialog.LignesRefusees->item(0)->text(),
+                QStringLiteral("Ligne 20, colonne « Courant (mA) » : « ERR » n'est pas un nombre."));
+            QPushButton* add = dialog.Boutons->button(QDialogButtonBox::Ok);
+            QVERIFY(!add->isEnabled());
+            QVERIFY(dialog.LaisserRefusees->isVisibleTo(&dialog));
+            QCOMPARE(dialog.LaisserRefusees->text(), QStringLiteral("Laisser de côté les lignes refusées (1)"));
+
+            // The user may take another line as the header: the first, a comment, names nothing.
+            header->setCurrentIndex(0);
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneCouple")->currentText(), QStringLiteral("(aucune)"));
+            QVERIFY(!add->isEnabled());
+            header->setCurrentIndex(2);
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneCouple")->currentText(), QStringLiteral("Couple (kg.cm)"));
+
+            dialog.LaisserRefusees->setChecked(true);
+            QVERIFY(add->isEnabled());
+            QCOMPARE(dialog.LignesRefusees->count(), 1); // still listed with its reason
+            QCOMPARE(dialog.ResumeApercu->text(), QStringLiteral("39 point(s) seront ajoutés à la fin du jeu de mesures "
+                                                                 "n° 1. La ligne refusée est laissée de côté."));
+            dialog.show();
+            EditFixture::saveShot(&dialog, "import-refused-lines.png");
+        };
+        f.update->PolynomesMenu1->setTargetSet(1);
+        f.update->PolynomesMenu1->findChild<QAction*>("Importerdesmesures1")->trigger();
+        setBenchLogChooser({});
+        QCOMPARE(driver.runs, 1);
+        QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+        const QStringList stored = storedRows(f, 1);
+        QCOMPARE(stored.size(), 39);
+        QCOMPARE(stored[15], QStringLiteral("1600 0.166 460 "));
+        QCOMPARE(stored[16], QStringLiteral("1800 0.168 480 "));
+    }
+
     void outlierIsDrawnFlaggedAndSelectsItsRow()
     {
         EditFixture f;
