@@ -8,7 +8,7 @@ DATABASE := $(DEMO_DIR)/Tests Servos v31.mdb
 # A build folder configured earlier keeps its generator; a new one uses Ninja.
 GENERATOR := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: run test test-sanitizers build deps clean
+.PHONY: run test test-sanitizers fuzz build deps clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,5 +43,26 @@ test-sanitizers: deps
 	  LSAN_OPTIONS="suppressions=$(abspath .ci/lsan.supp):print_suppressions=0" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets (fuzz/), built with clang in their own folder and each run for
+# FUZZ_SECONDS from its seeds; what a run finds is kept in build-fuzz/corpus/<target>, and a
+# crash or a broken invariant stops with the input that caused it (build-fuzz/crash-*). Leaks are
+# the sanitizer build's business: Qt's own allocations would stop every run here.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS := filter_text filter_file bench_log paste server_address
+FUZZ_GENERATOR := $(if $(wildcard $(FUZZ_BUILD_DIR)/CMakeCache.txt),,-G Ninja)
+
+fuzz: deps
+	@cmake -S fuzz -B $(FUZZ_BUILD_DIR) $(FUZZ_GENERATOR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p "$(FUZZ_BUILD_DIR)/corpus/$$target"; \
+	  log="$(FUZZ_BUILD_DIR)/fuzz-$$target.log"; \
+	  ( cd "$(FUZZ_BUILD_DIR)" && ASAN_OPTIONS=detect_leaks=0 "./$${target}_fuzz" -max_total_time=$(FUZZ_SECONDS) \
+	    -print_final_stats=1 "corpus/$$target" "$(abspath fuzz/corpus)/$$target" ) >"$$log" 2>&1 \
+	    || { tail -n 40 "$$log"; echo "fuzz: $$target failed (see $$log)"; exit 1; }; \
+	  echo "fuzz: $$target, $(FUZZ_SECONDS) s, $$(grep -o 'number_of_executed_units: *[0-9]*' "$$log" | grep -o '[0-9]*$$') inputs"; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZER_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZER_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressDialog>
@@ -308,15 +309,27 @@ QString MainWindow::databaseToOpen(bool update)
         return path;
     if (update && !messages().ask(convert::conversionQuestion()))
         throw DatabaseError(convert::notConvertedMessage());
+    constexpr int kShowAfterMs = 500;
     QProgressDialog dialog(this);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setCancelButtonText(QStringLiteral("Annuler"));
     dialog.setAutoReset(false);
-    dialog.setMinimumDuration(500);
-    const auto progress = [&dialog](const QString& table, qint64 done, qint64 total) {
+    dialog.setMinimumDuration(kShowAfterMs);
+    QElapsedTimer running;
+    running.start();
+    // The converter is followed in a loop that holds the event loop, and the dialog shows and
+    // handles its clicks by itself only when the value moves: a converter stuck on a slow shared
+    // folder would leave no dialog and no Annuler. So the dialog is shown and its events handled
+    // here, on every pass, whatever the converter printed.
+    const auto progress = [&dialog, &running](const QString& table, qint64 done, qint64 total) {
         dialog.setLabelText(convert::conversionLabel(table, done, total));
         dialog.setMaximum(int(std::min<qint64>(std::max<qint64>(total, 1), INT_MAX)));
         dialog.setValue(int(std::min<qint64>(done, dialog.maximum())));
+        if (!dialog.isVisible() && running.elapsed() >= kShowAfterMs)
+            dialog.show();
+        // Until the dialog shields the window, clicks must not reach a window whose data is closed.
+        QCoreApplication::processEvents(
+            dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         return !dialog.wasCanceled();
     };
     if (update) {

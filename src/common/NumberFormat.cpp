@@ -2,12 +2,22 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace kestrova {
 
 qint64 roundHalfEven(double value)
 {
-    return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: to nearest, ties to even
+    // Converting NaN or a value beyond qint64 would be undefined; a bench log can hold either.
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // default rounding mode: to nearest, ties to even
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (rounded >= kTwoToThe63)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -kTwoToThe63)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(rounded);
 }
 
 namespace {

@@ -11,7 +11,8 @@
 
 namespace kestrova {
 
-// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4); beyond qint64 the nearest
+// bound, NaN 0.
 qint64 roundHalfEven(double value);
 
 // Formats a number with a display pattern: "0" a digit always written, "#" a digit written

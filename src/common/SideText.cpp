@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -28,22 +30,20 @@ QString decodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
-// Where to cut bytes read up to a limit: after the last line end, else before a UTF-8
-// sequence that the limit split.
-qsizetype cutPoint(const QByteArray& bytes)
+bool isLineEnd(char byte)
 {
-    const qsizetype lineEnd = bytes.lastIndexOf('\n');
-    if (lineEnd >= 0)
-        return lineEnd + 1;
-    const qsizetype end = bytes.size();
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, end); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[end - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue; // inside a sequence: look for its lead byte
-        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return length > back ? end - back : end;
-    }
-    return end;
+    return byte == '\n' || byte == '\r';
+}
+
+// Where to cut the bytes read up to a limit, next being the first byte past it: after the last
+// line end of any kind (LF, CR LF, CR alone), so that a line the limit splits is left out whole:
+// "1016;0,123456" must never be read as "1016;0,12". Nothing when not even the first line fits.
+qsizetype cutPoint(const QByteArray& bytes, char next)
+{
+    if (isLineEnd(next))
+        return bytes.size();
+    const auto lastEnd = std::find_if(bytes.crbegin(), bytes.crend(), isLineEnd);
+    return bytes.crend() - lastEnd;
 }
 
 } // namespace
@@ -90,8 +90,9 @@ std::optional<QString> readSideFile(const QString& path, qint64 maxBytes)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     if (bytes.size() > maxBytes) {
+        const char next = bytes[maxBytes];
         bytes.truncate(maxBytes);
-        bytes.truncate(cutPoint(bytes));
+        bytes.truncate(cutPoint(bytes, next));
         const QString limit = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 Mo").arg(maxBytes / (1024 * 1024))
                                                             : QStringLiteral("%1 Ko").arg(maxBytes / 1024);
         messages().information(QStringLiteral("Le fichier %1 dépasse la taille lue (%2) : la suite est ignorée.")

@@ -17,8 +17,9 @@ inline constexpr qint64 kFilterFileLimit = 64 * 1024;
 inline constexpr qint64 kSideTextLimit = 1024 * 1024;
 
 // Reads and decodes a side file, at most maxBytes of it; nothing when it cannot be opened or
-// read. A longer file is cut at its last line end within the limit (else between two
-// characters) and the user is told, so a huge file costs no more than the limit.
+// read. A longer file is cut after its last line end (LF, CR LF or CR) within the limit, so that
+// no line is ever read in part (a first line longer than the limit leaves an empty text), and
+// the user is told; a huge file costs no more than the limit.
 std::optional<QString> readSideFile(const QString& path, qint64 maxBytes = kSideTextLimit);
 
 // Splits a text into lines at CR LF, LF or CR; a final line end adds no line.

@@ -51,11 +51,13 @@ BackgroundQuickCheck::~BackgroundQuickCheck()
         m_worker.join();
 }
 
-void BackgroundQuickCheck::finish()
+QStringList BackgroundQuickCheck::finish()
 {
     if (m_worker.joinable())
         m_worker.join();
     tell();
+    const std::lock_guard lock(m_mutex);
+    return m_problems.value_or(QStringList());
 }
 
 void BackgroundQuickCheck::tell()

@@ -22,8 +22,9 @@ public:
     explicit BackgroundQuickCheck(const QString& databasePath, QObject* parent = nullptr);
     ~BackgroundQuickCheck() override;
 
-    // Waits for the end of the check and tells its finding now, if not already told.
-    void finish();
+    // Waits for the end of the check and tells its finding now, if not already told; returns it
+    // (empty when the file is sound or could not be checked).
+    QStringList finish();
 
 Q_SIGNALS:
     // Once, after the finding was told; empty when the file is sound or could not be checked.

@@ -155,12 +155,13 @@ void DataModule::openServer(const QString& serverUrl, Mode mode)
 void DataModule::openWith(const std::function<void()>& connect, Mode mode, const QString& path)
 {
     m_quickCheck.reset();
+    m_fileProblems.clear();
     ADOConnectionServos->close();
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
     connect();
     checkSchema(*ADOConnectionServos);
-    checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
+    m_fileProblems = checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     useEngine(ADOConnectionServos->engine());
     ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
     const QList<Dataset*> datasets = {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant,
@@ -185,15 +186,15 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
 void DataModule::closeAll()
 {
     m_quickCheck.reset();
+    m_fileProblems.clear();
     ADOConnectionServos->close();
     for (Dataset* dataset : {ADOQueryFiltre, ADOTableV1, ADOTableV2, ADOTableV3, ADOQueryCompar})
         dataset->close();
 }
 
-void DataModule::finishChecks()
+QStringList DataModule::finishChecks()
 {
-    if (m_quickCheck)
-        m_quickCheck->finish();
+    return m_quickCheck ? m_quickCheck->finish() : m_fileProblems;
 }
 
 void DataModule::readAheadAroundCurrent()

@@ -39,8 +39,9 @@ public:
     // Closes the connection, then the servo list, the three measurement lists and the comparison query.
     void closeAll();
     // In consultation the file's integrity is checked in the background after the opening: waits
-    // for that check and tells its finding now (a program about to end, tests).
-    void finishChecks();
+    // for that check and tells its finding now (a program about to end, tests). Returns what the
+    // file's check found wrong in either mode; empty when the file is sound (or on a server).
+    QStringList finishChecks();
 
     // The measurement list of set n (1..3).
     Dataset& measurementList(int n);
@@ -86,6 +87,7 @@ private:
 
     std::unique_ptr<DetailLink> m_links[3];
     std::unique_ptr<BackgroundQuickCheck> m_quickCheck;
+    QStringList m_fileProblems; // found by the check at the opening (update mode)
 };
 
 } // namespace kestrova

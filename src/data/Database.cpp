@@ -141,6 +141,8 @@ void Database::open(const QString& path, bool readOnly)
                                 .arg(info.fileName()));
     m_readOnly = readOnly;
     m_writeRefusal.clear();
+    // A read/write connection replays a journal by itself: both modes look at it first.
+    refuseForeignJournal(path);
     if (readOnly)
         recoverInterruptedSave(path);
     openWith(path,
@@ -380,7 +382,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
     return query;
 }
 
-void Database::transaction(const std::function<void()>& work)
+Database::Outcome Database::transaction(const std::function<void()>& work, const std::function<bool()>& committedCheck)
 {
     if (!m_writeRefusal.isEmpty())
         throw DatabaseError(m_writeRefusal);
@@ -399,9 +401,6 @@ void Database::transaction(const std::function<void()>& work)
     m_inTransaction = true;
     try {
         work();
-        m_inTransaction = false;
-        if (!control.exec(QStringLiteral("COMMIT")))
-            fail(QStringLiteral("enregistrement"), control.lastError());
     } catch (const DatabaseError& error) {
         m_inTransaction = false;
         if (!control.exec(QStringLiteral("ROLLBACK")) && checkLost())
@@ -412,6 +411,21 @@ void Database::transaction(const std::function<void()>& work)
         control.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+    m_inTransaction = false;
+    if (m_beforeCommit)
+        m_beforeCommit();
+    if (control.exec(QStringLiteral("COMMIT")))
+        return Outcome::Committed;
+    const QSqlError error = control.lastError();
+    if (checkLost()) {
+        if (!committedCheck)
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(error))));
+        // The server may have committed before the connection dropped: only the data can tell.
+        reopenIfLost();
+        return committedCheck() ? Outcome::LostThenFoundCommitted : Outcome::LostThenFoundNotCommitted;
+    }
+    control.exec(QStringLiteral("ROLLBACK")); // SQLite keeps the transaction of a refused COMMIT open
+    fail(QStringLiteral("enregistrement"), error);
 }
 
 QString Database::quote(const QString& identifier)

@@ -44,8 +44,20 @@ public:
 
     // Runs one statement with bound values; throws DatabaseError.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
-    // Runs work inside a write transaction, rolled back when it throws.
-    void transaction(const std::function<void()>& work);
+    // How a transaction ended when it did not throw.
+    enum class Outcome {
+        Committed,
+        // The server connection was lost during the COMMIT; once connected again, the check
+        // found the work in the database (committed) or not (not committed).
+        LostThenFoundCommitted,
+        LostThenFoundNotCommitted,
+    };
+    // Runs work inside a write transaction, rolled back when it throws. On a server, a connection
+    // lost during the COMMIT leaves the outcome unknown: with committedCheck, the connection is
+    // opened again and committedCheck reads whether the work is in the database.
+    Outcome transaction(const std::function<void()>& work, const std::function<bool()>& committedCheck = {});
+    // Tests: runs just before each COMMIT of a transaction (to cut the connection at that moment).
+    void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
     // Every later transaction is refused with this French reason, until the next opening (a
     // damaged database is not written to).
     void refuseWrites(const QString& reason) { m_writeRefusal = reason; }
@@ -87,6 +99,7 @@ private:
     bool m_lost = false;
     bool m_inTransaction = false;
     QString m_writeRefusal;
+    std::function<void()> m_beforeCommit;
     // The reusable statements, oldest first.
     std::vector<std::pair<QString, std::unique_ptr<SqliteStatement>>> m_statements;
     std::unique_ptr<ReadAhead> m_readAhead;

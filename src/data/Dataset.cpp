@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/Errors.h"
+#include "common/Messages.h"
 #include "common/NumberFormat.h"
 #include "common/TypedText.h"
 #include "data/Database.h"
@@ -30,6 +31,29 @@ bool sameValue(const QVariant& a, const QVariant& b)
 QString capitalized(const QString& text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+// "le servo" for "ce servo", "l'enregistrement" for "cet enregistrement".
+QString definite(const QString& recordName)
+{
+    if (recordName.startsWith(QLatin1String("cet ")))
+        return QStringLiteral("l'") + recordName.mid(4);
+    if (recordName.startsWith(QLatin1String("cette ")))
+        return QStringLiteral("la ") + recordName.mid(6);
+    if (recordName.startsWith(QLatin1String("ce ")))
+        return QStringLiteral("le ") + recordName.mid(3);
+    return recordName;
+}
+
+const QString kLostDuringSave = QStringLiteral("La connexion au serveur a été perdue pendant l'enregistrement ; ");
+
+// A save whose COMMIT the server may not have received is refused when the check after
+// connecting again did not find it: the typed values stay in the buffer.
+void refuseUnlessCommitted(Database::Outcome outcome, const QString& recordName)
+{
+    if (outcome == Database::Outcome::LostThenFoundNotCommitted)
+        throw DatabaseError(kLostDuringSave
+            + QStringLiteral("%1 n'a pas été enregistré : vos valeurs sont toujours là.").arg(definite(recordName)));
 }
 
 // An UPDATE or DELETE aims at one row by its key: changing none (a row without key) or several
@@ -694,6 +718,7 @@ void Dataset::post()
     if (m_writeTable.isEmpty())
         throw DatabaseError(QStringLiteral("%1 ne peut pas être modifié.").arg(name()));
     const int keyIndex = m_hiddenKey ? -1 : fieldIndex(m_keyColumn);
+    Database::Outcome outcome = Database::Outcome::Committed;
     if (m_state == State::Edit) {
         if (m_modified) {
             const int snap = snapshotIndex();
@@ -709,12 +734,20 @@ void Dataset::post()
                 = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                       .arg(Database::quote(m_writeTable), assignments.join(", "), Database::quote(m_keyColumn));
             std::optional<Row> stored;
-            m_database->transaction([&] {
-                if (key.isNull())
-                    throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
-                refuseUnlessUnchanged(key, m_rows[snap]);
-                stored = updateStoredRow(sql, values, key);
-            });
+            outcome = m_database->transaction(
+                [&] {
+                    if (key.isNull())
+                        throw damagedKeyError(0, m_writeTable, m_keyColumn, key);
+                    refuseUnlessUnchanged(key, m_rows[snap]);
+                    stored = updateStoredRow(sql, values, key);
+                },
+                // The row was locked from the check to the COMMIT: rolled back, it is still as read.
+                [&] {
+                    const bool changed = storedRowState(key, m_rows[snap]) == RowState::Changed;
+                    stored = readStoredRow(key);
+                    return changed;
+                });
+            refuseUnlessCommitted(outcome, m_recordName);
             // The snapshot takes the row as the database now holds it, so that the next save
             // compares with exactly that.
             m_rows[snap] = stored ? *stored : m_buffer;
@@ -737,19 +770,26 @@ void Dataset::post()
                   .arg(Database::quote(m_writeTable), columns.join(", "), marks.join(", "));
         QVariant key;
         std::optional<Row> stored;
-        m_database->transaction([&] {
-            // A server gives the new key and the row as written in the same round trip.
-            const QString returning
-                = QStringLiteral(" RETURNING %1, %2").arg(Database::quote(m_keyColumn), selectedColumns());
-            if (const auto rows = m_database->serverRows(sql + returning, values)) {
-                rows->next();
-                key = rows->value(0);
-                stored = rowOf(*rows, 1);
-                return;
-            }
-            key = m_database->exec(sql, values).lastInsertId();
-            stored = readStoredRow(key);
-        });
+        outcome = m_database->transaction(
+            [&] {
+                // A server gives the new key and the row as written in the same round trip.
+                const QString returning
+                    = QStringLiteral(" RETURNING %1, %2").arg(Database::quote(m_keyColumn), selectedColumns());
+                if (const auto rows = m_database->serverRows(sql + returning, values)) {
+                    rows->next();
+                    key = rows->value(0);
+                    stored = rowOf(*rows, 1);
+                    return;
+                }
+                key = m_database->exec(sql, values).lastInsertId();
+                stored = readStoredRow(key);
+            },
+            // A server never gives a key twice: a row under it is this one.
+            [&] {
+                stored = readStoredRow(key);
+                return stored.has_value();
+            });
+        refuseUnlessCommitted(outcome, m_recordName);
         if (keyIndex >= 0)
             m_buffer[keyIndex] = key.toLongLong();
         m_rows.append(stored ? *stored : m_buffer);
@@ -760,6 +800,8 @@ void Dataset::post()
         ++m_generation;
     }
     leaveEditing();
+    if (outcome == Database::Outcome::LostThenFoundCommitted)
+        messages().information(kLostDuringSave + QStringLiteral("%1 a bien été enregistré.").arg(definite(m_recordName)));
 }
 
 void Dataset::cancel()

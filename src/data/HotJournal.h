@@ -11,6 +11,13 @@ namespace kestrova {
 // The journal SQLite keeps beside the database while a save is under way.
 QString journalPath(const QString& databasePath);
 
+// Refuses a journal that cannot be this database's own: SQLite would replay it into the file
+// and damage it (a journal copied beside another database of the same name). Its header names
+// the page size and the number of pages the database had when the save began; a page size
+// other than the file's, or more pages than the file holds, is another database's. Throws
+// DatabaseError naming both files, which are left as they are.
+void refuseForeignJournal(const QString& databasePath);
+
 // Rolls back the journal of an interrupted save, when one is there. Throws DatabaseError naming
 // the cause and the remedy when it cannot (folder or file not writable).
 void recoverInterruptedSave(const QString& databasePath);

@@ -135,19 +135,23 @@ ServerAddress ServerAddress::parse(const QString& url)
 
 QString ServerAddress::displayText() const
 {
-    auto encoded = [](const QString& text) { return QString::fromUtf8(QUrl::toPercentEncoding(text)); };
+    // Every part escaped but for the characters its place allows: a host given through "?host="
+    // ("serveur/autre#", "x@y") must not read as another server, user or database.
+    auto encoded = [](const QString& text, const QByteArray& kept = {}) {
+        return QString::fromUtf8(QUrl::toPercentEncoding(text, kept));
+    };
     QString text = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         text += encoded(user) + u'@';
     const bool socket = host.startsWith(u'/');
     if (!socket)
-        text += host.contains(u':') ? u'[' + host + u']' : host;
+        text += host.contains(u':') ? u'[' + encoded(host, ":") + u']' : encoded(host);
     if (!socket && port > 0)
         text += u':' + QString::number(port);
     text += u'/' + encoded(databaseName);
     QStringList query;
     if (socket) {
-        query.append(QStringLiteral("host=") + host);
+        query.append(QStringLiteral("host=") + encoded(host, "/"));
         if (port > 0)
             query.append(QStringLiteral("port=") + QString::number(port));
     }

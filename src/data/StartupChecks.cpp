@@ -50,7 +50,7 @@ bool databaseIsWritable(const QString& databasePath)
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 
-void checkDatabaseHealth(Database& database, const QString& databasePath, bool updateMode)
+QStringList checkDatabaseHealth(Database& database, const QString& databasePath, bool updateMode)
 {
     const QStringList duplicates = duplicateServoIds(database);
     if (!duplicates.isEmpty()) {
@@ -70,10 +70,10 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
     }
     // The file checks are SQLite's; a server keeps its own storage sound.
     if (database.handle().driverName() != QLatin1String("QSQLITE"))
-        return;
+        return {};
     // Consultation checks the file in the background (BackgroundQuickCheck).
     if (!updateMode)
-        return;
+        return {};
     const QStringList problems = quickCheckProblems(database);
     if (!problems.isEmpty()) {
         const QString found = problems.join(QStringLiteral(" ; "));
@@ -84,7 +84,7 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
                 .arg(found, kRepairAdvice));
         database.refuseWrites(QStringLiteral("Enregistrement refusé : la base de données est endommagée (%1) ; %2.")
                                   .arg(found, kRepairAdvice));
-        return;
+        return problems;
     }
     if (!databaseIsWritable(databasePath)) {
         const QString name = QFileInfo(databasePath).fileName();
@@ -98,6 +98,7 @@ void checkDatabaseHealth(Database& database, const QString& databasePath, bool u
                            "(fichier ou dossier).")
                 .arg(name));
     }
+    return {};
 }
 
 } // namespace kestrova

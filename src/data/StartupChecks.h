@@ -22,7 +22,8 @@ QString damagedDatabaseWarning(const QStringList& problems);
 bool databaseIsWritable(const QString& databasePath);
 
 // Runs the checks of the mode, tells what they find and, in update mode, refuses writes into a
-// damaged or read-only database.
-void checkDatabaseHealth(Database& database, const QString& databasePath, bool updateMode);
+// damaged or read-only database. Returns what the quick check of the file found (update mode;
+// consultation checks the file in the background).
+QStringList checkDatabaseHealth(Database& database, const QString& databasePath, bool updateMode);
 
 } // namespace kestrova

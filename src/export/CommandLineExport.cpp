@@ -1,5 +1,6 @@
 #include "export/CommandLineExport.h"
 
+#include "app/ProgramMode.h"
 #include "app/ServoListColumns.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
@@ -54,6 +55,7 @@ std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& argumen
         || arguments[option + 1].startsWith(QLatin1String("--")))
         throw AppError(QStringLiteral("Option --export-csv : indiquez le fichier à écrire."));
     request.file = arguments[option + 1];
+    request.serverUrl = serverBase(arguments);
     const qsizetype filter = arguments.indexOf(QStringLiteral("--filtre"));
     if (filter >= 0) {
         bool ok = false;
@@ -71,8 +73,13 @@ std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& argumen
 void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportRequest& request)
 {
     DataModule data;
-    data.openAll(folder, updateMode ? DataModule::Mode::Update : DataModule::Mode::Consultation);
-    data.finishChecks(); // a damaged file is said before the list is written
+    data.openAll(
+        folder, updateMode ? DataModule::Mode::Update : DataModule::Mode::Consultation, request.serverUrl);
+    // A script must not take the list of a damaged file for the whole list.
+    if (const QStringList problems = data.finishChecks(); !problems.isEmpty())
+        throw DatabaseError(QStringLiteral("Liste non exportée : la base de données est endommagée (vérification "
+                                           "d'intégrité : %1) ; la liste pourrait être incomplète.")
+                                .arg(problems.join(QStringLiteral(" ; "))));
     const std::optional<FilterTable> table = loadFilterTable(QDir(folder).filePath(QStringLiteral("Filtres.txt")));
     if (table) {
         if (request.filter > table->Nb_Filtres)

@@ -11,18 +11,20 @@ namespace kestrova {
 
 struct CsvExportRequest {
     QString file;
+    QString serverUrl; // the server database the window would open; empty for the folder's file
     int filter = 1;
     bool filterGiven = false;
 };
 
 // The request the arguments hold (program name first), nothing without --export-csv; throws
-// AppError with a French text when the option lacks its file or the filter is not a number.
+// AppError with a French text when the option lacks its file or the filter is not a number. The
+// database is the window's: --base, else KESTROVA_BASE, else the folder's file.
 std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& arguments);
 
-// Opens the database of the folder for the mode, applies the filter as the window would and
+// Opens the database of the request (the folder's file or the server) for the mode, applies the filter as the window would and
 // writes the list's rows in order with the columns the mode's list shows. Throws AppError with a
-// French text when the database, the filter or the file fails; an unknown or refused filter is
-// an error, never a silently unfiltered list.
+// French text when the database, the filter or the file fails (a damaged file too); an unknown or
+// refused filter is an error, never a silently unfiltered list.
 void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportRequest& request);
 
 } // namespace kestrova

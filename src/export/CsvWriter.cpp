@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -23,12 +24,19 @@ QString dateText(const QDateTime& moment)
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A spreadsheet takes a text for a formula by its first character, and some skip blanks
+// (spaces, tabs, line breaks) before it; a leading tab or carriage return starts formulas in
+// others.
 QString guardedText(const QString& text)
 {
     static const QString formulaStarts = QStringLiteral("=+-@");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()))
-        return QLatin1Char('\'') + text;
-    return text;
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const auto firstVisible = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+    const bool formula = formulaStarts.contains(first) || first == u'\t' || first == u'\r'
+        || (firstVisible != text.cend() && formulaStarts.contains(*firstVisible));
+    return formula ? QLatin1Char('\'') + text : text;
 }
 
 QString joinedLine(const QVariantList& values, QChar separator, QChar decimalPoint)

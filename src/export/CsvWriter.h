@@ -22,7 +22,8 @@ CsvDialect csvDialect(const QLocale& locale = QLocale());
 // One value as a spreadsheet reads it, before quoting: an empty text for null, a number without
 // grouping and in full (shortest exact form; a float with the digits of a float), yes/no as "Oui"/"Non", a date as yyyy-MM-dd (with
 // its time only when it is not midnight). A text that a spreadsheet would take for a formula
-// (starting with =, +, -, @) gets a leading apostrophe, so that opening the file runs nothing.
+// (starting with =, +, -, @, a tab or a carriage return, or with =, +, -, @ after blanks) gets a
+// leading apostrophe, so that opening the file runs nothing.
 QString exportValueText(const QVariant& value, QChar decimalPoint);
 
 // The field between double quotes, inner quotes doubled, when it holds the separator, a quote

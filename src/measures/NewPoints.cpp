@@ -7,7 +7,6 @@
 namespace kestrova {
 namespace {
 
-constexpr int kMaxPoints = 45;
 
 int pooledDeflectionPoints(const std::array<int, 3>& counts)
 {

@@ -52,6 +52,9 @@ struct NewPoints {
     }
 };
 
+// The points a set may hold.
+inline constexpr int kMaxPoints = 45;
+
 // Why adding `added` points to set n (1..3), whose lists hold `counts` rows now, would exceed
 // what a set (45 points) or the pooled deflection fit (set 1, and sets 2 and 3 from their second
 // point: 45 points) may hold; empty when it fits.

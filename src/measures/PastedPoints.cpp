@@ -11,11 +11,43 @@ bool holdsNumber(const QStringList& fields)
     return std::any_of(fields.begin(), fields.end(), [&](const QString& field) { return parseNumber(field, unused); });
 }
 
+int nonBlankLines(const QString& text)
+{
+    int lines = 0;
+    bool blank = true;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r') {
+            lines += blank ? 0 : 1;
+            blank = true;
+        } else if (!c.isSpace()) {
+            blank = false;
+        }
+    }
+    return lines + (blank ? 0 : 1);
+}
+
 } // namespace
+
+QString pastedTextProblem(const QString& text)
+{
+    const QString advice = QStringLiteral(
+        "trois jeux de mesures tiennent au plus %1 points. Copiez seulement les lignes des points à ajouter.")
+                               .arg(3 * kMaxPoints);
+    if (text.size() > kPastedTextLimit)
+        return QStringLiteral("Le texte collé est trop long (plus de %1 Ko) : ").arg(kPastedTextLimit / 1024) + advice;
+    if (const int lines = nonBlankLines(text); lines > kPastedLineLimit)
+        return QStringLiteral("Le texte collé compte %1 lignes (%2 au plus) : ").arg(lines).arg(kPastedLineLimit)
+            + advice;
+    return {};
+}
 
 NewPoints parsePastedPoints(const QString& text)
 {
     NewPoints result;
+    if (const QString problem = pastedTextProblem(text); !problem.isEmpty()) {
+        result.problems.append(problem);
+        return result;
+    }
     const QList<TextRow> rows = delimitedRows(text);
     for (int r = 0; r < rows.size(); ++r) {
         const int line = rows[r].line;

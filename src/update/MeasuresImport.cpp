@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
 #include "fit/PolynomesMenu.h"
+#include "measures/PastedPoints.h"
 #include "measures/StoreNewPoints.h"
 #include "update/MeasuresDialog.h"
 
@@ -80,6 +81,10 @@ void pasteMeasures(QWidget* parent, DataModule& data, int set, const QString& te
     std::array<int, 3> counts{};
     if (!readyForPoints(data, set, counts))
         return;
+    if (const QString problem = pastedTextProblem(text); !problem.isEmpty()) {
+        messages().error(problem);
+        return;
+    }
     PasteDialog dialog(text, set, counts, parent);
     if (run(dialog) == QDialog::Accepted && dialog.readyToAdd())
         storeNewPoints(data, set, dialog.points().points);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestrova;
 using kestrova::test::english;
 using kestrova::test::french;
@@ -16,6 +18,11 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
     EXPECT_EQ(roundHalfEven(250.5), 250);
     EXPECT_EQ(roundHalfEven(0.5), 0);
     EXPECT_EQ(roundHalfEven(-2.5), -2);
+    // A bench log may give absurd torques: the nearest bound, never an undefined conversion.
+    EXPECT_EQ(roundHalfEven(1.5e25), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(roundHalfEven(-qInf()), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(roundHalfEven(qQNaN()), 0);
+    EXPECT_EQ(roundHalfEven(-9.2e18), qint64(-9.2e18));
 }
 
 struct PatternCase {

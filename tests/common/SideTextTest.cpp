@@ -53,12 +53,22 @@ TEST(SideText, LongFilesAreCutAtTheLimitAndTheUserIsTold)
         QString expected;
     };
     const QByteArray line = QByteArray(600, 'a') + "\r\n";
+    // A bench log with CR line ends whose row "1016;0,123456" the limit splits after "1016;0,12".
+    QByteArray benchLog = "Couple;Vitesse \r";
+    while (benchLog.size() < 1024 - 9)
+        benchLog += "1000;0,1\r";
+    ASSERT_EQ(benchLog.size(), 1024 - 9);
+    benchLog += "1016;0,123456\r1017;0,2\r";
     const Case cases[] = {
         {"cut after the last whole line", line + line, QString(600, 'a') + "\r\n"},
-        {"one line: cut at the limit", QByteArray(5000, 'b'), QString(1024, 'b')},
-        // 1023 'c' then "é" in UTF-8 across the limit: the split character is left out, not garbled.
-        {"UTF-8 character split by the limit", QByteArray(1023, 'c') + "\xC3\xA9" + QByteArray(100, 'c'),
-            QString(1023, 'c')},
+        {"CR line ends: the split row is left out", benchLog,
+            QString::fromLatin1(benchLog.left(benchLog.indexOf("1016")))},
+        {"LF line ends", QByteArray(600, 'a') + "\n" + QByteArray(600, 'a') + "\n", QString(600, 'a') + "\n"},
+        {"a line ending just past the limit is whole", QByteArray(1024, 'e') + "\nsuite", QString(1024, 'e')},
+        {"CR LF split by the limit", QByteArray(1023, 'f') + "\r\nsuite", QString(1023, 'f') + "\r"},
+        {"a first line longer than the limit: nothing", QByteArray(5000, 'b'), QString()},
+        {"nor a UTF-8 character split by the limit", QByteArray(1023, 'c') + "\xC3\xA9" + QByteArray(100, 'c'),
+            QString()},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -70,7 +80,7 @@ TEST(SideText, LongFilesAreCutAtTheLimitAndTheUserIsTold)
             << c.what;
     }
     messages.clear();
-    write(QByteArray(3 * 1024 * 1024, 'd'));
-    EXPECT_EQ(readSideFile(path)->size(), 1024 * 1024);
+    write(QByteArray(99, 'd').append('\n').repeated(3 * 1024 * 1024 / 100));
+    EXPECT_EQ(readSideFile(path)->size(), 1024 * 1024 / 100 * 100);
     EXPECT_TRUE(messages.texts()[0].contains("(1 Mo)"));
 }

@@ -7,6 +7,8 @@
 #include "convert/DatabaseFile.h"
 #include "data/Schema.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void updateModeAnsweredNonEndsAsForAnUnusableDatabase();
     void updateModeRefusesWhenTheNameForTheOriginalIsTaken();
     void consultationModeConvertsIntoTheCacheOnly();
+    void stalledConverterShowsTheDialogAndAnnulerStopsIt();
 
 private:
     void needFixtures();
@@ -147,6 +150,46 @@ void ConvertWindowTest::consultationModeConvertsIntoTheCacheOnly()
     QCOMPARE(filesIn(m_folder->path()), QStringList({kDatabaseFileName}));
     QCOMPARE(test::fileHash(database()), test::fileHash(northwind));
     QCOMPARE(filesIn(QFileInfo(copy).absolutePath()).size(), 2); // the copy and what it was made from
+}
+
+// A converter that prints one line and then makes no progress (a slow shared folder): the
+// dialog shows all the same, and its Annuler stops the conversion, changing nothing.
+void ConvertWindowTest::stalledConverterShowsTheDialogAndAnnulerStopsIt()
+{
+    QFile access(database());
+    QFile::remove(database());
+    QVERIFY(access.open(QIODevice::WriteOnly));
+    access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2048 - 20, '\0'));
+    access.close();
+    const QByteArray original = test::fileHash(database());
+    const QString stalled = QDir(m_cache->path()).filePath("stalled-convert");
+    QFile script(stalled);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'Clients\\t1\\t100\\n'\nexec sleep 20\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    convert::setConverterProgram(stalled);
+
+    RecordingMessages messages;
+    messages.questionAnswer = MessageSink::Answer::Yes;
+    MainWindow window({"kestrova", "M"}, m_folder->path());
+    bool seen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = window.findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible() || seen)
+            return;
+        seen = true;
+        auto* annuler = dialog->findChild<QPushButton*>();
+        QVERIFY(annuler);
+        QCOMPARE(annuler->text(), QStringLiteral("Annuler"));
+        QTest::mouseClick(annuler, Qt::LeftButton);
+    });
+    watch.start(50);
+    QCOMPARE(startUpError(window), QStringLiteral("Conversion de la base Access interrompue."));
+    QVERIFY(seen);
+    QCOMPARE(filesIn(m_folder->path()), QStringList({kDatabaseFileName}));
+    QCOMPARE(test::fileHash(database()), original);
 }
 
 QTEST_MAIN(ConvertWindowTest)

@@ -8,10 +8,12 @@
 #include "data/HotJournal.h"
 #include "data/Schema.h"
 #include "data/StartupChecks.h"
+#include "export/CommandLineExport.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QtEndian>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -68,6 +70,13 @@ void damageRootPage(const QString& path, const QString& name)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(qint64(root - 1) * pageSize + (root == 1 ? 100 : 0)));
     file.write("\x01", 1);
+}
+
+// An index the start-up never reads: the list loads, only the file's check finds the damage.
+void damageAnIndexTheListNeverReads(const QString& path)
+{
+    alter(path, {"CREATE INDEX Prix_Servos ON Donnees_Servos(Prix)"});
+    damageRootPage(path, "Prix_Servos");
 }
 
 } // namespace
@@ -172,6 +181,81 @@ TEST(InterruptedSave, ConsultationRestoresTheLastCommittedState)
     EXPECT_NE(data.ADOQueryFiltre->text("Servo"), "Perdu");
 }
 
+// The journal of a save in another database of the same name, left beside this one: replaying
+// it would write that database's pages into this file. Its header gives it away; nothing is
+// touched and the export of the list fails as the window's opening does.
+TEST(InterruptedSave, JournalOfAnotherDatabaseIsRefusedAndBothAreLeftAsTheyAre)
+{
+    test::WorkingFolder larger(true, 60);
+    test::WorkingFolder crashed(false);
+    test::copyInTheMiddleOfASave(larger.path(), crashed.path());
+    const QString foreignJournal = journalPath(databaseIn(crashed));
+    QFile journalFile(foreignJournal);
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    const QByteArray journal = journalFile.readAll();
+    journalFile.close();
+    ASSERT_GT(journal.size(), 28);
+    const auto withPageSize = [&](quint32 pageSize) {
+        QByteArray changed = journal;
+        qToBigEndian<quint32>(pageSize, changed.data() + 24);
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        int servos;
+        QByteArray journal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the journal of a larger database", 3, journal, "le journal est celui d'une base de "},
+        {"pages of another size", 60, withPageSize(1024), "pages de 1024 octets dans le journal, de 4096 octets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorkingFolder folder(true, c.servos);
+        QFile placed(journalPath(databaseIn(folder)));
+        ASSERT_TRUE(placed.open(QIODevice::WriteOnly));
+        placed.write(c.journal);
+        placed.close();
+        QFile database(databaseIn(folder));
+        ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+        const QByteArray before = database.readAll();
+        database.close();
+        for (const DataModule::Mode mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
+            DataModule data;
+            const QString refused = databaseErrorOf([&] { data.openAll(folder.path(), mode); });
+            EXPECT_TRUE(refused.startsWith(QString::fromUtf8(
+                "Le journal « Tests Servos v31.mdb-journal » trouvé à côté de la base « Tests Servos v31.mdb » "
+                "n'est pas celui de cette base (")))
+                << refused.toStdString();
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(c.why))) << refused.toStdString();
+        }
+        CsvExportRequest request;
+        request.file = "liste.csv";
+        EXPECT_FALSE(databaseErrorOf([&] { exportServoListCsv(folder.path(), false, request); }).isEmpty());
+        EXPECT_FALSE(QFile::exists(folder.file("liste.csv")));
+        ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(database.readAll() == before);
+        ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(placed.readAll() == c.journal);
+    }
+}
+
+TEST(DamagedFile, ExportOfTheListFailsInBothModes)
+{
+    test::WorkingFolder folder(true, 3);
+    damageAnIndexTheListNeverReads(databaseIn(folder));
+    RecordingMessages messages;
+    CsvExportRequest request;
+    request.file = "liste.csv";
+    for (const bool update : {false, true}) {
+        const QString refused = databaseErrorOf([&] { exportServoListCsv(folder.path(), update, request); });
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8("Liste non exportée : la base de données est endommagée")))
+            << refused.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file("liste.csv")));
+    }
+}
+
 TEST(DamagedFile, QuickCheckAtStartWarnsInConsultationAndRefusesWritingInUpdateMode)
 {
     test::WorkingFolder folder(true, 3);
@@ -208,9 +292,7 @@ TEST(DamagedFile, QuickCheckAtStartWarnsInConsultationAndRefusesWritingInUpdateM
 TEST(DamagedFile, ConsultationShowsTheListFirstAndWarnsWhenTheCheckEnds)
 {
     test::WorkingFolder folder(true, 3);
-    // An index the start-up never reads: the list loads, only the check finds the damage.
-    alter(databaseIn(folder), {"CREATE INDEX Prix_Servos ON Donnees_Servos(Prix)"});
-    damageRootPage(databaseIn(folder), "Prix_Servos");
+    damageAnIndexTheListNeverReads(databaseIn(folder));
     RecordingMessages messages;
     {
         // Closed at once: the check still running is interrupted, and tells nothing.

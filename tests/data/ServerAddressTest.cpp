@@ -41,6 +41,33 @@ TEST(ServerAddress, ReadsLibpqUris)
     EXPECT_EQ(ServerAddress::parse("postgresql://club:s%40cret@h/servos").password, "s@cret");
 }
 
+// A host given through "?host=" may hold what ends a host in the shown form: escaped there, the
+// shown address reads back as the same server, user and database, never as another one.
+TEST(ServerAddress, ShownHostIsEscapedAndReadsBackAsTheSameAddress)
+{
+    const AddressCase cases[] = {
+        {"postgresql:///servos?host=serveur.club/autre%23", "", "serveur.club/autre#", -1, "servos",
+            "postgresql://serveur.club%2Fautre%23/servos"},
+        {"postgresql://lecteur@/servos?host=pirate%40serveur", "lecteur", "pirate@serveur", -1, "servos",
+            "postgresql://lecteur@pirate%40serveur/servos"},
+        {"postgresql:///servos?host=/tmp/a%23b%40c%26port%3D1", "", "/tmp/a#b@c&port=1", -1, "servos",
+            "postgresql:///servos?host=/tmp/a%23b%40c%26port%3D1"},
+        {"postgresql:///servos?host=fe80::1%25eth0&port=5433", "", "fe80::1%eth0", 5433, "servos",
+            "postgresql://[fe80::1%25eth0]:5433/servos"},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        const ServerAddress address = ServerAddress::parse(QString::fromUtf8(c.url));
+        EXPECT_EQ(address.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(address.displayText(), QString::fromUtf8(c.shown));
+        const ServerAddress shown = ServerAddress::parse(address.displayText());
+        EXPECT_EQ(shown.user, QString::fromUtf8(c.user));
+        EXPECT_EQ(shown.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(shown.port, c.port);
+        EXPECT_EQ(shown.databaseName, QString::fromUtf8(c.database));
+    }
+}
+
 TEST(ServerAddress, RefusesOtherFormsWithoutShowingThePassword)
 {
     const char* refused[] = {

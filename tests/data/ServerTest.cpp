@@ -1,11 +1,13 @@
 // The data module on a real PostgreSQL server started by the test: the copy there and back,
 // read-only consultation, connection errors, two maintainers saving the same servo (on a server
-// and on one SQLite file), a server stopped in the middle of an edit, and what each action waits
-// for across a network (a proxy on the loopback that delays and counts).
+// and on one SQLite file), a server stopped in the middle of an edit, a connection lost during
+// the COMMIT of a save, and what each action waits for across a network (a proxy on the loopback
+// that delays and counts).
 #include "LatencyProxy.h"
 #include "PostgresServer.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
+#include "common/Messages.h"
 #include "compare/Basket.h"
 #include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
@@ -471,4 +473,58 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     EXPECT_EQ(points.recordCount(), before + 1);
     EXPECT_EQ(stored(url, "SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {list.value("Id")}).toDouble(),
         41.5);
+}
+
+// The connection cut during the COMMIT of a save: before the server committed (nothing saved)
+// or just after (saved, the answer lost). The program reads the row again and says which; the
+// typed values stay when nothing was saved, and the next save of the servo is not taken for
+// another station's change.
+TEST_F(ServerTest, ConnectionLostDuringTheCommitTellsWhetherTheServoWasSaved)
+{
+    const QString url = serverCopy("validation");
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Update, url);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const QVariant id = servos.value("Id");
+    Database& connection = data.connection();
+    const QString comment = "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?";
+    const auto cutBeforeCommit = [&](bool serverCommitsFirst) {
+        connection.setBeforeCommit([&connection, serverCommitsFirst] {
+            QSqlQuery backend(connection.handle());
+            ASSERT_TRUE(backend.exec("SELECT pg_backend_pid()") && backend.next());
+            const int pid = backend.value(0).toInt();
+            if (serverCommitsFirst)
+                ASSERT_TRUE(QSqlQuery(connection.handle()).exec("COMMIT"));
+            ASSERT_TRUE(server->runSql("postgres", QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)));
+        });
+    };
+    RecordingMessages messages;
+
+    servos.edit();
+    servos.setText("Commentaires_testeur", "Perdu en route");
+    cutBeforeCommit(false);
+    EXPECT_EQ(messageOf([&] { servos.post(); }),
+        QString::fromUtf8("La connexion au serveur a été perdue pendant l'enregistrement ; le servo n'a pas été "
+                          "enregistré : vos valeurs sont toujours là."));
+    EXPECT_TRUE(servos.isEditing());
+    EXPECT_EQ(servos.text("Commentaires_testeur"), "Perdu en route");
+    EXPECT_NE(stored(url, comment, {id}).toString(), "Perdu en route");
+    connection.setBeforeCommit({});
+    servos.post();
+    EXPECT_EQ(stored(url, comment, {id}).toString(), "Perdu en route");
+
+    servos.edit();
+    servos.setText("Commentaires_testeur", "Arrivé");
+    cutBeforeCommit(true);
+    EXPECT_EQ(messageOf([&] { servos.post(); }), QString());
+    EXPECT_FALSE(servos.isEditing());
+    EXPECT_EQ(messages.texts(),
+        QStringList(QString::fromUtf8(
+            "La connexion au serveur a été perdue pendant l'enregistrement ; le servo a bien été enregistré.")));
+    EXPECT_EQ(stored(url, comment, {id}).toString(), "Arrivé");
+    connection.setBeforeCommit({});
+    servos.edit();
+    servos.setText("Commentaires_testeur", "Ensuite");
+    servos.post();
+    EXPECT_EQ(stored(url, comment, {id}).toString(), "Ensuite");
 }

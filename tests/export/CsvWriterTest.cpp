@@ -65,6 +65,17 @@ TEST(CsvWriter, ValuesAreWrittenInFullAndTyped)
         {QStringLiteral("+33"), "'+33", "'+33"},
         {QStringLiteral("@cmd"), "'@cmd", "'@cmd"},
         {QStringLiteral("-"), "'-", "'-"},
+        // Blanks before a formula, and a leading tab or carriage return, are no shield.
+        {QStringLiteral(" =1+2"), "' =1+2", "' =1+2"},
+        {QStringLiteral("\t=1+2"), "'\t=1+2", "'\t=1+2"},
+        {QStringLiteral("\r\n@SUM(A1)"), "'\r\n@SUM(A1)", "'\r\n@SUM(A1)"},
+        {QStringLiteral("\n -3"), "'\n -3", "'\n -3"},
+        {QStringLiteral("\tMétal"), "'\tMétal", "'\tMétal"},
+        {QStringLiteral("\rMétal"), "'\rMétal", "'\rMétal"},
+        {QStringLiteral(" Métal - Nylon"), " Métal - Nylon", " Métal - Nylon"}, // a sign further on is text
+        {QStringLiteral("   "), "   ", "   "},
+        {-5, "-5", "-5"}, // a number stays a number
+        {qlonglong(-12), "-12", "-12"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exportValueText(c.value, u','), QString::fromUtf8(c.comma)) << c.value.toString().toStdString();
@@ -120,6 +131,11 @@ TEST(CsvWriter, ClipboardTextIsTabSeparatedWithTheLocalesComma)
     EXPECT_EQ(french, "Servo\tPoids\n\"S\t1\"\t7,9\nS2\t13\n");
     EXPECT_EQ(test::readSeparated(french, u'\t')[1], (QStringList{"S\t1", "7,9"}));
     EXPECT_EQ(tabSeparatedText(table, test::english()), "Servo\tPoids\n\"S\t1\"\t7.9\nS2\t13\n");
+    // The copy is guarded as the file is: a pasted cell runs no formula either.
+    table.rows = {{QStringLiteral(" =HYPERLINK(\"x\")"), -2.5}, {QStringLiteral("\t+1"), 1.0}};
+    EXPECT_EQ(test::readSeparated(tabSeparatedText(table, test::french()), u'\t')[1],
+        (QStringList{QStringLiteral("' =HYPERLINK(\"x\")"), "-2,5"}));
+    EXPECT_EQ(test::readSeparated(tabSeparatedText(table, test::french()), u'\t')[2], (QStringList{"'\t+1", "1"}));
 }
 
 TEST(SafeFile, ReplacesTheFileOnlyWhenTheWholeContentIsWritten)

@@ -523,6 +523,16 @@ void DataOutTest::commandLineWritesTheListWithoutAWindow()
     QVERIFY(program.exitCode() != 0);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("Le filtre 9 n'existe pas")));
     QVERIFY(!QFile::exists(folder.file("autre.csv")));
+
+    // The server the window would open, though the folder holds a database file.
+    environment.insert("KESTROVA_BASE", "postgresql:///club?host=" + folder.file("pas-de-serveur"));
+    program.setProcessEnvironment(environment);
+    program.start(KESTROVA_EXE, {"--export-csv", "serveur.csv"});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY(program.exitCode() != 0);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("Connexion impossible à la base de données")), qPrintable(error));
+    QVERIFY(!QFile::exists(folder.file("serveur.csv")));
 }
 
 QTEST_MAIN(DataOutTest)

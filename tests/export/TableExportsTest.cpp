@@ -3,6 +3,7 @@
 #include "export/TableExports.h"
 
 #include "CsvReading.h"
+#include "PostgresServer.h"
 #include "TestSupport.h"
 #include "app/ServoListColumns.h"
 #include "common/Errors.h"
@@ -240,10 +241,20 @@ TEST(CommandLineExport, ArgumentsAreReadOrRefusedInFrench)
     EXPECT_EQ(plain->file, "liste.csv");
     EXPECT_EQ(plain->filter, 1);
     EXPECT_FALSE(plain->filterGiven);
+    EXPECT_EQ(plain->serverUrl, QString());
     const auto filtered = parseCsvExportRequest({"kestrova", "M", "--export-csv", "x.csv", "--filtre", "3"});
     ASSERT_TRUE(filtered);
     EXPECT_EQ(filtered->filter, 3);
     EXPECT_TRUE(filtered->filterGiven);
+    // The database is the window's: --base first, else the environment.
+    const auto onServer = parseCsvExportRequest({"kestrova", "--base", "postgresql:///club", "--export-csv", "x.csv"});
+    ASSERT_TRUE(onServer);
+    EXPECT_EQ(onServer->serverUrl, "postgresql:///club");
+    qputenv("KESTROVA_BASE", "postgresql:///autre");
+    EXPECT_EQ(parseCsvExportRequest({"kestrova", "--export-csv", "x.csv"})->serverUrl, "postgresql:///autre");
+    EXPECT_EQ(parseCsvExportRequest({"kestrova", "--export-csv", "x.csv", "--base", "postgresql:///club"})->serverUrl,
+        "postgresql:///club");
+    qunsetenv("KESTROVA_BASE");
     for (const QStringList& wrong : {QStringList{"kestrova", "--export-csv"},
              {"kestrova", "--export-csv", "--filtre", "2"}, {"kestrova", "--export-csv", "x.csv", "--filtre"},
              {"kestrova", "--export-csv", "x.csv", "--filtre", "deux"},
@@ -329,6 +340,39 @@ TEST(CommandLineExport, FailuresAreFrenchErrorsAndLeaveNoFile)
     EXPECT_TRUE(failure().startsWith(QStringLiteral("Impossible d'écrire le fichier « dedans.csv »")));
     QFile::remove(folder.file(kDatabaseFileName));
     EXPECT_FALSE(failure().isEmpty());
+}
+
+// With a server address the list comes from the server, never from the folder's file beside it,
+// and a server that cannot be reached is an error, not the local list.
+TEST(CommandLineExport, ServerDatabaseIsExportedOrItsFailureTold)
+{
+    test::PostgresServer server;
+    KESTROVA_REQUIRE_SERVER(server);
+    test::LocaleScope locale(test::french());
+    test::WorkingFolder folder(true, 6);
+    const QString url = server.copyOf(folder.file(kDatabaseFileName), "club");
+    ASSERT_FALSE(url.isEmpty()) << qPrintable(server.error());
+    ASSERT_TRUE(server.runSql("club", "UPDATE \"Donnees_Servos\" SET \"Servo\" = 'Sur le serveur'"));
+
+    CsvExportRequest request;
+    request.file = "liste.csv";
+    request.serverUrl = url;
+    exportServoListCsv(folder.path(), true, request);
+    const QList<QStringList> records = test::readCsv(readFile(folder.file("liste.csv")), u';');
+    ASSERT_EQ(records.size(), 7);
+    for (qsizetype r = 1; r < records.size(); ++r)
+        EXPECT_EQ(records[r][1], "Sur le serveur");
+
+    QFile::remove(folder.file("liste.csv"));
+    request.serverUrl = "postgresql:///club?host=" + folder.file("pas-de-serveur");
+    try {
+        exportServoListCsv(folder.path(), false, request);
+        ADD_FAILURE() << "the folder's file was exported";
+    } catch (const DatabaseError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Connexion impossible à la base de données")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("liste.csv")));
 }
 
 } // namespace

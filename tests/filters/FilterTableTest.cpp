@@ -127,15 +127,16 @@ TEST_F(FilterFile, MissingFileAndWindows1252Text)
     EXPECT_EQ(table->field(1, 20), "<25");
 }
 
-// A huge one-line file is read up to 64 KB only: its one filter holds the first 64 KB.
+// A huge file is read up to 64 KB only, and a filter line that the limit cuts is left out
+// whole: a filter missing its end would select other servos.
 TEST_F(FilterFile, HugeFileIsReadUpToItsLimit)
 {
     RecordingMessages messages;
-    const std::optional<FilterTable> table = load("Gros;;" + QByteArray(3 * 1024 * 1024, 'x'));
+    const std::optional<FilterTable> table = load("Légers;;<25\r\nGros;;" + QByteArray(3 * 1024 * 1024, 'x'));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Nb_Filtres, 1);
-    EXPECT_EQ(table->field(1, 1), "Gros");
-    EXPECT_EQ(table->field(1, 20).size(), kFilterFileLimit - 6);
+    EXPECT_EQ(table->field(1, 1), "Légers");
+    EXPECT_EQ(table->field(1, 20), "<25");
     EXPECT_EQ(messages.texts(),
         QStringList{QString::fromUtf8("Le fichier Filtres.txt dépasse la taille lue (64 Ko) : la suite est ignorée.")});
 }

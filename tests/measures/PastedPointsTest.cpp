@@ -75,6 +75,38 @@ INSTANTIATE_TEST_SUITE_P(Paste, PasteTable,
                 "Ligne 5, colonne « Cple » : le couple manque."}}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
+// What three sets can hold, with a margin for titles and refused lines, is read; more is refused
+// unread with a message, however large (a whole column pasted by mistake).
+TEST(PasteSize, MoreThanThreeSetsWithTheirMarginIsRefusedUnread)
+{
+    const QString point = QStringLiteral("3000\t0,3\t0,35\t2500\t0,2\t3\n");
+    const QString advice = QString::fromUtf8(
+        "trois jeux de mesures tiennent au plus 135 points. Copiez seulement les lignes des points à ajouter.");
+    EXPECT_EQ(kPastedLineLimit, 200);
+    const NewPoints most = parsePastedPoints(point.repeated(200) + QStringLiteral("\n \r\n").repeated(50));
+    EXPECT_EQ(most.points.size(), 200);
+    EXPECT_TRUE(most.problems.isEmpty());
+
+    struct Case {
+        QString text;
+        QString problem;
+    };
+    const Case cases[] = {
+        {point.repeated(201), QString::fromUtf8("Le texte collé compte 201 lignes (200 au plus) : ") + advice},
+        {QStringLiteral("x\ry\r").repeated(101), QString::fromUtf8("Le texte collé compte 202 lignes (200 au plus) : ") + advice},
+        {point.repeated(1000000), QString::fromUtf8("Le texte collé est trop long (plus de 256 Ko) : ") + advice},
+        {QString(300 * 1024, u'1'), QString::fromUtf8("Le texte collé est trop long (plus de 256 Ko) : ") + advice},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pastedTextProblem(c.text), c.problem);
+        const NewPoints refused = parsePastedPoints(c.text);
+        EXPECT_EQ(refused.problems, QStringList(c.problem));
+        EXPECT_TRUE(refused.points.isEmpty());
+        EXPECT_TRUE(refused.refused.isEmpty());
+        EXPECT_FALSE(refused.acceptable());
+    }
+}
+
 TEST(PointLimits, ASetAndThePooledDeflectionFitHoldFortyFivePoints)
 {
     EXPECT_EQ(pointLimitProblem({10, 0, 0}, 1, 35), QString());

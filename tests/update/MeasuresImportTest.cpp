@@ -129,6 +129,21 @@ private slots:
         QCOMPARE(f.find<QLabel>("EnregV2")->text(), QStringLiteral("%1 mesure(s)").arg(before.size() + added.size()));
     }
 
+    // A paste far beyond what the sets hold is refused with a message before any dialog.
+    void hugePasteIsRefusedBeforeTheDialog()
+    {
+        EditFixture f;
+        f.press(f.update->DBNavigator1, Navigator::Edit);
+        const QStringList before = storedRows(f, 1);
+        DialogDriver driver;
+        pasteInto(f, 1, QStringLiteral("3000\t0,3\t0,35\t2500\t0,2\t3\n").repeated(100000));
+        QCOMPARE(driver.runs, 0);
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY2(f.messages.texts()[0].startsWith(QString::fromUtf8("Le texte collé est trop long")),
+            qPrintable(f.messages.texts()[0]));
+        QCOMPARE(storedRows(f, 1), before);
+    }
+
     void cancelAndTypingLeaveTheDatabaseAlone()
     {
         EditFixture f;
