@@ -33,7 +33,7 @@ programs=$(cd "$usr/bin" && ls | tr '\n' ' ')
 
 for f in share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/kestrova.svg share/kestrova/kestrova.doc \
-         share/doc/kestrova/copyright share/doc/kestrova/changelog.Debian.gz; do
+         share/doc/kestrova/copyright share/doc/kestrova/changelog.gz; do
   [ -s "$usr/$f" ] || fail "fichier absent : $f"
 done
 
