@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
+#include "app/GrowingPage.h"
 #include "app/ActionBar.h"
 #include "app/Application.h"
 #include "app/Launches.h"
@@ -34,8 +35,10 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
 
@@ -48,6 +51,11 @@ template <typename T> T* named(T* widget, const QString& name)
     return widget;
 }
 
+// The filter row ends short of the list's scroll bar.
+constexpr int kFilterRowRightGap = 5;
+// The status text's right edge from the window's right edge (as designed: 700 + 480 of 1 200).
+constexpr int kStatusTextRightGap = 20;
+
 } // namespace
 
 MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWidget* parent)
@@ -58,6 +66,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWid
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildPages();
+    // Placed before it is first shown, so that the window system takes the position as the
+    // frame's (a window manager would otherwise put the title bar above the screen).
+    placeFrame();
     m_data.DataSourceFiltreDataChange = [this] {
         if (PageControl->currentIndex() == 0)
             MEFAffichage();
@@ -86,7 +97,9 @@ void MainWindow::buildPages()
 {
     // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
     auto* central = new QWidget;
+    m_pages = central;
     central->setFixedSize(1200, 800);
+    central->installEventFilter(this);
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("Defilement"));
     scroller->setFrameShape(QFrame::NoFrame);
@@ -129,6 +142,15 @@ void MainWindow::buildPages()
     JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
     JvDBgrdData->setGeometry(0, 23, 1185, 131);
     connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+    // Both scroll by pixels, so that the filter cells can follow the list's columns exactly.
+    JvDBgrdData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    JvDBgrdFilter->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(JvDBgrdData->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::followListColumns);
+    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followListColumns);
+    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MainWindow::followListColumns);
+    connect(JvDBgrdFilter->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followFilterRow);
+    JvDBgrdData->installEventFilter(this);
+    DBComboBox1->raise();
     Aligne_Colonnes_Filtre();
     filters = new FilterBar(
         {DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre, [this] { MEFAffichage(); },
@@ -226,7 +248,7 @@ void MainWindow::FormShow()
     updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(1200, 800);
-    move(1, 1);
+    placeFrame();
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
     sheetPage->sheet().PageControl1->setCurrentIndex(0);
@@ -268,6 +290,15 @@ void MainWindow::FormShow()
     goingOnAfterPhotoError([this] { filters->Active_Filtre(); });
     // 20. The calculator's comment.
     toolsPage->setCommentText(calculatorComment());
+}
+
+void MainWindow::placeFrame()
+{
+    const QPoint place = (screen() ? screen()->availableGeometry().topLeft() : QPoint()) + QPoint(1, 1);
+    if (QWindow* shown = windowHandle())
+        shown->setFramePosition(place);
+    else
+        move(place);
 }
 
 QString MainWindow::databaseToOpen(bool update)
@@ -330,16 +361,47 @@ void MainWindow::Aligne_Colonnes_Filtre()
     const int listColumns = JvDBgrdData->model()->columnCount();
     JvDBgrdFilter->setColumnCount(listColumns - 1);
     for (int k = 0; k < listColumns - 1; ++k) {
-        JvDBgrdFilter->setColumnWidth(k, JvDBgrdData->listModel().columns()[k + 1].width);
         if (!JvDBgrdFilter->item(0, k))
             JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
     }
+    followListColumns();
+}
+
+void MainWindow::followListColumns()
+{
+    // Cell k of the filter row sits exactly over column k + 1 of the list, whatever the widths the
+    // user gave the columns and however far the list is scrolled sideways: the row starts where
+    // column 1 starts, and what goes left of the manufacturer box slips under it, as the list's
+    // columns slip out of sight.
+    const QHeaderView* header = JvDBgrdData->horizontalHeader();
+    QSignalBlocker blocker(JvDBgrdFilter->horizontalScrollBar());
+    for (int k = 0; k + 1 < header->count() && k < JvDBgrdFilter->columnCount(); ++k) {
+        JvDBgrdFilter->setColumnHidden(k, header->isSectionHidden(k + 1));
+        JvDBgrdFilter->setColumnWidth(k, header->sectionSize(k + 1));
+    }
+    const QWidget* viewport = JvDBgrdData->viewport();
+    const int viewportLeft = viewport->mapTo(FichesServos, QPoint(0, 0)).x();
+    const int left = viewportLeft + header->sectionViewportPosition(1);
+    const int right = viewportLeft + viewport->width() - kFilterRowRightGap;
+    JvDBgrdFilter->setGeometry(left, JvDBgrdFilter->y(), std::max(0, right - left), JvDBgrdFilter->height());
+    JvDBgrdFilter->horizontalScrollBar()->setValue(0);
+}
+
+void MainWindow::followFilterRow()
+{
+    // The filter row scrolled by itself (Tab into a cell out of sight): the list goes with it.
+    const int scrolled = JvDBgrdFilter->horizontalScrollBar()->value();
+    JvDBgrdData->horizontalScrollBar()->setValue(JvDBgrdData->horizontalScrollBar()->value() + scrolled);
 }
 
 void MainWindow::fitToScreen(double hostScale)
 {
     if (const QScreen* shown = screen()) {
         const QSize available = shown->availableGeometry().size();
+        if (hostScale >= 1.0 && holdsDesignSize(available)) {
+            allowGrowing();
+            return;
+        }
         QSize fitted = fittedWindowSize(available, hostScale);
         // Room for the vertical scroll bar, so that the width needs none.
         if (fitted.height() < 800)
@@ -348,6 +410,24 @@ void MainWindow::fitToScreen(double hostScale)
         if (fitted != size())
             setFixedSize(fitted);
     }
+}
+
+void MainWindow::allowGrowing()
+{
+    if (m_growingPage)
+        return;
+    m_growingPage = new GrowingPage(FichesServos, JvDBgrdData, {JvDBgrdFilter});
+    m_pages->setMinimumSize(kDesignWindowSize.toSize());
+    m_pages->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    static_cast<QScrollArea*>(centralWidget())->setWidgetResizable(true);
+    setMinimumSize(kDesignWindowSize.toSize());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // New decorations take a new native window: shown again, placed again.
+    const bool wasShown = isVisible();
+    setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint);
+    placeFrame();
+    if (wasShown)
+        show();
 }
 
 void MainWindow::PageControlChange()
@@ -380,6 +460,13 @@ void MainWindow::MEFAffichage()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == JvDBgrdData && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        followListColumns();
+    if (watched == m_pages && event->type() == QEvent::Resize) {
+        // A window larger than designed: the pages and the status text go with its size.
+        PageControl->setGeometry(m_pages->rect());
+        StaticText1->move(m_pages->width() - kStatusTextRightGap - StaticText1->width(), StaticText1->y());
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);

@@ -21,6 +21,7 @@ class LinkLabel;
 class ComparisonBasket;
 class DataOutActions;
 class FilterBar;
+class GrowingPage;
 class ServoListView;
 class SheetPage;
 class ToolsPage;
@@ -42,7 +43,9 @@ public:
     void DBgrdDataEnter();
     void Aligne_Colonnes_Filtre();
     // On a screen too small even for the scaled window (its contents shown at hostScale): the
-    // window takes the screen's available size and its pages scroll. Does nothing when it fits.
+    // window takes the screen's available size and its pages scroll. On a screen whose available
+    // area holds the design size and the frame: the design size becomes the smallest, and the
+    // window may grow and be maximised.
     void fitToScreen(double hostScale = 1.0);
     // The refresh of everything page 0 shows for the current servo.
     void MEFAffichage();
@@ -76,6 +79,12 @@ protected:
 
 private:
     void buildPages();
+    void allowGrowing();
+    // Puts the window's frame, title bar included, at the top left of the available area.
+    void placeFrame();
+    // The filter row over the list's columns, and the list under the filter row's.
+    void followListColumns();
+    void followFilterRow();
     // The database file to open: the working folder's, converted first when it is an Access file
     // (in place in update mode, after asking; into the user's cache in consultation mode).
     QString databaseToOpen(bool update);
@@ -88,6 +97,8 @@ private:
     QString m_folder;
     DataModule m_data;
     bool m_started = false;
+    QWidget* m_pages = nullptr; // the pages' holder inside the scrolled area
+    GrowingPage* m_growingPage = nullptr;
 };
 
 } // namespace kestrova

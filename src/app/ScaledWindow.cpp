@@ -4,11 +4,34 @@
 #include <QCloseEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
+namespace {
+
+// The hosted window's stand-in in the scene. A press that no widget takes (a chart view, whose
+// own scene has nothing under the mouse) is still the window's, as in a window of its own: the
+// scene then keeps sending it the mouse, so that the release, a double click or a drag reaches
+// the widget the press went to.
+class HostedWindowProxy : public QGraphicsProxyWidget {
+public:
+    using QGraphicsProxyWidget::QGraphicsProxyWidget;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
+    {
+        QGraphicsProxyWidget::mousePressEvent(event);
+        event->accept();
+    }
+};
+
+} // namespace
 
 ScaledWindow::ScaledWindow(QWidget* window, double scale) : m_window(window), m_scale(scale)
 {
@@ -28,7 +51,9 @@ ScaledWindow::ScaledWindow(QWidget* window, double scale) : m_window(window), m_
         keepOwnWindowsApart(child);
     qApp->installEventFilter(this);
 
-    m_proxy = scene()->addWidget(window, Qt::Widget);
+    m_proxy = new HostedWindowProxy(nullptr, Qt::Widget);
+    m_proxy->setWidget(window);
+    scene()->addItem(m_proxy);
     m_proxy->setScale(scale);
     connect(m_proxy, &QGraphicsWidget::geometryChanged, this, &ScaledWindow::followWindowGeometry);
     followWindowGeometry();
@@ -103,8 +128,45 @@ bool ScaledWindow::belongsToWindow(const QWidget* widget) const
     return false;
 }
 
+void ScaledWindow::keepPopupInside(QWidget* popup)
+{
+    // A popup drawn in the scene is cut at the host's edges: it is moved to lie inside the window
+    // as drawn, and inside the screen's available area.
+    QGraphicsProxyWidget* proxy = popup->graphicsProxyWidget();
+    if (!proxy || !m_proxy || m_placingPopup)
+        return;
+    QRectF room = m_proxy->sceneBoundingRect();
+    if (const QScreen* shown = screen()) {
+        const QRect available = shown->availableGeometry();
+        room &= mapToScene(QRect(viewport()->mapFromGlobal(available.topLeft()), available.size())).boundingRect();
+    }
+    const QRectF shown = proxy->sceneBoundingRect();
+    if (room.isEmpty() || room.contains(shown))
+        return;
+    // The popup's own top left corner first when it is larger than the room.
+    const double dx = std::max(room.left() - shown.left(), std::min(0.0, room.right() - shown.right()));
+    const double dy = std::max(room.top() - shown.top(), std::min(0.0, room.bottom() - shown.bottom()));
+    const double scale = proxy->sceneTransform().m11() > 0 ? proxy->sceneTransform().m11() : 1.0;
+    m_placingPopup = true;
+    popup->move(popup->pos() + QPoint(int(std::ceil(dx / scale - 1e-6)), int(std::ceil(dy / scale - 1e-6))));
+    m_placingPopup = false;
+}
+
 bool ScaledWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->isWidgetType()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->windowType() == Qt::Popup && widget->isVisible() && belongsToWindow(widget)) {
+            keepPopupInside(widget);
+            // Qt may place it again once shown (a combo box's list): once more after that.
+            if (event->type() == QEvent::Show)
+                QTimer::singleShot(0, widget, [this, popup = QPointer<QWidget>(widget)] {
+                    if (popup)
+                        keepPopupInside(popup);
+                });
+        }
+    }
     if (watched == m_window) {
         // The window closed itself (Escape, a program end): the host goes with it.
         if (event->type() == QEvent::Hide && !m_closing && isVisible())

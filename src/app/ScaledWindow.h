@@ -34,11 +34,13 @@ private:
     void followWindowGeometry();
     void keepOwnWindowsApart(QWidget* widget) const;
     bool belongsToWindow(const QWidget* widget) const;
+    void keepPopupInside(QWidget* popup);
 
     QPointer<QWidget> m_window;
     QPointer<QGraphicsProxyWidget> m_proxy;
     double m_scale;
     bool m_closing = false;
+    bool m_placingPopup = false;
 };
 
 } // namespace kestrova

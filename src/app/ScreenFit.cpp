@@ -55,6 +55,12 @@ QSize fittedWindowSize(QSizeF available, double hostScale)
         int(std::min(kDesignWindowSize.height(), std::max(200.0, room.height()))));
 }
 
+bool holdsDesignSize(QSizeF available)
+{
+    const QSizeF room = available - kFrameAllowance;
+    return room.width() >= kDesignWindowSize.width() && room.height() >= kDesignWindowSize.height();
+}
+
 std::optional<double> fitWindowToScreen(int argc, char** argv)
 {
     const QString platform = platformOf(argc, argv);

@@ -37,6 +37,10 @@ ScreenScale screenScaleFor(QSizeF available, double devicePixelRatio);
 // contents being shown at hostScale: the design size, or less when even so it does not fit.
 QSize fittedWindowSize(QSizeF available, double hostScale = 1.0);
 
+// Whether an available area (logical pixels) holds the window at its design size with its frame:
+// there the window may grow beyond the design size.
+bool holdsDesignSize(QSizeF available);
+
 // Before the application object is created: when the primary screen's available area is
 // smaller than the window, sets QT_SCALE_FACTOR (multiplying a factor the user set) and returns
 // the scale left for a ScaledWindow (1 when none is needed). Returns nothing on the offscreen

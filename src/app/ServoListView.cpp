@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace kestrova {
 namespace {
 
@@ -152,6 +154,7 @@ void ServoListView::showDatasetRow(int row)
 
 void ServoListView::focusInEvent(QFocusEvent* event)
 {
+    m_enterPressed = false;
     QTableView::focusInEvent(event);
     Q_EMIT entered();
 }
@@ -165,6 +168,7 @@ void ServoListView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        m_enterPressed = true;
         return;
     }
     QTableView::keyPressEvent(event);
@@ -195,7 +199,10 @@ void ServoListView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        Q_EMIT enterReleased();
+        // Only a key pressed here: Enter pressed in a filter cell moves the focus to the list,
+        // where the key comes up.
+        if (std::exchange(m_enterPressed, false))
+            Q_EMIT enterReleased();
         return;
     }
     QTableView::keyReleaseEvent(event);

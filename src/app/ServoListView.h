@@ -33,7 +33,7 @@ public:
 Q_SIGNALS:
     void entered(); // gained the focus
     void doubleClicked();
-    void enterReleased(); // Enter key released, any modifier
+    void enterReleased(); // Enter key released, any modifier, after it was pressed here
     void rightButtonReleased();
 
 protected:
@@ -51,6 +51,7 @@ private:
     Dataset& m_servos;
     DatasetTableModel m_model;
     bool m_syncing = false;
+    bool m_enterPressed = false;
 };
 
 } // namespace kestrova

@@ -5,6 +5,7 @@
 #include "app/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
+#include "app/StateReport.h"
 #include "app/WorkingFolderChoice.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
@@ -158,5 +159,6 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    startStateReportIfAsked();
     return app.exec();
 }

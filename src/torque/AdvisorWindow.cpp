@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -127,7 +126,6 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     // shrinks and nothing is cut.
     resize(QSize(1010, 780).boundedTo(screen()->availableGeometry().size() - kFrameAllowance.toSize()));
 
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(calculator, &ToolsPage::calculated, this, &AdvisorWindow::recompute);
     connect(MethodeCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
     connect(VitesseCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
@@ -205,6 +203,16 @@ void AdvisorWindow::addToBasket(int row)
         return;
     const SuitableServo& servo = m_model->servo(row);
     m_addToBasket(servo.id, servo.Servo);
+}
+
+void AdvisorWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Reached only when no open list or menu took the key (a shortcut would be taken first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool AdvisorWindow::eventFilter(QObject* watched, QEvent* event)

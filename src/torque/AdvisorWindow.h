@@ -43,6 +43,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window when nothing in it is open.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Double-click: the servo becomes the current row of the servo list.

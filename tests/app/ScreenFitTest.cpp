@@ -70,3 +70,11 @@ TEST(FittedWindowSize, ShrinksOnlyWhatEvenTheHostCannotShow)
 }
 
 } // namespace
+
+TEST(ScreenFit, TheWindowGrowsWhereTheDesignSizeAndFrameFit)
+{
+    EXPECT_TRUE(holdsDesignSize({1920, 1080}));
+    EXPECT_TRUE(holdsDesignSize({1216, 840})); // exactly
+    EXPECT_FALSE(holdsDesignSize({1215, 840}));
+    EXPECT_FALSE(holdsDesignSize({1366, 768}));
+}

@@ -140,16 +140,18 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
     const auto current = [&] { return servos.value("Id").toLongLong(); };
 
     servos.moveTo(1);
-    QTest::keyRelease(&list, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&list, Qt::Key_Return, Qt::ShiftModifier);
     const ServoId first = current();
     servos.moveTo(2);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(20, 30));
     QTest::keyRelease(&list, Qt::Key_A);
+    // A release whose press went elsewhere (Enter in a filter cell, which gives the list the focus).
+    QTest::keyRelease(&list, Qt::Key_Return);
     QCOMPARE(f.basket->basket().ids(), QList<ServoId>{first});
     QTest::mouseRelease(list.viewport(), Qt::RightButton, Qt::ControlModifier, QPoint(20, 30));
     const ServoId second = current();
     servos.moveTo(3);
-    QTest::keyRelease(&list, Qt::Key_Enter, Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::ControlModifier);
     const ServoId third = current();
     QCOMPARE(f.basket->basket().ids(), (QList<ServoId>{first, second, third}));
     QCOMPARE(f.refreshes, 0); // adds do not redraw
