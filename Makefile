@@ -8,7 +8,7 @@ DATABASE := $(DEMO_DIR)/Tests Servos v31.mdb
 # A build folder configured earlier keeps its generator; a new one uses Ninja.
 GENERATOR := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: run test test-sanitizers fuzz build deps clean
+.PHONY: run test test-sanitizers fuzz build deps clean package check-package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package (CPack), in the build folder.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+# The package built, passed through lintian and run from its unpacked files.
+check-package: build
+	@bash scripts/check-package.sh $(BUILD_DIR)
 
 # The whole suite again in a Debug build with AddressSanitizer and UBSan, in its own folder: any
 # report (memory error, leak outside the suppressed libraries, undefined behaviour) fails its test.

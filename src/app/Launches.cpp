@@ -1,5 +1,6 @@
 #include "app/Launches.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -61,11 +62,22 @@ QUrl updatePageUrl()
     return url;
 }
 
-void openDocumentation(const QString& workingFolder)
+QString installedUserGuide()
 {
-    const QFileInfo document(QDir(workingFolder).filePath(QStringLiteral("kestrova.doc")));
-    if (document.isFile())
-        launch(QUrl::fromLocalFile(document.absoluteFilePath()));
+    // Found from the program's own place, so that a package unpacked anywhere finds its copy.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/../share/kestrova/kestrova.doc"));
+}
+
+void openDocumentation(const QString& workingFolder, const QString& installedGuide)
+{
+    for (const QFileInfo& document :
+        {QFileInfo(QDir(workingFolder).filePath(QStringLiteral("kestrova.doc"))), QFileInfo(installedGuide)}) {
+        if (document.isFile()) {
+            launch(QUrl::fromLocalFile(document.absoluteFilePath()));
+            return;
+        }
+    }
 }
 
 void openUpdatePage()

@@ -21,8 +21,11 @@ QString updateHost();
 bool isPlainHostName(const QString& text);
 QUrl updatePageUrl();
 
-// Opens "kestrova.doc" of the folder; a missing file or a failed launch does nothing.
-void openDocumentation(const QString& workingFolder);
+// The user guide installed with the program ("share/kestrova/kestrova.doc" beside its "bin" folder).
+QString installedUserGuide();
+// Opens "kestrova.doc" of the folder, else the installed guide; a missing file or a failed launch
+// does nothing.
+void openDocumentation(const QString& workingFolder, const QString& installedGuide = installedUserGuide());
 // Opens the update page; a failed launch does nothing.
 void openUpdatePage();
 

@@ -1,17 +1,20 @@
 // Program entry: kestrova [M] [--screenshot FILE.png [--page N]] | kestrova [M] --export-csv FILE [--filtre N]
-// | kestrova --help | kestrova --version
+// | kestrova --help | kestrova --version; --choisir-dossier / --changer-dossier start in the folder the user chose
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
 #include "app/StateReport.h"
+#include "app/WorkingFolderChoice.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "export/CommandLineExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,6 +29,7 @@ const char* const kUsage
     = "Usage : kestrova [M] [--base URL]\n"
       "        kestrova [M] [--base URL] --screenshot FICHIER.png [--page N]\n"
       "        kestrova [M] [--base URL] --export-csv FICHIER [--filtre N]\n"
+      "        kestrova --choisir-dossier | --changer-dossier [M] [OPTIONS]\n"
       "        kestrova --help | --version\n"
       "\n"
       "Consulte et tient à jour la base des essais au banc des servos de radiocommande. Le dossier\n"
@@ -38,8 +42,30 @@ const char* const kUsage
       "  --page N              la page montrée sur cette image (0 par défaut)\n"
       "  --export-csv FICHIER  écrit la liste des servos en CSV, sans fenêtre\n"
       "  --filtre N            le filtre n° N de Filtres.txt appliqué à cette liste (1 par défaut)\n"
+      "  --choisir-dossier     démarre dans le dossier de travail choisi une première fois\n"
+      "                        (demandé au premier démarrage, puis retenu)\n"
+      "  --changer-dossier     demande un autre dossier de travail, le retient et y démarre\n"
       "  --help                affiche cette aide\n"
       "  --version             affiche la version\n";
+
+// Starts from the desktop menu in the folder the user chose; false when the user cancels the choice.
+bool enterChosenFolder(const QStringList& arguments)
+{
+    const bool change = arguments.contains(QLatin1String("--changer-dossier"));
+    if (!change && !arguments.contains(QLatin1String("--choisir-dossier")))
+        return true;
+    QSettings settings(QStringLiteral("kestrova"), QStringLiteral("kestrova"));
+    const QString folder = chooseWorkingFolder(settings, change, [](const QString& start) {
+        return QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Choisir le dossier de travail de kestrova"), start);
+    });
+    if (folder.isEmpty())
+        return false;
+    if (!QDir::setCurrent(folder))
+        throw AppError(QStringLiteral("Impossible d'ouvrir le dossier de travail « %1 ».")
+                           .arg(QDir::toNativeSeparators(folder)));
+    return true;
+}
 
 int exportCsv(int argc, char** argv)
 {
@@ -90,12 +116,21 @@ int main(int argc, char** argv)
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window belongs to the menu entry that starts it (its icon, its name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTROVA_APP_ID));
     const std::optional<double> hostScale = fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
     StderrMessages quietMessages;
     if (!screenshot.isEmpty())
         setMessageSink(&quietMessages);
+    try {
+        if (!enterChosenFolder(app.arguments()))
+            return 0;
+    } catch (const std::exception& error) {
+        messages().error(errorText(error));
+        return 1;
+    }
 
     MainWindow window(app.arguments(), QDir::currentPath());
     // What the user sees: the window, or its host scaling it down to fit the screen.

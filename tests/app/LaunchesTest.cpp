@@ -49,6 +49,30 @@ TEST_F(RecordedLaunches, DocumentationOpensTheFileOfTheFolder)
     EXPECT_EQ(QFileInfo(urls[0].toLocalFile()), QFileInfo(doc.fileName()));
 }
 
+TEST_F(RecordedLaunches, DocumentationFallsBackToTheInstalledGuide)
+{
+    QTemporaryDir folder;
+    QTemporaryDir installed;
+    const QString guide = QDir(installed.path()).filePath(QStringLiteral("kestrova.doc"));
+    openDocumentation(folder.path(), guide);
+    EXPECT_TRUE(urls.isEmpty()); // neither copy
+
+    QFile installedDoc(guide);
+    ASSERT_TRUE(installedDoc.open(QIODevice::WriteOnly));
+    installedDoc.close();
+    openDocumentation(folder.path(), guide);
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(QFileInfo(urls[0].toLocalFile()), QFileInfo(guide));
+
+    // The working folder's own guide comes first.
+    QFile ownDoc(QDir(folder.path()).filePath(QStringLiteral("kestrova.doc")));
+    ASSERT_TRUE(ownDoc.open(QIODevice::WriteOnly));
+    ownDoc.close();
+    openDocumentation(folder.path(), guide);
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(QFileInfo(urls[1].toLocalFile()), QFileInfo(ownDoc.fileName()));
+}
+
 TEST_F(RecordedLaunches, UpdatePageOnTheConfiguredHost)
 {
     openUpdatePage();
