@@ -8,6 +8,7 @@
 #include "app/StateReport.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/UserSettings.h"
 #include "export/CommandLineExport.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ using namespace kestrova;
 namespace {
 
 const char* const kUsage
-    = "Usage : kestrova [M] [--base URL]\n"
+    = "Usage : kestrova [M] [--base URL] [--sans-reglages]\n"
       "        kestrova [M] [--base URL] --screenshot FICHIER.png [--page N]\n"
       "        kestrova [M] [--base URL] --export-csv FICHIER [--filtre N]\n"
       "        kestrova --help | --version\n"
@@ -34,6 +35,7 @@ const char* const kUsage
       "  M                     mode mise à jour (sans M : consultation, la base en lecture seule)\n"
       "  --base URL            la base d'un serveur PostgreSQL au lieu du fichier du dossier\n"
       "                        (postgresql://utilisateur@serveur/base ; ou la variable KESTROVA_BASE)\n"
+      "  --sans-reglages       démarre sans lire ni écrire les réglages gardés d'une fois sur l'autre\n"
       "  --screenshot FICHIER  enregistre l'image de la fenêtre après le démarrage, puis s'arrête\n"
       "  --page N              la page montrée sur cette image (0 par défaut)\n"
       "  --export-csv FICHIER  écrit la liste des servos en CSV, sans fenêtre\n"
@@ -98,6 +100,11 @@ int main(int argc, char** argv)
         setMessageSink(&quietMessages);
 
     MainWindow window(app.arguments(), QDir::currentPath());
+    std::unique_ptr<UserSettings> settings;
+    if (!app.arguments().contains(QStringLiteral("--sans-reglages"))) {
+        settings = std::make_unique<UserSettings>();
+        window.useSettings(settings.get());
+    }
     // What the user sees: the window, or its host scaling it down to fit the screen.
     std::unique_ptr<ScaledWindow> host;
     if (hostScale && *hostScale < 1.0)
@@ -110,6 +117,7 @@ int main(int argc, char** argv)
         window.FormShow();
         if (hostScale)
             window.fitToScreen(*hostScale);
+        window.applySettings(!host);
     } catch (const std::exception& error) {
         messages().error(errorText(error));
         return 1;
