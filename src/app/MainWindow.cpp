@@ -298,6 +298,11 @@ void MainWindow::applySettings(bool placeWindow)
     if (!m_settings)
         return;
     Panier->offerPreviousBasket(m_settings->lastBasket());
+    JvDBgrdData->setListOrder(m_settings->listOrder());
+    // A sorted list starts on its first row, as the specified start does.
+    if (m_data.ADOQueryFiltre->isOpen())
+        m_data.ADOQueryFiltre->first();
+    sheetPage->setChartOptions(m_settings->chartOptions(sheetPage->chartOptions()));
     if (!placeWindow)
         return;
     QList<QRect> areas;
@@ -320,6 +325,8 @@ void MainWindow::saveSettings()
         return;
     m_settings->setWindowPlace({isMaximized() ? normalGeometry() : geometry(), isMaximized()});
     m_settings->setLastBasket(Panier->basket().ids());
+    m_settings->setListOrder(JvDBgrdData->listOrder());
+    m_settings->setChartOptions(sheetPage->chartOptions());
     m_settings->save();
 }
 

@@ -24,7 +24,7 @@ using namespace kestrova;
 namespace {
 
 const char* const kUsage
-    = "Usage : kestrova [M] [--base URL] [--sans-reglages]\n"
+    = "Usage : kestrova [M] [--base URL]\n"
       "        kestrova [M] [--base URL] --screenshot FICHIER.png [--page N]\n"
       "        kestrova [M] [--base URL] --export-csv FICHIER [--filtre N]\n"
       "        kestrova --help | --version\n"

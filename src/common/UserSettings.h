@@ -41,6 +41,28 @@ public:
     QList<qint64> lastBasket() const;
     void setLastBasket(const QList<qint64>& ids);
 
+    // Page 0's chart options, but for the kind of chart (close-up or comparison): the basket starts
+    // empty, and an empty comparison is no way to start.
+    struct ChartOptions {
+        bool fixedScales = false;
+        int torqueMaxGcm = 4500;
+        int voltageSet = 0; // 0..2
+        int photo = 0; // 0 servo, 1 gears
+        bool operator==(const ChartOptions&) const = default;
+    };
+    // What was kept, each value missing or out of range taken from start.
+    ChartOptions chartOptions(const ChartOptions& start) const;
+    void setChartOptions(const ChartOptions& options);
+
+    // The servo list's order: the field sorted on (none: the query's order) and the direction.
+    struct ListOrder {
+        QString field;
+        Qt::SortOrder direction = Qt::AscendingOrder;
+        bool operator==(const ListOrder&) const = default;
+    };
+    ListOrder listOrder() const;
+    void setListOrder(const ListOrder& order);
+
     // Writes what was set; false when the file could not be written (nothing else happens).
     bool save();
 

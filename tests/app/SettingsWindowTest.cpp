@@ -1,19 +1,25 @@
 // What the window keeps between runs: the basket offered back at the next start (without the
-// servos deleted meanwhile), the window's place read back by the program, and the specified start
-// with --sans-reglages or a settings file that cannot be read.
+// servos deleted meanwhile), the chart options and the list's order, the window's place read back
+// by the program, and the specified start with --sans-reglages or a settings file that cannot be read.
 #include "TestSupport.h"
 #include "app/MainWindow.h"
+#include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "common/UserSettings.h"
 #include "compare/ComparisonBasket.h"
 #include "data/Database.h"
+#include "sheet/RadioGroup.h"
+#include "sheet/SheetPage.h"
 
 #include <QAction>
 #include <QDir>
+#include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +81,7 @@ class SettingsWindowTest : public QObject {
 private Q_SLOTS:
     void previousBasketIsOfferedBackWithoutTheServosGone();
     void windowPlaceIsReadBackOnlyWhenAllowed();
+    void chartOptionsAndListOrderAreReadBack();
 };
 
 void SettingsWindowTest::previousBasketIsOfferedBackWithoutTheServosGone()
@@ -136,6 +143,50 @@ void SettingsWindowTest::windowPlaceIsReadBackOnlyWhenAllowed()
     QTemporaryDir unreadable;
     QVERIFY(QDir().mkpath(unreadable.filePath("kestrova/kestrova.conf")));
     QCOMPARE(shownSize(folder.path(), unreadable.path()), QSize(1200, 800));
+}
+
+void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
+{
+    test::LocaleScope locale{test::french()};
+    test::WorkingFolder folder(true, 12);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath("kestrova.conf");
+    const auto torqueColumn = [](Run& run) {
+        const QList<GridColumn> columns = run.window.JvDBgrdData->shownColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].field == QStringLiteral("Couple1"))
+                return i;
+        }
+        return -1;
+    };
+    QList<qint64> sortedIds;
+    {
+        Run first(folder.path(), settingsFile);
+        SheetPage& sheet = *first.window.sheetPage;
+        QCOMPARE(sheet.chartOptions(), (UserSettings::ChartOptions{false, 4500, 0, 0})); // the specified start
+        QTest::mouseClick(sheet.EchellesFixes, Qt::LeftButton);
+        sheet.CoupleMax->setValue(6000);
+        sheet.ChoixVoltage->setItemIndex(2);
+        sheet.PhotosGroup->setItemIndex(1);
+        const int column = torqueColumn(first);
+        QVERIFY(column >= 0);
+        first.window.JvDBgrdData->sortOnColumn(column);
+        first.window.JvDBgrdData->sortOnColumn(column); // descending
+        for (int rec = 1; rec <= first.servos().recordCount(); ++rec)
+            sortedIds.append(first.idOf(rec));
+        first.window.close();
+    }
+    Run next(folder.path(), settingsFile);
+    SheetPage& sheet = *next.window.sheetPage;
+    QCOMPARE(sheet.chartOptions(), (UserSettings::ChartOptions{true, 6000, 2, 1}));
+    QVERIFY(sheet.CoupleMax->isVisible());
+    QList<qint64> ids;
+    for (int rec = 1; rec <= next.servos().recordCount(); ++rec)
+        ids.append(next.idOf(rec));
+    QCOMPARE(ids, sortedIds);
+    QCOMPARE(next.servos().recNo(), 1);
+    QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorSection(), torqueColumn(next));
+    QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 QTEST_MAIN(SettingsWindowTest)

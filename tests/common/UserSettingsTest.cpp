@@ -85,6 +85,34 @@ TEST_F(UserSettingsTest, APlaceIsUsedOnlyWhenItFitsTheScreensAndTheSizeLimits)
     }
 }
 
+TEST_F(UserSettingsTest, ChartOptionsAndListOrderAreReadBackAndCheckedAgainstTheirRanges)
+{
+    const UserSettings::ChartOptions start{false, 4500, 0, 0};
+    const UserSettings::ChartOptions changed{true, 6000, 2, 1};
+    {
+        UserSettings settings(file());
+        EXPECT_EQ(settings.chartOptions(start), start);
+        EXPECT_EQ(settings.listOrder(), UserSettings::ListOrder{});
+        settings.setChartOptions(changed);
+        settings.setListOrder({"Couple1", Qt::DescendingOrder});
+        settings.save();
+    }
+    {
+        UserSettings next(file());
+        EXPECT_EQ(next.chartOptions(start), changed);
+        EXPECT_EQ(next.listOrder(), (UserSettings::ListOrder{"Couple1", Qt::DescendingOrder}));
+        next.setListOrder({});
+        next.save();
+    }
+    EXPECT_EQ(UserSettings(file()).listOrder(), UserSettings::ListOrder{});
+
+    QFile text(file());
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("[graphiques]\nechellesFixes=oui\ncoupleMax=-5\nserie=3\nphoto=1\n");
+    text.close();
+    EXPECT_EQ(UserSettings(file()).chartOptions(start), (UserSettings::ChartOptions{false, 4500, 0, 1}));
+}
+
 TEST_F(UserSettingsTest, ABasketOfGarbageKeepsOnlyServoIds)
 {
     QDir().mkpath(folder.filePath("kestrova"));
