@@ -1,6 +1,7 @@
 // The comparative drawing of a full basket of ten demo servos: the ten reads and the computed
 // drawing alone, then the comparison as the user sees it: the main window shown (offscreen),
 // Affiche_ChartCompar drawing the charts, legend and panel, and the window's paint.
+#include "ActionMeter.h"
 #include "BenchFolders.h"
 #include "BenchMain.h"
 #include "app/MainWindow.h"
@@ -62,23 +63,22 @@ void ComparisonShownAndPainted(benchmark::State& state)
 {
     MainWindow& window = *shownWindow().window;
     int set = 0;
-    double guiSeconds = 0;
     double paintSeconds = 0;
+    kestrova::bench::ActionMeter meter;
     for (auto _ : state) {
-        const double start = kestrova::bench::threadCpuSeconds();
+        meter.start();
         window.sheetPage->ChoixVoltage->setItemIndex(set);
         set = 1 - set;
         window.Panier->Affiche_ChartCompar();
         const double drawn = kestrova::bench::threadCpuSeconds();
         kestrova::bench::settle();
-        const double end = kestrova::bench::threadCpuSeconds();
-        guiSeconds += end - start;
-        paintSeconds += end - drawn;
+        paintSeconds += kestrova::bench::threadCpuSeconds() - drawn;
+        meter.stop();
     }
-    state.counters["gui_cpu_ms"] = benchmark::Counter(guiSeconds * 1000, benchmark::Counter::kAvgIterations);
+    meter.report(state);
     state.counters["paint_cpu_ms"] = benchmark::Counter(paintSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(ComparisonShownAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ComparisonShownAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace
 

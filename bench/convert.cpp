@@ -1,7 +1,8 @@
 // Conversion of northwind-jet3.mdb (9 tables, 4 032 rows, OLE photos) into a new SQLite file,
-// 50 times in one process, beside its reference: mdb-export of the same tables to /dev/null the
-// same number of times. The counter "ratio" is conversion time over mdb-export time (aim: 1.5 at
-// most).
+// 50 times in one process, beside its reference: the same tables read in the same process with
+// libmdb's C API, every column bound and every OLE value read whole, as a plain C program would
+// (the least any conversion must do). The counter "ratio" is conversion time over that read (aim:
+// 1.5 at most).
 #include "BenchMain.h"
 #include "convert/AccessSource.h"
 #include "convert/Conversion.h"
@@ -9,12 +10,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <mdbtools.h>
+#include <vector>
 
 using namespace kestrova;
 using namespace kestrova::convert;
@@ -51,35 +53,67 @@ const Sample& sample()
     return value;
 }
 
-double secondsPerExport = 0; // set by the reference, read by the conversion
+double secondsPerRead = 0; // set by the reference, read by the conversion
 
 double elapsed(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void MdbExportReference(benchmark::State& state)
+// Every row of one table, each column bound to a buffer of libmdb's bind size; OLE values read
+// whole. Returns the bytes read, so that nothing is left out.
+std::size_t readTable(MdbHandle* mdb, const QString& name)
 {
-    const QString mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
-    if (mdbExport.isEmpty()) {
-        state.SkipWithError("mdb-export (package mdbtools) is not installed");
-        return;
+    QByteArray tableName = name.toUtf8();
+    MdbTableDef* table = mdb_read_table_by_name(mdb, tableName.data(), MDB_TABLE);
+    if (!table)
+        return 0;
+    mdb_read_columns(table);
+    std::vector<std::vector<char>> buffers(table->num_cols, std::vector<char>(mdb->bind_size));
+    std::vector<int> lengths(table->num_cols);
+    for (unsigned i = 0; i < table->num_cols; ++i)
+        mdb_bind_column(table, int(i) + 1, buffers[i].data(), &lengths[i]);
+    mdb_rewind_table(table);
+    std::size_t bytes = 0;
+    while (mdb_fetch_row(table)) {
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+            if (column->col_type == MDB_OLE) {
+                std::size_t size = 0;
+                void* data = mdb_ole_read_full(mdb, column, &size);
+                std::free(data);
+                bytes += size;
+            } else {
+                bytes += std::size_t(lengths[i]);
+            }
+        }
     }
+    mdb_free_tabledef(table);
+    return bytes;
+}
+
+void LibmdbReadReference(benchmark::State& state)
+{
+    const QByteArray path = northwind().toLocal8Bit();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (const QString& table : sample().tables) {
-            QProcess dump;
-            dump.setStandardOutputFile(QProcess::nullDevice());
-            dump.start(mdbExport, {northwind(), table});
-            dump.waitForFinished(-1);
+        MdbHandle* mdb = mdb_open(path.constData(), MDB_NOFLAGS);
+        if (!mdb) {
+            state.SkipWithError("libmdb cannot open the fixture");
+            return;
         }
+        std::size_t bytes = 0;
+        for (const QString& table : sample().tables)
+            bytes += readTable(mdb, table);
+        mdb_close(mdb);
+        benchmark::DoNotOptimize(bytes);
         total += elapsed(start);
     }
-    secondsPerExport = total / double(state.iterations());
+    secondsPerRead = total / double(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(double(sample().rows), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(MdbExportReference)->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibmdbReadReference)->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ConvertNorthwind(benchmark::State& state)
 {
@@ -94,8 +128,8 @@ void ConvertNorthwind(benchmark::State& state)
         total += elapsed(start);
     }
     state.counters["rows/s"] = benchmark::Counter(double(sample().rows), benchmark::Counter::kIsIterationInvariantRate);
-    if (secondsPerExport > 0)
-        state.counters["ratio"] = total / double(state.iterations()) / secondsPerExport;
+    if (secondsPerRead > 0)
+        state.counters["ratio"] = total / double(state.iterations()) / secondsPerRead;
 }
 BENCHMARK(ConvertNorthwind)->Iterations(kRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 

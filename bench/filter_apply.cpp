@@ -1,8 +1,10 @@
 // Applying a filter to the consultation list of 10 000 and 100 000 servos, beside the reference:
 // SQLite's own query for the same condition over the same rows (C API, every matching key read).
-// Then the whole application from the filter controls; the quick search and the column sort.
+// Then the whole application from the filter controls; the quick search and the column sort, each
+// beside SQLite's query of the same text (LIKE '%t%') or the same order.
 #include "BenchFolders.h"
 #include "BenchMain.h"
+#include "SqliteReference.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "demo/DemoGenerator.h"
@@ -20,33 +22,24 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace kestrova;
+using kestrova::bench::kFilterCount;
+using kestrova::bench::kFilters;
 
 namespace {
 
-struct Filter {
-    const char* text; // as typed in the program
-    const char* sql; // the same condition for SQLite
-};
-
-const Filter kFilters[] = {
-    {"(Prix <=60)", "Prix <= 60"},
-    {"(Fabriquant='Kordal') AND (Servo LIKE 'kd*') AND (Prix <=60)",
-        "Fabriquant = 'Kordal' COLLATE NOCASE AND Servo LIKE 'kd%' AND Prix <= 60"},
-    {"(Poids >= 20) AND (Couple2 > 3000) AND (HV = 'oui') AND (Pignons = 'Métal') AND (Rlts >= 1)",
-        "Poids >= 20 AND Couple2 > 3000 AND HV = 1 AND Pignons = 'Métal' COLLATE NOCASE AND Rlts >= 1"},
-    {"(Servo LIKE '*HV') OR (Commande = 'Numérique HS')",
-        "Servo LIKE '%HV' OR Commande = 'Numérique HS' COLLATE NOCASE"},
-};
-constexpr int kFilterCount = int(std::size(kFilters));
+// The consultation lists opened so far, by size; emptied before the application object goes.
+std::map<int, std::unique_ptr<DataModule>>& openLists()
+{
+    static std::map<int, std::unique_ptr<DataModule>> modules;
+    return modules;
+}
 
 // The consultation list of a demo database, opened once per size.
 DataModule& list(int servos)
 {
-    static std::map<int, std::unique_ptr<DataModule>> modules;
-    auto& data = modules[servos];
+    auto& data = openLists()[servos];
     if (!data) {
         data = std::make_unique<DataModule>();
         data->openAll(kestrova::bench::demoFolder(servos), DataModule::Mode::Consultation);
@@ -87,33 +80,16 @@ void CompileAndFilter(benchmark::State& state)
 // Reference: SQLite runs the condition over the same list and hands back every matching key.
 void SqliteQuery(benchmark::State& state)
 {
-    const QByteArray path = QDir(kestrova::bench::demoFolder(int(state.range(1)))).filePath(kDatabaseFileName).toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql
-        = QByteArray("SELECT Id FROM Donnees_Servos WHERE Voir = true AND (") + kFilters[state.range(0)].sql + ")";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        state.SkipWithError(sqlite3_errmsg(db));
-    int kept = 0;
-    for (auto _ : state) {
-        kept = 0;
-        sqlite3_reset(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            kept += sqlite3_column_int64(statement, 0) > 0;
-        benchmark::DoNotOptimize(kept);
-    }
-    state.counters["rows"] = kept;
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    kestrova::bench::runSqlite(state, int(state.range(1)), kestrova::bench::filterSql(kFilters[state.range(0)]));
 }
 
 void filtersBySize(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"filter", "servos"})->Unit(benchmark::kMillisecond);
-    for (int servos : {10000, 100000})
-        for (int f = 0; f < kFilterCount; ++f)
-            b->Args({f, servos});
+    for (int servos : kestrova::bench::servoCounts())
+        if (servos >= 10000)
+            for (int f = 0; f < kFilterCount; ++f)
+                b->Args({f, servos});
 }
 BENCHMARK(SqliteQuery)->Apply(filtersBySize);
 BENCHMARK(Evaluate)->Apply(filtersBySize);
@@ -140,12 +116,24 @@ void ActiveFiltre(benchmark::State& state)
 BENCHMARK(ActiveFiltre)->Unit(benchmark::kMillisecond);
 
 // The quick search at each key: a part of a name or manufacturer, accents ignored, on top of
-// no filter (the whole list), and sorting the list on a number and on a text column.
+// no filter (the whole list), and sorting the list on a number and on a text column; beside each,
+// SQLite's query of the same text or order over the same rows.
+const char* const kTyped[] = {"z", "zephy", "kd-10"};
+constexpr int kTypedCount = int(std::size(kTyped));
+
+void searchesBySize(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"text", "servos"})->Unit(benchmark::kMillisecond);
+    for (int servos : kestrova::bench::servoCounts())
+        if (servos >= 10000)
+            for (int t = 0; t < kTypedCount; ++t)
+                b->Args({t, servos});
+}
+
 void QuickSearch(benchmark::State& state)
 {
-    Dataset& shown = *list(10000).ADOQueryFiltre;
-    const char* const typed[] = {"z", "zephy", "kd-10"};
-    const QString text = QString::fromUtf8(typed[state.range(0)]);
+    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    const QString text = QString::fromUtf8(kTyped[state.range(0)]);
     for (auto _ : state) {
         shown.setFilter(quickSearchPredicate(text, shown), true);
         benchmark::DoNotOptimize(shown.recordCount());
@@ -153,22 +141,50 @@ void QuickSearch(benchmark::State& state)
     state.counters["rows"] = shown.recordCount();
     shown.clearFilter();
 }
-BENCHMARK(QuickSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void SqliteLike(benchmark::State& state)
+{
+    kestrova::bench::runSqlite(state, int(state.range(1)), kestrova::bench::likeSql(kTyped[state.range(0)]));
+}
+BENCHMARK(SqliteLike)->Apply(searchesBySize);
+BENCHMARK(QuickSearch)->Apply(searchesBySize);
+
+const char* const kSortColumns[] = {"Couple1", "Servo"};
+
+void sortsBySize(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"column", "servos"})->Unit(benchmark::kMillisecond);
+    for (int servos : kestrova::bench::servoCounts())
+        if (servos >= 10000)
+            for (int column = 0; column < 2; ++column)
+                b->Args({column, servos});
+}
 
 void SortOnAColumn(benchmark::State& state)
 {
-    Dataset& shown = *list(10000).ADOQueryFiltre;
-    const int field = shown.fieldIndex(state.range(0) == 0 ? QStringLiteral("Couple1") : QStringLiteral("Servo"));
+    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    const int field = shown.fieldIndex(QString::fromUtf8(kSortColumns[state.range(0)]));
     for (auto _ : state) {
         shown.setOrder(field, Qt::AscendingOrder);
+        state.PauseTiming();
         shown.setOrder(-1);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(SortOnAColumn)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void SqliteOrderBy(benchmark::State& state)
+{
+    const QByteArray column = kSortColumns[state.range(0)];
+    kestrova::bench::runSqlite(state, int(state.range(1)),
+        "SELECT Id FROM Donnees_Servos WHERE Voir = true ORDER BY " + column
+            + (column == "Servo" ? " COLLATE NOCASE" : ""));
+}
+BENCHMARK(SqliteOrderBy)->Apply(sortsBySize);
+BENCHMARK(SortOnAColumn)->Apply(sortsBySize);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kestrova::bench::runBenchmarks(argc, argv);
+    return kestrova::bench::runBenchmarks(argc, argv, {}, [] { openLists().clear(); });
 }

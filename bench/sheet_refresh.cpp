@@ -1,14 +1,19 @@
 // A move in the servo list as the user sees it: the main window shown (offscreen), one key
 // press in the list, then the window's own handling up to its paint; the rows shown first carry
 // 1600 x 1200 photos. Beside it, the photo decode alone and its floor: libjpeg-turbo's scaled
-// decode of the same bytes through its C API.
+// decode of the same bytes through its C API. Then a key typed in the quick search of the shown
+// window, with its paint, beside SQLite's LIKE '%text%' of the same text over the same rows.
+#include "ActionMeter.h"
 #include "BenchFolders.h"
 #include "BenchMain.h"
+#include "SqliteReference.h"
 #include "app/MainWindow.h"
 #include "app/ServoListView.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
 #include "demo/DemoPictures.h"
+#include "filters/CriteriaFilter.h"
+#include "filters/QuickSearchBox.h"
 #include "sheet/PhotoArchive.h"
 
 #include <QDir>
@@ -168,13 +173,13 @@ void ListMove(benchmark::State& state)
     ShownWindow& shown = shownWindow(int(state.range(0)));
     Dataset& servos = *shown.window->data().ADOQueryFiltre;
     int step = 0;
-    double guiSeconds = 0;
     double paintSeconds = 0;
+    kestrova::bench::ActionMeter meter;
     for (auto _ : state) {
         const bool down = (step++ / (kPhotoRows - 1)) % 2 == 0;
-        const double start = kestrova::bench::threadCpuSeconds();
+        meter.start();
         paintSeconds += shown.press(down ? Qt::Key_Down : Qt::Key_Up);
-        guiSeconds += kestrova::bench::threadCpuSeconds() - start;
+        meter.stop();
         state.PauseTiming();
         QElapsedTimer repeat;
         repeat.start();
@@ -183,17 +188,101 @@ void ListMove(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["servos"] = servos.recordCount();
-    state.counters["gui_cpu_ms"] = benchmark::Counter(guiSeconds * 1000, benchmark::Counter::kAvgIterations);
+    meter.report(state);
     state.counters["paint_cpu_ms"] = benchmark::Counter(paintSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// "z" typed in the quick search, then "e" after it ("ze"), then the "e" erased, and so on: each
+// key narrows or widens the list, which the window shows and paints.
+void QuickSearchKey(benchmark::State& state)
+{
+    ShownWindow& shown = shownWindow(int(state.range(0)));
+    QuickSearchBox* box = shown.window->RechercheRapide;
+    box->setText(QStringLiteral("z"));
+    kestrova::bench::settle();
+    int key = 0;
+    kestrova::bench::ActionMeter meter;
+    for (auto _ : state) {
+        meter.start();
+        box->setText(key++ % 2 == 0 ? QStringLiteral("ze") : QStringLiteral("z"));
+        kestrova::bench::settle();
+        meter.stop();
+    }
+    state.counters["servos"] = shown.window->data().ADOQueryFiltre->recordCount();
+    meter.report(state);
+    box->clear();
+    kestrova::bench::settle();
+}
+
+// One of the four filters of the filter row applied to the whole list, shown and painted (the
+// list cleared again between two applications, outside the timing).
+void FilterShownAndPainted(benchmark::State& state)
+{
+    ShownWindow& shown = shownWindow(int(state.range(1)));
+    Dataset& servos = *shown.window->data().ADOQueryFiltre;
+    const QString text = QString::fromUtf8(kestrova::bench::kFilters[state.range(0)].text);
+    kestrova::bench::ActionMeter meter;
+    int kept = 0;
+    for (auto _ : state) {
+        meter.start();
+        servos.setFilter(*compileCriteria(text, criteriaFields(servos)));
+        servos.first();
+        kestrova::bench::settle();
+        meter.stop();
+        state.PauseTiming();
+        kept = servos.recordCount();
+        servos.clearFilter();
+        kestrova::bench::settle();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kept;
+    meter.report(state);
+}
+
+void SqliteFilter(benchmark::State& state)
+{
+    kestrova::bench::runSqlite(
+        state, int(state.range(1)), kestrova::bench::filterSql(kestrova::bench::kFilters[state.range(0)]));
+}
+
+void SqliteLikeKey(benchmark::State& state)
+{
+    kestrova::bench::runSqlite(state, int(state.range(0)), kestrova::bench::likeSql(state.range(1) ? "ze" : "z"));
 }
 
 void registerAll()
 {
+    for (int n : kestrova::bench::servoCounts()) {
+        if (n < 10000)
+            continue;
+        benchmark::RegisterBenchmark("SqliteLikeKey", SqliteLikeKey)
+            ->Args({n, 0})
+            ->Args({n, 1})
+            ->ArgNames({"servos", "ze"})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("QuickSearchKeyShownAndPainted", QuickSearchKey)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30)
+            ->UseRealTime();
+        for (int f = 0; f < kestrova::bench::kFilterCount; ++f) {
+            benchmark::RegisterBenchmark("SqliteFilter", SqliteFilter)
+                ->Args({f, n})
+                ->ArgNames({"filter", "servos"})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("FilterShownAndPainted", FilterShownAndPainted)
+                ->Args({f, n})
+                ->ArgNames({"filter", "servos"})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10)
+                ->UseRealTime();
+        }
+    }
     for (int n : kestrova::bench::servoCounts())
         benchmark::RegisterBenchmark("ListMoveShownAndPainted", ListMove)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(120)
+            ->Iterations(30)
             ->UseRealTime();
 }
 

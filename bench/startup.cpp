@@ -5,6 +5,7 @@
 // Sizes: see BenchFolders.h.
 #include "BenchFolders.h"
 #include "BenchMain.h"
+#include "SqliteReference.h"
 #include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
@@ -73,36 +74,8 @@ void SqliteCApiRead(benchmark::State& state)
     const QByteArray path = databasePath(int(state.range(0)));
     const QByteArray sql = DataModule::servoListSql(DataModule::Mode::Consultation, Engine()).toUtf8();
     int rows = 0;
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        rows = 0;
-        std::size_t sink = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const int columns = sqlite3_column_count(statement);
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    sink += std::size_t(sqlite3_column_int64(statement, c));
-                    break;
-                case SQLITE_FLOAT:
-                    sink += std::size_t(sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_TEXT:
-                    sink += std::size_t(sqlite3_column_bytes(statement, c)) + *sqlite3_column_text(statement, c);
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(sink);
-    }
+    for (auto _ : state)
+        rows = kestrova::bench::readEveryCell(path, sql);
     state.counters["rows"] = rows;
 }
 

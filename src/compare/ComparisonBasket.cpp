@@ -174,7 +174,7 @@ void ComparisonBasket::Affiche_ChartCompar()
 void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
 {
     ChartSet& charts = m_sheet.charts();
-    charts.clearSeriesAndLegend(); // every axis gets its final maximum below
+    charts.clearSeries(); // every axis gets its final maximum below
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart& chart = charts.chart(ChartKind(k));
         const ComparChart& content = drawing.charts[k];
@@ -186,10 +186,8 @@ void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
         for (int i = 0; i < drawing.count; ++i)
             chart.setPoints(i, content.points[i]);
     }
-    for (int i = 0; i < kSeriesCount; ++i) {
-        charts.ChartLegend->setTitle(i, drawing.legendTitles[i]);
-        charts.ChartLegend->setInLegend(i, drawing.inLegend[i]);
-    }
+    for (int i = 0; i < kSeriesCount; ++i)
+        charts.setLegend(i, drawing.legendTitles[i], drawing.inLegend[i]);
     charts.tables = drawing.tables;
 }
 

@@ -444,6 +444,20 @@ void Dataset::applyOrder()
     if (m_orderField < 0 || m_orderField >= m_fieldNames.size())
         return;
     const int field = m_orderField;
+    // Dates sort on their wall-clock key: a QDateTime per row would ask the time zone each time.
+    if (m_rows.slot(field) == RowStore::Slot::Date) {
+        const RowStore& rows = m_rows;
+        sortByValue(
+            m_visible,
+            [&rows, field](int index) {
+                if (rows.isNull(index, field))
+                    return QVariant();
+                const qint64 key = rows.integerAt(index, field);
+                return QVariant(key == RowStore::kInvalidDate ? qint64(0) : key);
+            },
+            m_orderDirection == Qt::AscendingOrder);
+        return;
+    }
     sortByValue(
         m_visible, [this, field](int index) { return m_rows[index][field]; }, m_orderDirection == Qt::AscendingOrder);
 }
@@ -524,7 +538,7 @@ void Dataset::edit()
     const int snap = snapshotIndex();
     if (snap < 0)
         throw DatabaseError(QStringLiteral("Aucun enregistrement à modifier dans %1.").arg(name()));
-    m_buffer = m_rows[snap];
+    m_buffer = m_rows[snap].values();
     m_modified = false;
     m_changedFields.clear();
     m_state = State::Edit;
@@ -791,7 +805,7 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
     return row;
 }
 
-Dataset::RowState Dataset::storedRowState(const QVariant& key, const Row& asRead) const
+Dataset::RowState Dataset::storedRowState(const QVariant& key, const RowView& asRead) const
 {
     const std::optional<Row> stored = readStoredRow(key);
     if (!stored)
@@ -803,7 +817,7 @@ Dataset::RowState Dataset::storedRowState(const QVariant& key, const Row& asRead
     return RowState::Unchanged;
 }
 
-void Dataset::refuseUnlessUnchanged(const QVariant& key, const Row& asRead)
+void Dataset::refuseUnlessUnchanged(const QVariant& key, const RowView& asRead)
 {
     switch (storedRowState(key, asRead)) {
     case RowState::Unchanged:

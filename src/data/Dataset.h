@@ -169,9 +169,9 @@ private:
     // the snapshot's form; nothing when it no longer exists.
     std::optional<Row> readStoredRow(const QVariant& key) const;
     // Whether the stored row still holds every value as read.
-    RowState storedRowState(const QVariant& key, const Row& asRead) const;
+    RowState storedRowState(const QVariant& key, const RowView& asRead) const;
     // Throws, with the message that says why, unless the stored row is unchanged.
-    void refuseUnlessUnchanged(const QVariant& key, const Row& asRead);
+    void refuseUnlessUnchanged(const QVariant& key, const RowView& asRead);
     // Throws unless a write changed exactly one row (the one with that key).
     void requireOneRow(int rowsChanged, const QVariant& key) const;
     void reloadCurrent();

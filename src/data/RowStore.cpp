@@ -38,7 +38,7 @@ QVariant RowView::value(int column) const
     return m_values ? m_values->at(column) : m_store->value(m_row, column);
 }
 
-RowView::operator QVariantList() const
+QVariantList RowView::values() const
 {
     if (m_values)
         return *m_values;

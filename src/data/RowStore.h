@@ -31,7 +31,8 @@ public:
     // Null past the last column.
     QVariant value(int column) const;
     QVariant operator[](int column) const { return value(column); }
-    operator QVariantList() const; // NOLINT: a view reads as the values it shows
+    // A copy of every cell (an edit buffer): never made without being asked for.
+    QVariantList values() const;
 
     // Typed reads for the filters, without building a QVariant where the cell has the kind
     // asked for; anything else goes through the cell's QVariant.

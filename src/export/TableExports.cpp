@@ -11,10 +11,10 @@
 namespace kestrova {
 namespace {
 
-QVariant rowValue(const Dataset& dataset, const Dataset::Row& row, const QString& field)
+QVariant rowValue(const Dataset& dataset, const RowView& row, const QString& field)
 {
     const int index = dataset.fieldIndex(field);
-    return index >= 0 && index < row.size() ? row[index] : QVariant();
+    return index >= 0 && index < row.size() ? row.value(index) : QVariant();
 }
 
 struct ComparedFigure {
@@ -85,7 +85,7 @@ DataTable servoListTable(const Dataset& list, const QList<GridColumn>& columns, 
     for (const int rec : shown) {
         if (rec < 1 || rec > list.recordCount())
             continue;
-        const Dataset::Row& row = list.rowAt(rec);
+        const RowView row = list.rowAt(rec);
         QVariantList values;
         for (const QString& field : fields)
             values.append(exportedValue(field, rowValue(list, row, field)));
@@ -127,7 +127,7 @@ DataTable measurementPointsTable(DataModule& data)
     for (int n = 1; n <= 3; ++n) {
         const Dataset& points = data.measurementList(n);
         for (int rec = 1; rec <= points.recordCount(); ++rec) {
-            const Dataset::Row& row = points.rowAt(rec);
+            const RowView row = points.rowAt(rec);
             QVariantList values{n};
             for (const QString& field : fields)
                 values.append(rowValue(points, row, field));

@@ -46,7 +46,7 @@ MeasurementSet storedMeasurementList(const Dataset& list)
 {
     MeasurementSet set;
     for (int rec = 1; rec <= list.recordCount(); ++rec) {
-        const Dataset::Row& row = list.rowAt(rec);
+        const RowView row = list.rowAt(rec);
         set.push_back(pointOf([&](const QString& field) { return row.value(list.fieldIndex(field)); }));
     }
     return set;

@@ -68,19 +68,30 @@ void ChartSet::clearAll()
 
 void ChartSet::clearSeriesAndLegend()
 {
+    clearSeries();
+    for (int i = 0; i < kSeriesCount; ++i)
+        setLegend(i, QStringLiteral(" "), false);
+}
+
+void ChartSet::clearSeries()
+{
     ChartLegend->setCursorTorque(QString()); // goes with the readouts the new titles remove
-    for (int i = 0; i < kSeriesCount; ++i) {
-        ChartLegend->setTitle(i, QStringLiteral(" "));
-        ChartLegend->setInLegend(i, false);
-    }
     for (PerformanceChart* chart : m_charts)
         chart->clearSeries();
+}
+
+void ChartSet::setLegend(int series, const QString& title, bool inLegend)
+{
+    if (ChartLegend->title(series) != title)
+        ChartLegend->setTitle(series, title);
+    if (ChartLegend->isInLegend(series) != inLegend)
+        ChartLegend->setInLegend(series, inLegend);
 }
 
 void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
 {
     // The axes are set to their final maxima at once rather than through 0.
-    clearSeriesAndLegend();
+    clearSeries();
     for (int k = 0; k < kChartCount; ++k) {
         PerformanceChart* chart = m_charts[k];
         const ChartDrawing& content = drawing.charts[k];
@@ -91,11 +102,9 @@ void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
         for (int n = 0; n < 3; ++n)
             chart->setPoints(n, content.points[n]);
     }
-    for (int n = 0; n < 3; ++n) {
-        if (drawing.legendTitles[n].isEmpty())
-            continue;
-        ChartLegend->setTitle(n, drawing.legendTitles[n]);
-        ChartLegend->setInLegend(n, true);
+    for (int n = 0; n < kSeriesCount; ++n) {
+        const bool shown = n < 3 && !drawing.legendTitles[n].isEmpty();
+        setLegend(n, shown ? drawing.legendTitles[n] : QStringLiteral(" "), shown);
     }
     tables = drawing.tables;
 }

@@ -38,6 +38,12 @@ public:
     void clearAll();
     // The same, leaving the axes alone.
     void clearSeriesAndLegend();
+    // Every series emptied and the cursor's torque cleared; the legend entries are left for
+    // setLegend() to give their new state at once.
+    void clearSeries();
+    // Legend entry i: its title and whether it is in the legend. The entries are the same widgets
+    // from one drawing to the next: an entry that keeps its state is not touched.
+    void setLegend(int series, const QString& title, bool inLegend);
     // The close-up of one servo: titles, series, axes, legend and curve tables.
     void drawCloseUp(const CloseUpDrawing& drawing);
     // "Ech. fixes": the torque axes of the three charts end at this value (curves not resampled).

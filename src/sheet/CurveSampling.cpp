@@ -5,7 +5,6 @@
 #include "data/Dataset.h"
 
 #include <cmath>
-#include <functional>
 
 namespace kestrova {
 namespace {
@@ -51,14 +50,12 @@ const char* const kFigureFields[] = {
 constexpr int kFigureFieldCount = int(std::size(kFigureFields));
 constexpr int kDeflectionFields = 3 * kSetFields;
 
-// The value of kFigureFields[k] in the row being read; null when the dataset has no such field.
-using FieldValue = std::function<QVariant(int)>;
-
-ServoFigures readFigures(const FieldValue& value)
+// Reads the figures of one row: number(k) is kFigureFields[k] as a number (null reads 0),
+// isNull(k) whether it is null (or the dataset has no such field).
+template <typename Number, typename IsNull> ServoFigures readFigures(const Number& numberAt, const IsNull& isNull)
 {
     const auto number = [&](int k) {
-        const QVariant v = value(k);
-        const double read = v.isNull() ? 0 : v.toDouble();
+        const double read = numberAt(k);
         return std::isfinite(read) ? read : 0;
     };
     ServoFigures figures;
@@ -73,7 +70,7 @@ ServoFigures readFigures(const FieldValue& value)
         set.current = {number(base + 8), number(base + 9), 0, 0};
         set.fitted = true;
         for (int k = 4; k < kSetFields; ++k)
-            set.fitted = set.fitted && !value(base + k).isNull();
+            set.fitted = set.fitted && !isNull(base + k);
     }
     figures.Fleche = number(kDeflectionFields);
     figures.deflection
@@ -118,7 +115,13 @@ Coefficients toCoefficients(const Polynomial& curve)
 
 ServoFigures ServoFigures::read(const Dataset& servo)
 {
-    ServoFigures figures = readFigures([&](int k) { return servo.value(QString::fromUtf8(kFigureFields[k])); });
+    const auto value = [&](int k) { return servo.value(QString::fromUtf8(kFigureFields[k])); };
+    ServoFigures figures = readFigures(
+        [&](int k) {
+            const QVariant v = value(k);
+            return v.isNull() ? 0 : v.toDouble();
+        },
+        [&](int k) { return value(k).isNull(); });
     figures.Servo = servo.editText(QStringLiteral("Servo"));
     return figures;
 }
@@ -130,10 +133,18 @@ ServoFiguresReader::ServoFiguresReader(const Dataset& servos)
         m_fields.append(servos.fieldIndex(QString::fromUtf8(kFigureFields[k])));
 }
 
-ServoFigures ServoFiguresReader::read(const QVariantList& row) const
+ServoFigures ServoFiguresReader::read(const RowView& row) const
 {
-    ServoFigures figures = readFigures([&](int k) { return row.value(m_fields[k]); });
-    figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
+    // Typed cells read in place: a list of thousands of servos is read at every filter change.
+    ServoFigures figures = readFigures(
+        [&](int k) { return row.number(m_fields[k]).value_or(0); }, [&](int k) { return row.isNull(m_fields[k]); });
+    if (m_servoDef.kind == FieldKind::Text) {
+        // A lasting copy of the name (the view points into the snapshot), without a QVariant.
+        const std::optional<QString> name = row.text(m_servoField);
+        figures.Servo = name ? QString(name->constData(), name->size()) : QString();
+    } else {
+        figures.Servo = Dataset::displayText(row.value(m_servoField), m_servoDef, true);
+    }
     return figures;
 }
 

@@ -15,6 +15,7 @@
 namespace kestrova {
 
 class Dataset;
+class RowView;
 
 constexpr int kGridPoints = 21;
 
@@ -57,7 +58,7 @@ struct ServoFigures {
 class ServoFiguresReader {
 public:
     explicit ServoFiguresReader(const Dataset& servos);
-    ServoFigures read(const QVariantList& row) const;
+    ServoFigures read(const RowView& row) const;
 
 private:
     QList<int> m_fields;

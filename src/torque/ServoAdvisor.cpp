@@ -3,8 +3,12 @@
 #include "common/NumberFormat.h"
 #include "data/Dataset.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 namespace kestrova {
 
@@ -35,16 +39,55 @@ std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMeth
 
 namespace {
 
-std::optional<double> finiteValue(const QVariant& value)
+std::optional<double> finiteValue(std::optional<double> number)
 {
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (!number || !std::isfinite(*number))
         return std::nullopt;
     return number;
 }
+
+// The texts of a list repeat (a few manufacturers, weights to the tenth of a gram, prices to the
+// cent): each distinct one is copied or formatted once and then shared, not made again per servo.
+class SharedTexts {
+public:
+    // A lasting copy of a text cell (null reads as an empty text).
+    QString text(const RowView& row, int column)
+    {
+        const std::optional<QString> view = row.text(column);
+        if (!view)
+            return QString();
+        const auto known = m_texts.constFind(*view);
+        if (known != m_texts.constEnd())
+            return *known;
+        const QString copy(view->constData(), view->size()); // the view points into the snapshot
+        if (m_texts.size() < kKnown)
+            m_texts.insert(copy, copy);
+        return copy;
+    }
+
+    // The display text of a cell, as Dataset::displayText gives it.
+    QString display(const RowView& row, int column, const FieldDef& def, bool forEditing)
+    {
+        if (def.kind != FieldKind::Float && def.kind != FieldKind::Currency)
+            return Dataset::displayText(row.value(column), def, forEditing);
+        const std::optional<double> number = row.number(column);
+        if (!number)
+            return QString();
+        const quint64 bits = std::bit_cast<quint64>(*number); // -0 is not 0 on screen
+        const auto known = m_numbers.constFind(bits);
+        if (known != m_numbers.constEnd())
+            return *known;
+        const QString text = Dataset::displayText(*number, def, forEditing);
+        if (m_numbers.size() < kKnown)
+            m_numbers.insert(bits, text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kKnown = 65536;
+    QHash<QString, QString> m_texts;
+    QHash<quint64, QString> m_numbers;
+};
 
 } // namespace
 
@@ -58,20 +101,21 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
     const FieldDef priceDef = servos.fieldDef(QStringLiteral("Prix"));
 
     const ServoFiguresReader figures(servos);
+    // One per column: each column formats its numbers its own way.
+    SharedTexts makers, weights, prices;
     QList<AdvisorServo> list;
     const int count = servos.isOpen() ? servos.recordCount() : 0;
     list.reserve(count);
     for (int rec = 1; rec <= count; ++rec) {
-        const Dataset::Row& row = servos.rowAt(rec);
-        AdvisorServo servo;
+        const RowView row = servos.rowAt(rec);
+        AdvisorServo& servo = list.emplace_back();
         servo.id = row.value(id).toLongLong();
-        servo.Fabriquant = row.value(maker).toString();
+        servo.Fabriquant = makers.text(row, maker);
         servo.figures = figures.read(row);
-        servo.weightG = finiteValue(row.value(weight));
-        servo.price = finiteValue(row.value(price));
-        servo.weightText = Dataset::displayText(row.value(weight), weightDef);
-        servo.priceText = Dataset::displayText(row.value(price), priceDef, true);
-        list.append(servo);
+        servo.weightG = finiteValue(row.number(weight));
+        servo.price = finiteValue(row.number(price));
+        servo.weightText = weights.display(row, weight, weightDef, false);
+        servo.priceText = prices.display(row, price, priceDef, true);
     }
     return list;
 }
@@ -99,6 +143,15 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
     result.requiredGcm = std::fabs(torqueGcm) * margin;
     if (!std::isfinite(result.requiredGcm))
         return result;
+    // The servos kept are ordered by their speed alone, then written out once in that order.
+    struct Kept {
+        double speed;
+        double current;
+        const AdvisorServo* servo;
+        const SetFigures* set;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(std::size_t(servos.size()));
     for (const AdvisorServo& servo : servos) {
         const int n = nearestSet(servo.figures, volts);
         const SetFigures* set = n >= 0 ? &servo.figures.sets[n] : nullptr;
@@ -116,11 +169,16 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             ++result.withoutCurves;
             continue;
         }
-        result.servos.append({servo.id, servo.Fabriquant, servo.figures.Servo, set->V, set->Couple, speed, current,
-            result.requiredGcm / set->Couple * 100, servo.weightG, servo.price, servo.weightText, servo.priceText});
+        kept.push_back({speed, current, &servo, set});
     }
-    std::stable_sort(result.servos.begin(), result.servos.end(),
-        [](const SuitableServo& a, const SuitableServo& b) { return a.speedSecPer60 < b.speedSecPer60; });
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.speed < b.speed; });
+    result.servos.reserve(qsizetype(kept.size()));
+    for (const Kept& k : kept) {
+        const AdvisorServo& servo = *k.servo;
+        result.servos.append({servo.id, servo.Fabriquant, servo.figures.Servo, k.set->V, k.set->Couple, k.speed,
+            k.current, result.requiredGcm / k.set->Couple * 100, servo.weightG, servo.price, servo.weightText,
+            servo.priceText});
+    }
     return result;
 }
 

@@ -65,13 +65,13 @@ TEST_F(DatasetTest, FilterPredicateNarrowsAndRestoresTheList)
     servos.moveTo(5);
     const QString maker = servos.text("Fabriquant");
     const int index = servos.fieldIndex("Fabriquant");
-    servos.setFilter([&](const Dataset::Row& row) { return row[index].toString() == maker; });
+    servos.setFilter([&](const Dataset::RowView& row) { return row[index].toString() == maker; });
     const int expected
         = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Fabriquant = ?", {maker}).toInt();
     EXPECT_EQ(servos.recordCount(), expected);
     EXPECT_EQ(servos.recNo(), 1);
     EXPECT_EQ(servos.text("Fabriquant"), maker);
-    servos.setFilter([](const Dataset::Row&) { return false; });
+    servos.setFilter([](const Dataset::RowView&) { return false; });
     EXPECT_EQ(servos.recordCount(), 0);
     EXPECT_EQ(servos.recNo(), 0);
     EXPECT_TRUE(servos.value("Servo").isNull());
@@ -334,7 +334,7 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
         }
     }
     // Narrowing while keeping the order (the quick search), then a filter: the query's order.
-    servos.setFilter([&](const Dataset::Row& row) { return row.value(price).toDouble() != 9; }, true);
+    servos.setFilter([&](const Dataset::RowView& row) { return row.value(price).toDouble() != 9; }, true);
     EXPECT_EQ(servos.orderField(), price);
     EXPECT_EQ(servos.recNo(), 1);
     servos.setFilter({});
@@ -343,6 +343,30 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
     servos.setOrder(price);
     servos.setOrder(-1);
     EXPECT_EQ(ids(), queryOrder);
+}
+
+TEST_F(DatasetTest, OrderOnADateFollowsTheCalendarWithEmptyDatesLast)
+{
+    {
+        Database db;
+        db.open(folder.path() + "/" + kDatabaseFileName, false);
+        db.exec("UPDATE Donnees_Servos SET Date = NULL");
+        db.exec("UPDATE Donnees_Servos SET Date = '2024-03-31T02:30:00' WHERE Id = 1");
+        db.exec("UPDATE Donnees_Servos SET Date = '1999-12-31T23:59:59' WHERE Id = 2");
+        db.exec("UPDATE Donnees_Servos SET Date = '2024-03-31T01:59:00' WHERE Id = 3");
+    }
+    openIn(DataModule::Mode::Update);
+    Dataset& servos = *data.ADOQueryFiltre;
+    const int id = servos.fieldIndex("Id");
+    for (const auto& [direction, expected] : {std::pair{Qt::AscendingOrder, QList<qlonglong>{2, 3, 1}},
+             std::pair{Qt::DescendingOrder, QList<qlonglong>{1, 3, 2}}}) {
+        servos.setOrder(servos.fieldIndex("Date"), direction);
+        QList<qlonglong> dated;
+        for (int rec = 1; rec <= 3; ++rec)
+            dated.append(servos.rowAt(rec).value(id).toLongLong());
+        EXPECT_EQ(dated, expected);
+        EXPECT_TRUE(servos.rowAt(servos.recordCount()).value(servos.fieldIndex("Date")).isNull());
+    }
 }
 
 TEST_F(DatasetTest, MemosAndDatesReadAsStored)

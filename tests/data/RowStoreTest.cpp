@@ -29,7 +29,7 @@ TEST(RowStore, CellsReadBackAsWritten)
     store.append(nulls);
     store.append(second);
     ASSERT_EQ(store.size(), 3);
-    EXPECT_EQ(QVariantList(store[0]), first);
+    EXPECT_EQ(store[0].values(), first);
     for (int c = 0; c < store.columnCount(); ++c) {
         EXPECT_TRUE(store[1].isNull(c)) << c;
         EXPECT_FALSE(store[1].value(c).isValid()) << c;
@@ -45,7 +45,7 @@ TEST(RowStore, CellsReadBackAsWritten)
 
     // Overwriting a row and removing one keep the others.
     store[0] = second;
-    EXPECT_EQ(QVariantList(store[0]), QVariantList(store[2]));
+    EXPECT_EQ(store[0].values(), store[2].values());
     store.removeAt(1);
     ASSERT_EQ(store.size(), 2);
     EXPECT_EQ(store[1].value(1), QVariant(qlonglong(-7)));

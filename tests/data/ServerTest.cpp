@@ -136,7 +136,7 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
                 Dataset& b = onServer.measurementList(n);
                 ASSERT_EQ(b.recordCount(), a.recordCount());
                 for (int p = 1; p <= a.recordCount(); ++p)
-                    EXPECT_EQ(QVariantList(b.rowAt(p)), QVariantList(a.rowAt(p)));
+                    EXPECT_EQ(b.rowAt(p).values(), a.rowAt(p).values());
             }
         }
         EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());

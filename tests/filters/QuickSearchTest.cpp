@@ -29,12 +29,13 @@ TEST(QuickSearch, FindsTheTextInNameOrManufacturerAndCombines)
         const char* text;
         int count;
     };
-    const Case cases[] = {{"zephy", 2}, {"ZÉPHYRIN", 1}, {"aero", 1}, {"t-10", 1}, {"", 3}, {"  ", 3}, {"xyz", 0}};
+    const Case cases[]
+        = {{"zephy", 2}, {"ZÉPHYRIN", 1}, {"aero", 1}, {"t-10", 1}, {"bRiSa", 1}, {"", 3}, {"  ", 3}, {"xyz", 0}};
     for (const Case& c : cases) {
         list.setFilter(quickSearchPredicate(QString::fromUtf8(c.text), list));
         EXPECT_EQ(list.recordCount(), c.count) << c.text;
     }
-    const auto cheap = [](const Dataset::Row& row) { return row.value(2).toInt() <= 20; };
+    const auto cheap = [](const Dataset::RowView& row) { return row.value(2).toInt() <= 20; };
     list.setFilter(bothHold(cheap, quickSearchPredicate(QStringLiteral("zephy"), list)));
     EXPECT_EQ(list.recordCount(), 1);
     EXPECT_EQ(list.text(QStringLiteral("Servo")), QStringLiteral("Zéphyrin"));

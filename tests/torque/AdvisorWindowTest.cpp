@@ -166,7 +166,7 @@ private slots:
         // A narrower servo list narrows the advisor's list.
         Dataset& servos = *window.data().ADOQueryFiltre;
         const int id = servos.fieldIndex(QStringLiteral("Id"));
-        servos.setFilter([id, first](const Dataset::Row& row) { return row[id].toLongLong() == first; });
+        servos.setFilter([id, first](const Dataset::RowView& row) { return row[id].toLongLong() == first; });
         QCOMPARE(advisor->model().rowCount(), 1);
         QVERIFY(text(advisor, "BilanServos").startsWith(QStringLiteral("1 servos adaptés sur 1 ; ")));
     }

@@ -147,7 +147,8 @@ TEST_F(AdvisorOnDatabase, TheMarginAndTheVoltageChangeTheList)
 TEST_F(AdvisorOnDatabase, FollowsTheFilterOfTheList)
 {
     const int name = data.ADOQueryFiltre->fieldIndex(QStringLiteral("Servo"));
-    data.ADOQueryFiltre->setFilter([name](const Dataset::Row& row) { return row[name].toString().startsWith(u'P'); });
+    data.ADOQueryFiltre->setFilter(
+        [name](const Dataset::RowView& row) { return row[name].toString().startsWith(u'P'); });
     const QList<AdvisorServo> filtered = readAdvisorServos(*data.ADOQueryFiltre);
     ASSERT_EQ(filtered.size(), 1);
     EXPECT_EQ(filtered[0].figures.Servo, QStringLiteral("Pile"));
