@@ -298,11 +298,17 @@ void MainWindow::applySettings(bool placeWindow)
     if (!m_settings)
         return;
     Panier->offerPreviousBasket(m_settings->lastBasket());
-    JvDBgrdData->setListOrder(m_settings->listOrder());
-    // A sorted list starts on its first row, as the specified start does.
-    if (m_data.ADOQueryFiltre->isOpen())
-        m_data.ADOQueryFiltre->first();
-    sheetPage->setChartOptions(m_settings->chartOptions(sheetPage->chartOptions()));
+    // The refreshes below may meet a damaged photo again: the start-up showed its error once
+    // already, and a photo is never a reason not to start.
+    try {
+        JvDBgrdData->setListOrder(m_settings->listOrder());
+        // A sorted list starts on its first row, as the specified start does.
+        if (m_data.ADOQueryFiltre->isOpen() && m_data.ADOQueryFiltre->recNo() != 1)
+            m_data.ADOQueryFiltre->first();
+        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions()); options != sheetPage->chartOptions())
+            sheetPage->setChartOptions(options);
+    } catch (const FileError&) {
+    }
     if (!placeWindow)
         return;
     QList<QRect> areas;
