@@ -12,6 +12,7 @@
 #include "app/VersionText.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/UserSettings.h"
 #include "compare/ComparisonBasket.h"
 #include "convert/AccessStartup.h"
 #include "convert/DatabaseFile.h"
@@ -293,6 +294,49 @@ void MainWindow::FormShow()
     toolsPage->setCommentText(calculatorComment());
 }
 
+void MainWindow::applySettings(bool placeWindow)
+{
+    if (!m_settings)
+        return;
+    Panier->offerPreviousBasket(m_settings->lastBasket());
+    // The refreshes below may meet a damaged photo again: the start-up showed its error once
+    // already, and a photo is never a reason not to start.
+    try {
+        JvDBgrdData->setListOrder(m_settings->listOrder());
+        // A sorted list starts on its first row, as the specified start does.
+        if (m_data.ADOQueryFiltre->isOpen() && m_data.ADOQueryFiltre->recNo() != 1)
+            m_data.ADOQueryFiltre->first();
+        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions()); options != sheetPage->chartOptions())
+            sheetPage->setChartOptions(options);
+    } catch (const FileError&) {
+    }
+    if (!placeWindow)
+        return;
+    QList<QRect> areas;
+    for (const QScreen* each : QGuiApplication::screens())
+        areas.append(each->availableGeometry());
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(
+        inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (const auto place = m_settings->windowPlace(areas, margins, minimumSize(), maximumSize())) {
+        setGeometry(place->geometry);
+        if (place->maximised && maximumSize() != minimumSize())
+            showMaximized();
+    }
+}
+
+void MainWindow::saveSettings()
+{
+    if (!m_settings)
+        return;
+    m_settings->setWindowPlace({isMaximized() ? normalGeometry() : geometry(), isMaximized()});
+    m_settings->setLastBasket(Panier->basket().ids());
+    m_settings->setListOrder(JvDBgrdData->listOrder());
+    m_settings->setChartOptions(sheetPage->chartOptions());
+    m_settings->save();
+}
+
 void MainWindow::placeFrame()
 {
     const QPoint place = (screen() ? screen()->availableGeometry().topLeft() : QPoint()) + QPoint(1, 1);
@@ -532,6 +576,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         throw;
     }
     FormClose();
+    saveSettings();
     event->accept();
 }
 

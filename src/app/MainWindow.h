@@ -26,6 +26,7 @@ class ServoListView;
 class SheetPage;
 class ToolsPage;
 class UpdatePage;
+class UserSettings;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -47,6 +48,12 @@ public:
     // area holds the design size and the frame: the design size becomes the smallest, and the
     // window may grow and be maximised.
     void fitToScreen(double hostScale = 1.0);
+    // The user's settings this window reads and writes; none (the default) leaves the specified
+    // start alone and writes nothing.
+    void useSettings(UserSettings* settings) { m_settings = settings; }
+    // After the start-up and the fit to the screen: what the user changed last time. The window's
+    // place only when placeWindow (not when a host window shows it scaled).
+    void applySettings(bool placeWindow);
     // The refresh of everything page 0 shows for the current servo.
     void MEFAffichage();
 
@@ -92,6 +99,7 @@ private:
     void writeVersionLine();
     bool confirmPendingEdits();
     void FormClose();
+    void saveSettings();
 
     QStringList m_arguments;
     QString m_folder;
@@ -99,6 +107,7 @@ private:
     bool m_started = false;
     QWidget* m_pages = nullptr; // the pages' holder inside the scrolled area
     GrowingPage* m_growingPage = nullptr;
+    UserSettings* m_settings = nullptr;
 };
 
 } // namespace kestrova

@@ -124,6 +124,24 @@ void ServoListView::sortOnColumn(int column)
     showSortIndicator();
 }
 
+UserSettings::ListOrder ServoListView::listOrder() const
+{
+    if (m_servos.orderField() < 0)
+        return {};
+    return {m_servos.fieldNames().value(m_servos.orderField()), m_servos.orderDirection()};
+}
+
+void ServoListView::setListOrder(const UserSettings::ListOrder& order)
+{
+    for (const GridColumn& column : m_model.columns()) {
+        if (column.field == order.field && m_servos.fieldIndex(order.field) >= 0) {
+            m_servos.setOrder(m_servos.fieldIndex(order.field), order.direction);
+            showSortIndicator();
+            return;
+        }
+    }
+}
+
 void ServoListView::showSortIndicator()
 {
     int section = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ServoListColumns.h"
+#include "common/UserSettings.h"
 
 #include <QTableView>
 
@@ -29,6 +30,9 @@ public:
     void basketChanged();
     // A click on a column title: sorts on that column, a second click reverses the order.
     void sortOnColumn(int column);
+    // The order kept between runs: on one of the list's columns, or the query's order.
+    UserSettings::ListOrder listOrder() const;
+    void setListOrder(const UserSettings::ListOrder& order);
 
 Q_SIGNALS:
     void entered(); // gained the focus

@@ -9,6 +9,7 @@
 #include "app/WorkingFolderChoice.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/UserSettings.h"
 #include "export/CommandLineExport.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ const char* const kUsage
       "  M                     mode mise à jour (sans M : consultation, la base en lecture seule)\n"
       "  --base URL            la base d'un serveur PostgreSQL au lieu du fichier du dossier\n"
       "                        (postgresql://utilisateur@serveur/base ; ou la variable KESTROVA_BASE)\n"
+      "  --sans-reglages       démarre sans lire ni écrire les réglages gardés d'une fois sur l'autre\n"
       "  --screenshot FICHIER  enregistre l'image de la fenêtre après le démarrage, puis s'arrête\n"
       "  --page N              la page montrée sur cette image (0 par défaut)\n"
       "  --export-csv FICHIER  écrit la liste des servos en CSV, sans fenêtre\n"
@@ -133,6 +135,11 @@ int main(int argc, char** argv)
     }
 
     MainWindow window(app.arguments(), QDir::currentPath());
+    std::unique_ptr<UserSettings> settings;
+    if (!app.arguments().contains(QStringLiteral("--sans-reglages"))) {
+        settings = std::make_unique<UserSettings>();
+        window.useSettings(settings.get());
+    }
     // What the user sees: the window, or its host scaling it down to fit the screen.
     std::unique_ptr<ScaledWindow> host;
     if (hostScale && *hostScale < 1.0)
@@ -145,6 +152,7 @@ int main(int argc, char** argv)
         window.FormShow();
         if (hostScale)
             window.fitToScreen(*hostScale);
+        window.applySettings(!host);
     } catch (const std::exception& error) {
         messages().error(errorText(error));
         return 1;

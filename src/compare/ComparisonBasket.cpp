@@ -21,6 +21,10 @@ ComparisonBasket::ComparisonBasket(QWidget* page, DataModule& data, SheetPage& s
     setObjectName(QStringLiteral("ComparisonBasket"));
     PanierMenu = new QMenu(page);
     PanierMenu->setObjectName(QStringLiteral("PanierMenu"));
+    RetablirPanier = PanierMenu->addAction(QString());
+    RetablirPanier->setObjectName(QStringLiteral("RetablirPanier"));
+    RetablirPanier->setVisible(false);
+    connect(RetablirPanier, &QAction::triggered, this, &ComparisonBasket::RetablirPanierClick);
     for (int k = 1; k <= kBasketSize; ++k) {
         QAction* item = PanierMenu->addAction(QStringLiteral("Supprimer %1").arg(k));
         item->setObjectName(QStringLiteral("Supprimer") + QString::number(k) + QLatin1Char('1'));
@@ -57,6 +61,37 @@ void ComparisonBasket::AddToPanier(qint64 id, const QString& servo)
 {
     if (m_basket.AddToPanier(id, servo))
         showMenuItems();
+}
+
+void ComparisonBasket::offerPreviousBasket(const QList<qint64>& ids)
+{
+    m_previousBasket = ids;
+    RetablirPanier->setText(QStringLiteral("Rétablir le panier précédent (%1 servo%2)")
+                                .arg(ids.size())
+                                .arg(ids.size() > 1 ? QStringLiteral("s") : QString()));
+    RetablirPanier->setVisible(!ids.isEmpty());
+}
+
+void ComparisonBasket::RetablirPanierClick()
+{
+    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const int idField = servos.fieldIndex(QStringLiteral("Id"));
+    const int nameField = servos.fieldIndex(QStringLiteral("Servo"));
+    if (servos.isOpen() && idField >= 0 && nameField >= 0) {
+        for (qint64 id : std::as_const(m_previousBasket)) {
+            for (int rec = 1; rec <= servos.recordCount(); ++rec) {
+                const RowView row = servos.rowAt(rec);
+                if (row.value(idField).toLongLong() == id) {
+                    m_basket.AddToPanier(id, Dataset::displayText(row.value(nameField),
+                                                 servos.fieldDef(QStringLiteral("Servo")), true));
+                    break;
+                }
+            }
+        }
+    }
+    offerPreviousBasket({});
+    showMenuItems();
+    m_refresh();
 }
 
 void ComparisonBasket::addCurrentServo()

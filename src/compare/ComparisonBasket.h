@@ -46,6 +46,12 @@ public:
     std::array<QAction*, kBasketSize> items{};
     QAction* N6;
     QAction* Supprimertout1;
+    // At the top of PanierMenu while the servos the basket held when the program last ended are
+    // offered back: "Rétablir le panier précédent (n servos)".
+    QAction* RetablirPanier;
+    void offerPreviousBasket(const QList<qint64>& ids);
+    // Puts back those of the offered servos that the servo list still holds, then refreshes.
+    void RetablirPanierClick();
 
 Q_SIGNALS:
     // A servo was added or removed, or the basket emptied.
@@ -79,6 +85,7 @@ private:
     std::function<void()> m_refresh;
     ComparPanel* m_panel;
     QPointer<QWidget> m_menuSource;
+    QList<qint64> m_previousBasket;
 };
 
 } // namespace kestrova

@@ -197,4 +197,22 @@ void SheetPage::ClickParam()
     MEFAffichage();
 }
 
+UserSettings::ChartOptions SheetPage::chartOptions() const
+{
+    return {EchellesFixes->isChecked(), CoupleMax->value(), ChoixVoltage->itemIndex(), PhotosGroup->itemIndex()};
+}
+
+void SheetPage::setChartOptions(const UserSettings::ChartOptions& options)
+{
+    {
+        const QSignalBlocker fixed(EchellesFixes);
+        const QSignalBlocker torque(CoupleMax);
+        EchellesFixes->setChecked(options.fixedScales);
+        CoupleMax->setValue(options.torqueMaxGcm);
+        ChoixVoltage->setItemIndex(options.voltageSet);
+        PhotosGroup->setItemIndex(options.photo);
+    }
+    ClickParam();
+}
+
 } // namespace kestrova

@@ -3,6 +3,7 @@
 // for the current servo of the list.
 #pragma once
 
+#include "common/UserSettings.h"
 #include "sheet/ChartSet.h"
 #include "sheet/PhotoArchive.h"
 #include "sheet/PhotoCache.h"
@@ -48,6 +49,9 @@ public:
     void Charger_graphiques();
     // A chart option changed: shows "Cpl max" with "Ech. fixes", then refreshes.
     void ClickParam();
+    // The options of "Options graphiques" that are kept between runs; setting them refreshes.
+    UserSettings::ChartOptions chartOptions() const;
+    void setChartOptions(const UserSettings::ChartOptions& options);
 
     ChartSet& charts() { return *m_charts; }
     ServoSheet& sheet() { return m_sheet; }

@@ -158,8 +158,10 @@ void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
 
     QMenu* menu = f.window.findChild<QMenu*>("PanierMenu");
     QVERIFY(menu);
-    const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 12);
+    // The offer of the previous run's basket comes first, hidden while nothing is offered.
+    QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 13);
+    QVERIFY(actions.takeFirst()->objectName() == "RetablirPanier" && !f.basket->RetablirPanier->isVisible());
     QCOMPARE(actions[0]->objectName(), QStringLiteral("Supprimer11"));
     QCOMPARE(actions[9]->objectName(), QStringLiteral("Supprimer101"));
     QVERIFY(actions[10]->isSeparator() && actions[10]->objectName() == "N6");

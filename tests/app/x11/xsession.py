@@ -170,7 +170,8 @@ class Session:
             os.remove(self.report)
         env = dict(self.env, KESTROVA_STATE_REPORT=self.report)
         self.log = open(os.path.join(self.temp, "kestrova.log"), "w")
-        self.program = subprocess.Popen([kestrova] + list(args), cwd=folder, env=env,
+        # Every check starts as specified: nothing remembered from another run, nothing kept.
+        self.program = subprocess.Popen([kestrova] + list(args) + ["--sans-reglages"], cwd=folder, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         # Start-up on a loaded machine may take a while.
         self.window = wait_for(self._main_window, "la fenêtre de kestrova", 120)
