@@ -2,6 +2,7 @@
 // against the screens, and files that cannot be read or written taken as empty.
 #include "common/UserSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,18 @@ class UserSettingsTest : public ::testing::Test {
 protected:
     QTemporaryDir folder;
     QString file() const { return folder.filePath("kestrova/kestrova.conf"); }
+    // Qt keeps each settings file read in this process and reads it again only when its size or
+    // time changed: a file written within the same clock tick and of the same size would be
+    // taken as unchanged, so the written file is dated a minute back.
+    void writeFile(const QByteArray& content) const
+    {
+        QDir().mkpath(folder.filePath("kestrova"));
+        QFile text(file());
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(content);
+        text.flush();
+        text.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
 };
 
 TEST_F(UserSettingsTest, NothingKeptGivesNothing)
@@ -106,20 +119,13 @@ TEST_F(UserSettingsTest, ChartOptionsAndListOrderAreReadBackAndCheckedAgainstThe
     }
     EXPECT_EQ(UserSettings(file()).listOrder(), UserSettings::ListOrder{});
 
-    QFile text(file());
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("[graphiques]\nechellesFixes=oui\ncoupleMax=-5\nserie=3\nphoto=1\n");
-    text.close();
+    writeFile("[graphiques]\nechellesFixes=oui\ncoupleMax=-5\nserie=3\nphoto=1\n");
     EXPECT_EQ(UserSettings(file()).chartOptions(start), (UserSettings::ChartOptions{false, 4500, 0, 1}));
 }
 
 TEST_F(UserSettingsTest, ABasketOfGarbageKeepsOnlyServoIds)
 {
-    QDir().mkpath(folder.filePath("kestrova"));
-    QFile text(file());
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("[panier]\nprecedent=4, x, -2, 0, 4, 9\n[fenetre]\ngeometrie=n'importe quoi\n");
-    text.close();
+    writeFile("[panier]\nprecedent=4, x, -2, 0, 4, 9\n[fenetre]\ngeometrie=n'importe quoi\n");
     const UserSettings settings(file());
     EXPECT_EQ(settings.lastBasket(), (QList<qint64>{4, 9}));
     EXPECT_FALSE(settings.windowPlace(kTwoScreens, {}, kDesign, kNoLimit));
