@@ -114,10 +114,19 @@ def check_scaled_mouse(session, kestrova, folder):
     session.xdo("click", "--repeat", 3, "--delay", 50, 5)
     session.wait_state(lambda s: int(s.values.get("JvDBgrdData.premiere", "0")) > 0, "la molette", 20)
 
+    # A tooltip comes after the pointer rests; a program still busy with the wheel's scrolling
+    # (a slow build, a loaded machine) may let the first rest pass, as a user would hover again.
     x, y = filter_cell_point(state, "Poids")
-    session.xdo("mousemove", "--sync", x - 3, y)
-    session.xdo("mousemove", "--sync", x, y)
-    session.wait_state(lambda s: any(p[0] == "QTipLabel" for p in s.popups), "la bulle d'aide", 20)
+    for attempt in range(4):
+        session.xdo("mousemove", "--sync", x - 3, y)
+        session.xdo("mousemove", "--sync", x, y)
+        try:
+            session.wait_state(lambda s: any(p[0] == "QTipLabel" for p in s.popups), "la bulle d'aide", 8)
+            break
+        except AssertionError:
+            if attempt == 3:
+                raise
+            session.xdo("mousemove", "--sync", x, y + 120)
 
     row_y = list_rect.y + 17 + 17 // 2
     session.click(list_rect.x + 150, row_y, repeat=2)
