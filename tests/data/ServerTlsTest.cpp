@@ -27,18 +27,28 @@ public:
     ~RootCertificate() { qunsetenv("PGSSLROOTCERT"); }
 };
 
+// The test's own server, with TLS on and the club's copy of the demo database.
+class ServerTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KESTROVA_REQUIRE_SERVER(server);
+        authority = server.enableTls();
+        if (authority.isEmpty() && !PostgresServer::required())
+            GTEST_SKIP() << qPrintable(server.error());
+        ASSERT_FALSE(authority.isEmpty()) << qPrintable(server.error());
+        ASSERT_FALSE(server.copyOf(folder.file(kDatabaseFileName), "club").isEmpty()) << qPrintable(server.error());
+    }
+
+    PostgresServer server;
+    QString authority;
+    test::WorkingFolder folder{true, 4};
+};
+
 } // namespace
 
-TEST(ServerTls, RequireAndVerifyFullConnectEncrypted)
+TEST_F(ServerTls, RequireAndVerifyFullConnectEncrypted)
 {
-    PostgresServer server;
-    KESTROVA_REQUIRE_SERVER(server);
-    const QString authority = server.enableTls();
-    if (authority.isEmpty() && !PostgresServer::required())
-        GTEST_SKIP() << qPrintable(server.error());
-    ASSERT_FALSE(authority.isEmpty()) << qPrintable(server.error());
-    test::WorkingFolder folder(true, 4);
-    ASSERT_FALSE(server.copyOf(folder.file(kDatabaseFileName), "club").isEmpty()) << qPrintable(server.error());
 
     const RootCertificate trusted(authority);
     for (const QString& address : {QStringLiteral("postgresql://postgres@127.0.0.1:%1/club?sslmode=require"),
@@ -55,14 +65,8 @@ TEST(ServerTls, RequireAndVerifyFullConnectEncrypted)
     }
 }
 
-TEST(ServerTls, AnUnknownAuthorityIsRefused)
+TEST_F(ServerTls, AnUnknownAuthorityIsRefused)
 {
-    PostgresServer server;
-    KESTROVA_REQUIRE_SERVER(server);
-    const QString authority = server.enableTls();
-    if (authority.isEmpty() && !PostgresServer::required())
-        GTEST_SKIP() << qPrintable(server.error());
-    ASSERT_FALSE(authority.isEmpty()) << qPrintable(server.error());
     // Another authority, which signed nothing of this server's.
     QTemporaryDir elsewhere;
     const QString stranger = elsewhere.filePath("autre.crt");
@@ -71,8 +75,6 @@ TEST(ServerTls, AnUnknownAuthorityIsRefused)
         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", elsewhere.filePath("autre.key"), "-out", stranger,
             "-days", "2", "-subj", "/CN=another authority"});
     ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAllStandardError().constData();
-    test::WorkingFolder folder(true, 4);
-    ASSERT_FALSE(server.copyOf(folder.file(kDatabaseFileName), "club").isEmpty()) << qPrintable(server.error());
 
     const RootCertificate untrusted(stranger);
     DataModule data;
