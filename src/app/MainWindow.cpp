@@ -451,11 +451,28 @@ void MainWindow::followFilterRow()
     JvDBgrdData->horizontalScrollBar()->setValue(JvDBgrdData->horizontalScrollBar()->value() + scrolled);
 }
 
+bool MainWindow::mayGrow(double hostScale) const
+{
+    const QScreen* shown = screen();
+    return shown && hostScale >= 1.0 && holdsDesignSize(shown->availableGeometry().size());
+}
+
+void MainWindow::decorateForScreen(double hostScale)
+{
+    if (mayGrow(hostScale))
+        setWindowFlags(growingWindowFlags());
+}
+
+Qt::WindowFlags MainWindow::growingWindowFlags() const
+{
+    return (windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint;
+}
+
 void MainWindow::fitToScreen(double hostScale)
 {
     if (const QScreen* shown = screen()) {
         const QSize available = shown->availableGeometry().size();
-        if (hostScale >= 1.0 && holdsDesignSize(available)) {
+        if (mayGrow(hostScale)) {
             allowGrowing();
             return;
         }
@@ -479,9 +496,12 @@ void MainWindow::allowGrowing()
     static_cast<QScrollArea*>(centralWidget())->setWidgetResizable(true);
     setMinimumSize(kDesignWindowSize.toSize());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // New decorations take a new native window: shown again, placed again.
+    // New decorations take a new native window: shown again, placed again (none when they were
+    // given before the first show, see decorateForScreen).
+    if (windowFlags() == growingWindowFlags())
+        return;
     const bool wasShown = isVisible();
-    setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(growingWindowFlags());
     placeFrame();
     if (wasShown)
         show();

@@ -48,6 +48,9 @@ public:
     // area holds the design size and the frame: the design size becomes the smallest, and the
     // window may grow and be maximised.
     void fitToScreen(double hostScale = 1.0);
+    // Before the first show: the decorations of a window that may grow on this screen (its
+    // maximise button), so that fitToScreen needs no new native window once it is shown.
+    void decorateForScreen(double hostScale = 1.0);
     // The user's settings this window reads and writes; none (the default) leaves the specified
     // start alone and writes nothing.
     void useSettings(UserSettings* settings) { m_settings = settings; }
@@ -87,6 +90,8 @@ protected:
 private:
     void buildPages();
     void allowGrowing();
+    bool mayGrow(double hostScale) const;
+    Qt::WindowFlags growingWindowFlags() const;
     // Puts the window's frame, title bar included, at the top left of the available area.
     void placeFrame();
     // The filter row over the list's columns, and the list under the filter row's.

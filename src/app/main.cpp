@@ -145,6 +145,11 @@ int main(int argc, char** argv)
     if (hostScale && *hostScale < 1.0)
         host = std::make_unique<ScaledWindow>(&window, *hostScale);
     QWidget& shown = host ? static_cast<QWidget&>(*host) : window;
+    // A window that may grow takes its decorations before it is first shown: new decorations
+    // later take a new native window, hidden and shown again while the window manager may still
+    // be taking in the first one (which then stays unmanaged, or never shows).
+    if (hostScale && !host)
+        window.decorateForScreen(*hostScale);
     window.show();
     if (host)
         host->show();

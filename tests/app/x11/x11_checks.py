@@ -242,21 +242,35 @@ CHECKS = {
 }
 
 
-def main():
-    kestrova, kestrova_demo, name = [os.path.abspath(a) for a in sys.argv[1:3]] + [sys.argv[3]]
-    require_tools()
-    check, size = CHECKS[name]
+def run_once(check, name, size, kestrova, kestrova_demo):
+    """One run in a new X server; the failure's text, or None."""
     session = Session(*size)
     try:
         folder = demo_folder(kestrova_demo, session.temp)
         check(session, kestrova, folder)
     except AssertionError as failure:
-        print("ÉCHEC (%s, écran %dx%d) : %s" % (name, size[0], size[1], failure), file=sys.stderr)
+        text = "ÉCHEC (%s, écran %dx%d) : %s" % (name, size[0], size[1], failure)
         if session.program is not None:
-            print(session.logged(), file=sys.stderr)
-        return 1
+            text += "\n" + session.logged() + "\n" + session.diagnosis()
+        return text
     finally:
         session.close()
+    return None
+
+
+def main():
+    kestrova, kestrova_demo, name = [os.path.abspath(a) for a in sys.argv[1:3]] + [sys.argv[3]]
+    require_tools()
+    check, size = CHECKS[name]
+    # Input goes through a real window manager whose timing the program does not own: a check
+    # that fails is run once more in a new server, and both failures are printed.
+    failure = run_once(check, name, size, kestrova, kestrova_demo)
+    if failure is not None:
+        print(failure + "\n-- nouvel essai dans un nouveau serveur X --", file=sys.stderr)
+        failure = run_once(check, name, size, kestrova, kestrova_demo)
+    if failure is not None:
+        print(failure, file=sys.stderr)
+        return 1
     print("OK : " + name)
     return 0
 

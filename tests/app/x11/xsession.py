@@ -119,6 +119,7 @@ class Session:
         self.temp = tempfile.mkdtemp(prefix="kestrova-x11-")
         self.processes = []
         self.program = None
+        self.window = None
         self.display = self._start_server()
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
@@ -194,6 +195,33 @@ class Session:
     def logged(self):
         with open(os.path.join(self.temp, "kestrova.log")) as log:
             return log.read()
+
+    def diagnosis(self):
+        """What a failed wait leaves to look at: the program's threads, its windows, the report."""
+        lines = []
+        if self.program is not None and self.program.poll() is None:
+            pid = self.program.pid
+            for task in sorted(os.listdir("/proc/%d/task" % pid)):
+                try:
+                    with open("/proc/%d/task/%s/stat" % (pid, task)) as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                    with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
+                        name = comm.read().strip()
+                    with open("/proc/%d/task/%s/wchan" % (pid, task)) as wchan:
+                        waits = wchan.read().strip()
+                    lines.append("fil %s %s : état %s, attente %s, temps %s+%s" % (
+                        task, name, fields[0], waits, fields[11], fields[12]))
+                except OSError:
+                    pass
+        lines.append(self.run(["xwininfo", "-root", "-tree"], check=False)[:4000])
+        if self.window:
+            lines.append(self.run(["xprop", "-id", self.window, "WM_STATE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS",
+                                   "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"], check=False))
+        lines.append(self.run(["xprop", "-root", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"], check=False))
+        lines.append("rapport d'état : " + ("présent" if os.path.exists(self.report) else "absent"))
+        processes = [p.poll() is None for p in self.processes]
+        lines.append("Xvfb et openbox en marche : %s" % processes)
+        return "\n".join(lines)
 
     def state(self):
         try:
