@@ -24,6 +24,7 @@
 #include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
 #include "torque/AdvisorLauncher.h"
+#include "torque/ControlValues.h"
 #include "torque/ToolsPage.h"
 #include "torque/TorqueCalculator.h"
 #include "update/UpdatePage.h"
@@ -46,6 +47,9 @@
 
 namespace kestrova {
 namespace {
+
+// The settings' group of the "Outils" page's calculator inputs.
+const QString kCalculatorSettings = QStringLiteral("calculateur");
 
 template <typename T> T* named(T* widget, const QString& name)
 {
@@ -85,6 +89,8 @@ MainWindow::~MainWindow()
     // The pages and the filter bar show the data module's datasets, and a window still shown
     // asks its lists for their rows while it hides: they go now, before the data module (the
     // members go before the base class deletes its children).
+    if (m_settings && dialogSettings() == m_settings)
+        setDialogSettings(nullptr);
     delete advisor;
     delete centralWidget();
     delete filters;
@@ -294,11 +300,19 @@ void MainWindow::FormShow()
     toolsPage->setCommentText(calculatorComment());
 }
 
+void MainWindow::useSettings(UserSettings* settings)
+{
+    m_settings = settings;
+    advisor->useSettings(settings);
+    setDialogSettings(settings);
+}
+
 void MainWindow::applySettings(bool placeWindow)
 {
     if (!m_settings)
         return;
     Panier->offerPreviousBasket(m_settings->lastBasket());
+    applyControlValues(toolsPage->inputControls(), m_settings->controlValues(kCalculatorSettings));
     // The refreshes below may meet a damaged photo again: the start-up showed its error once
     // already, and a photo is never a reason not to start.
     try {
@@ -334,6 +348,8 @@ void MainWindow::saveSettings()
     m_settings->setLastBasket(Panier->basket().ids());
     m_settings->setListOrder(JvDBgrdData->listOrder());
     m_settings->setChartOptions(sheetPage->chartOptions());
+    m_settings->setControlValues(kCalculatorSettings, controlValuesOf(toolsPage->inputControls()));
+    advisor->keepChoices();
     m_settings->save();
 }
 

@@ -53,7 +53,8 @@ public:
     void decorateForScreen(double hostScale = 1.0);
     // The user's settings this window reads and writes; none (the default) leaves the specified
     // start alone and writes nothing.
-    void useSettings(UserSettings* settings) { m_settings = settings; }
+    // The file dialogs and the bench import keep their folders and mapping there too.
+    void useSettings(UserSettings* settings);
     // After the start-up and the fit to the screen: what the user changed last time. The window's
     // place only when placeWindow (not when a host window shows it scaled).
     void applySettings(bool placeWindow);

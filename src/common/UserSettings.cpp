@@ -1,7 +1,11 @@
 #include "common/UserSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -16,6 +20,14 @@ const QString kVoltageSet = QStringLiteral("graphiques/serie");
 const QString kPhoto = QStringLiteral("graphiques/photo");
 const QString kOrderField = QStringLiteral("liste/tri");
 const QString kOrderDescending = QStringLiteral("liste/decroissant");
+const QString kNumbers = QStringLiteral("/nombres");
+const QString kTexts = QStringLiteral("/textes");
+const QString kImport = QStringLiteral("importMesures");
+const QString kImportAverage = QStringLiteral("importMesures/moyenne");
+const QString kImportColumns = QStringLiteral("importMesures/colonnes");
+const QString kFolders = QStringLiteral("dossiers/");
+
+UserSettings* g_dialogSettings = nullptr;
 
 // The kept whole number at key when it lies in [low, high]; otherwise fallback.
 int keptNumber(const QSettings& settings, const QString& key, int low, int high, int fallback)
@@ -124,10 +136,97 @@ void UserSettings::setListOrder(const ListOrder& order)
     m_settings->setValue(kOrderDescending, order.direction == Qt::DescendingOrder);
 }
 
+UserSettings::ControlValues UserSettings::controlValues(const QString& window) const
+{
+    ControlValues values;
+    m_settings->beginGroup(window + kNumbers);
+    for (const QString& name : m_settings->childKeys()) {
+        bool ok = false;
+        const double number = m_settings->value(name).toString().toDouble(&ok);
+        if (ok && std::isfinite(number))
+            values.numbers.insert(name, number);
+    }
+    m_settings->endGroup();
+    m_settings->beginGroup(window + kTexts);
+    for (const QString& name : m_settings->childKeys())
+        values.texts.insert(name, m_settings->value(name).toString());
+    m_settings->endGroup();
+    return values;
+}
+
+void UserSettings::setControlValues(const QString& window, const ControlValues& values)
+{
+    m_settings->remove(window);
+    for (auto number = values.numbers.begin(); number != values.numbers.end(); ++number)
+        m_settings->setValue(window + kNumbers + QLatin1Char('/') + number.key(), number.value());
+    for (auto text = values.texts.begin(); text != values.texts.end(); ++text)
+        m_settings->setValue(window + kTexts + QLatin1Char('/') + text.key(), text.value());
+}
+
+std::optional<UserSettings::ImportMapping> UserSettings::importMapping() const
+{
+    if (!m_settings->contains(kImportAverage))
+        return std::nullopt;
+    ImportMapping mapping;
+    mapping.average = keptNumber(*m_settings, kImportAverage, 0, 1, 0) == 1;
+    m_settings->beginGroup(kImportColumns);
+    for (const QString& field : m_settings->childGroups()) {
+        const QString title = m_settings->value(field + QStringLiteral("/titre")).toString();
+        if (!title.isEmpty())
+            mapping.columns.insert(field, {title, m_settings->value(field + QStringLiteral("/unite")).toString()});
+    }
+    m_settings->endGroup();
+    return mapping;
+}
+
+void UserSettings::setImportMapping(const ImportMapping& mapping)
+{
+    m_settings->remove(kImport);
+    m_settings->setValue(kImportAverage, int(mapping.average));
+    for (auto column = mapping.columns.begin(); column != mapping.columns.end(); ++column) {
+        const QString field = kImportColumns + QLatin1Char('/') + column.key();
+        m_settings->setValue(field + QStringLiteral("/titre"), column->title);
+        m_settings->setValue(field + QStringLiteral("/unite"), column->unit);
+    }
+}
+
+QString UserSettings::dialogFolder(const QString& dialog) const
+{
+    const QString kept = m_settings->value(kFolders + dialog).toString();
+    return !kept.isEmpty() && QFileInfo(kept).isDir() ? kept : QDir::currentPath();
+}
+
+void UserSettings::keepDialogFolder(const QString& dialog, const QString& chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        m_settings->setValue(kFolders + dialog, QFileInfo(chosenFile).absolutePath());
+}
+
 bool UserSettings::save()
 {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
+}
+
+UserSettings* dialogSettings()
+{
+    return g_dialogSettings;
+}
+
+void setDialogSettings(UserSettings* settings)
+{
+    g_dialogSettings = settings;
+}
+
+QString startFolder(const QString& dialog)
+{
+    return g_dialogSettings ? g_dialogSettings->dialogFolder(dialog) : QDir::currentPath();
+}
+
+void keepStartFolder(const QString& dialog, const QString& chosenFile)
+{
+    if (g_dialogSettings)
+        g_dialogSettings->keepDialogFolder(dialog, chosenFile);
 }
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -63,11 +64,55 @@ public:
     ListOrder listOrder() const;
     void setListOrder(const ListOrder& order);
 
+    // A window's inputs by control name, kept as they were set: whoever applies them checks them
+    // against the controls (range, entries).
+    struct ControlValues {
+        QMap<QString, double> numbers; // a spin box's value, a fixed list's position
+        QMap<QString, QString> texts; // an editable list's text
+        bool operator==(const ControlValues&) const = default;
+    };
+    // Those kept for the window named window (empty when none were); numbers that do not read as
+    // finite numbers are left out.
+    ControlValues controlValues(const QString& window) const;
+    void setControlValues(const QString& window, const ControlValues& values);
+
+    // The bench import's last mapping by column title: for each point field read (by the field's
+    // column name), the title of the file's column and the unit it was written in.
+    struct ImportMapping {
+        struct Column {
+            QString title;
+            QString unit;
+            bool operator==(const Column&) const = default;
+        };
+        QMap<QString, Column> columns;
+        bool average = false;
+        bool operator==(const ImportMapping&) const = default;
+    };
+    // Nothing when no import was kept; columns without a title are left out.
+    std::optional<ImportMapping> importMapping() const;
+    void setImportMapping(const ImportMapping& mapping);
+
+    // The folder the file dialog named dialog was last used in, when it still exists; otherwise
+    // the working folder, where every dialog starts the first time.
+    QString dialogFolder(const QString& dialog) const;
+    // Keeps the folder of the file chosen in that dialog.
+    void keepDialogFolder(const QString& dialog, const QString& chosenFile);
+
     // Writes what was set; false when the file could not be written (nothing else happens).
     bool save();
 
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+// The settings read and written by the dialogs that no window keeps (the file dialogs' folders,
+// the bench import's mapping): those of the main window in use, none when it keeps nothing.
+UserSettings* dialogSettings();
+void setDialogSettings(UserSettings* settings);
+// The folder a file dialog starts in: the one it was last used in with the settings in force, the
+// working folder without settings.
+QString startFolder(const QString& dialog);
+// Keeps the folder of the file chosen in a dialog, when settings are in force.
+void keepStartFolder(const QString& dialog, const QString& chosenFile);
 
 } // namespace kestrova

@@ -119,8 +119,8 @@ PerformanceChart* DataOutActions::chartUnderMenu() const
 
 void DataOutActions::exportList()
 {
-    const QString path = fileChooser().saveFileName(
-        m_host.window, QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
+    const QString path = chooseFileToWrite(m_host.window, QStringLiteral("listeCsv"),
+        QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
     const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.list->shownColumns());
@@ -135,8 +135,8 @@ void DataOutActions::exportComparison()
                                               "ou clic droit) avant d'exporter le comparatif."));
         return;
     }
-    const QString path = fileChooser().saveFileName(
-        m_host.window, QStringLiteral("Exporter le comparatif"), QStringLiteral("comparatif.csv"), kCsvFilter);
+    const QString path = chooseFileToWrite(m_host.window, QStringLiteral("comparatifCsv"),
+        QStringLiteral("Exporter le comparatif"), QStringLiteral("comparatif.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
     const int set = m_host.sheet->ChoixVoltage->itemIndex() + 1;
@@ -146,8 +146,9 @@ void DataOutActions::exportComparison()
 
 void DataOutActions::saveChart(const PerformanceChart& chart)
 {
-    const QString path = fileChooser().saveFileName(m_host.window, QStringLiteral("Enregistrer le graphique"),
-        chartFileStem(chart) + QStringLiteral(".png"), QStringLiteral("Image PNG (*.png);;Image SVG (*.svg)"));
+    const QString path
+        = chooseFileToWrite(m_host.window, QStringLiteral("graphique"), QStringLiteral("Enregistrer le graphique"),
+            chartFileStem(chart) + QStringLiteral(".png"), QStringLiteral("Image PNG (*.png);;Image SVG (*.svg)"));
     if (path.isEmpty())
         return;
     saveChartPicture(chart, *m_host.sheet->charts().ChartLegend, path);

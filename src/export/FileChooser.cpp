@@ -1,7 +1,10 @@
 #include "export/FileChooser.h"
 
+#include "common/UserSettings.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace kestrova {
 namespace {
@@ -9,9 +12,9 @@ namespace {
 class DialogChooser : public FileChooser {
 public:
     QString saveFileName(
-        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter) override
+        QWidget* parent, const QString& caption, const QString& startPath, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, QDir::current().filePath(suggestedName), filter);
+        return QFileDialog::getSaveFileName(parent, caption, startPath, filter);
     }
 };
 
@@ -45,6 +48,15 @@ void setFileChooser(FileChooser* chooser)
     g_installed = chooser;
 }
 
+QString chooseFileToWrite(
+    QWidget* parent, const QString& dialog, const QString& caption, const QString& suggestedName, const QString& filter)
+{
+    const QString path
+        = fileChooser().saveFileName(parent, caption, QDir(startFolder(dialog)).filePath(suggestedName), filter);
+    keepStartFolder(dialog, path);
+    return path;
+}
+
 ChosenFile::ChosenFile(QString chosen) : path(std::move(chosen)), m_previous(g_installed)
 {
     setFileChooser(this);
@@ -55,10 +67,12 @@ ChosenFile::~ChosenFile()
     setFileChooser(m_previous);
 }
 
-QString ChosenFile::saveFileName(QWidget*, const QString& caption, const QString& suggestedName, const QString&)
+QString ChosenFile::saveFileName(QWidget*, const QString& caption, const QString& startPath, const QString&)
 {
+    const QFileInfo offered(startPath);
     captions.append(caption);
-    suggestedNames.append(suggestedName);
+    suggestedNames.append(offered.fileName());
+    startFolders.append(offered.absolutePath());
     return path;
 }
 

@@ -13,11 +13,17 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // The path to write, or an empty text when the user gives up. filter as QFileDialog takes it
-    // ("Fichier CSV (*.csv)"); suggestedName is the file name offered first.
+    // ("Fichier CSV (*.csv)"); startPath is the file offered first, in the folder shown first.
     virtual QString saveFileName(
-        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter)
+        QWidget* parent, const QString& caption, const QString& startPath, const QString& filter)
         = 0;
 };
+
+// Asks for a file to write through the chooser in force: the suggested name offered in the folder
+// where this dialog (named dialog, each its own) was last used, or the working folder; that
+// folder is kept for the next time.
+QString chooseFileToWrite(QWidget* parent, const QString& dialog, const QString& caption, const QString& suggestedName,
+    const QString& filter);
 
 // The chooser in force: the one installed, else the save dialog.
 FileChooser& fileChooser();
@@ -38,11 +44,12 @@ public:
     ~ChosenFile() override;
 
     QString saveFileName(
-        QWidget* parent, const QString& caption, const QString& suggestedName, const QString& filter) override;
+        QWidget* parent, const QString& caption, const QString& startPath, const QString& filter) override;
 
     QString path; // empty: the user cancels
     QStringList captions;
-    QStringList suggestedNames;
+    QStringList suggestedNames; // the file names offered
+    QStringList startFolders; // the folders they were offered in
 
 private:
     FileChooser* m_previous;

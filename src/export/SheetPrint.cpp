@@ -209,8 +209,8 @@ QPrintPreviewDialog* SheetPrint::openPreview(QWidget* parent)
     savePdf->setObjectName(QStringLiteral("EnregistrerPDF"));
     savePdf->setToolTip(QStringLiteral("Enregistrer la fiche dans un fichier PDF"));
     connect(savePdf, &QAction::triggered, this, [this, dialog] {
-        const QString path = fileChooser().saveFileName(dialog, QStringLiteral("Enregistrer la fiche en PDF"),
-            suggestedPdfName(), QStringLiteral("Document PDF (*.pdf)"));
+        const QString path = chooseFileToWrite(dialog, QStringLiteral("fichePdf"),
+            QStringLiteral("Enregistrer la fiche en PDF"), suggestedPdfName(), QStringLiteral("Document PDF (*.pdf)"));
         if (!path.isEmpty())
             writePdf(withSuffix(path, QStringLiteral(".pdf")));
     });

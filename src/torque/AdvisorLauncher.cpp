@@ -1,8 +1,12 @@
 #include "torque/AdvisorLauncher.h"
 
+#include "common/UserSettings.h"
 #include "torque/AdvisorWindow.h"
+#include "torque/ControlValues.h"
 #include "torque/ToolsPage.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -10,6 +14,14 @@ namespace kestrova {
 namespace {
 
 const QKeySequence kShortcut(Qt::CTRL | Qt::Key_K);
+const QString kSettingsGroup = QStringLiteral("servosAdaptes");
+
+// What the settings keep of the window: its calculator's inputs and the choices of the torque.
+QList<QWidget*> keptControls(const AdvisorWindow& window)
+{
+    return window.calculator->inputControls()
+        + QList<QWidget*>{window.MethodeCouple, window.VitesseCouple, window.MargeSecurite, window.TensionChoisie};
+}
 
 QPushButton* advisorButton(const QString& name, QWidget* parent)
 {
@@ -54,14 +66,23 @@ QPushButton* AdvisorLauncher::toolsButton(ToolsPage* tools)
 
 void AdvisorLauncher::open(const ToolsPage* startFrom)
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = new AdvisorWindow(m_servos, m_addToBasket, m_mainWindow);
+        if (m_settings)
+            applyControlValues(keptControls(*m_window), m_settings->controlValues(kSettingsGroup));
+    }
     if (startFrom)
         m_window->calculator->copyInputsFrom(*startFrom);
     m_window->recompute();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void AdvisorLauncher::keepChoices()
+{
+    if (m_settings && m_window)
+        m_settings->setControlValues(kSettingsGroup, controlValuesOf(keptControls(*m_window)));
 }
 
 } // namespace kestrova

@@ -12,9 +12,9 @@
 
 namespace kestrova {
 
-
 class Dataset;
 class ToolsPage;
+class UserSettings;
 
 class AdvisorLauncher : public QObject {
     Q_OBJECT
@@ -33,11 +33,18 @@ public:
     void open(const ToolsPage* startFrom = nullptr);
     AdvisorWindow* window() const { return m_window; }
 
+    // The settings the window's calculator inputs and choices are read from when it is created;
+    // none (the default) leaves them as they start.
+    void useSettings(UserSettings* settings) { m_settings = settings; }
+    // Keeps the window's calculator inputs and choices in those settings, once it was opened.
+    void keepChoices();
+
 private:
     QWidget* m_mainWindow;
     Dataset& m_servos;
     std::function<void(qint64, const QString&)> m_addToBasket;
     QPointer<AdvisorWindow> m_window;
+    UserSettings* m_settings = nullptr;
 };
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "torque/ToolsPage.h"
 
 #include "torque/CalculatorSpinBox.h"
+#include "torque/ControlValues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -185,11 +186,16 @@ TorqueInputs ToolsPage::inputs() const
 
 void ToolsPage::copyInputsFrom(const ToolsPage& other)
 {
-    for (std::size_t i = 0; i < spinBoxes().size(); ++i)
-        spinBoxes()[i]->setValue(other.spinBoxes()[i]->value());
-    TypeModele->setEditText(other.TypeModele->currentText());
-    Utilisation->setEditText(other.Utilisation->currentText());
+    applyControlValues(inputControls(), controlValuesOf(other.inputControls()));
     Calcul();
+}
+
+QList<QWidget*> ToolsPage::inputControls() const
+{
+    const auto boxes = spinBoxes();
+    QList<QWidget*> controls(boxes.begin(), boxes.end());
+    controls << TypeModele << Utilisation;
+    return controls;
 }
 
 void ToolsPage::Calcul()

@@ -27,8 +27,11 @@ public:
     void addBelowCalculator(QWidget* control);
     // The inputs as the calculation reads them.
     TorqueInputs inputs() const;
-    // Takes the inputs of another calculator (its spin box values and list texts), then recomputes.
+    // Takes the inputs of another calculator (its spin box values and list texts, selecting the
+    // entry a text names), then recomputes.
     void copyInputsFrom(const ToolsPage& other);
+    // The input controls (the spin boxes, then the two lists), as kept between runs.
+    QList<QWidget*> inputControls() const;
 
 public slots:
     void Calcul();

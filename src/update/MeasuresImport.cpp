@@ -2,9 +2,11 @@
 
 #include "common/Messages.h"
 #include "common/SideText.h"
+#include "common/UserSettings.h"
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
 #include "fit/PolynomesMenu.h"
+#include "measures/BenchLog.h"
 #include "measures/PastedPoints.h"
 #include "measures/StoreNewPoints.h"
 #include "update/MeasuresDialog.h"
@@ -30,11 +32,53 @@ BenchLogChooser& benchLogChooser()
     return chooser;
 }
 
-// The mapping of the last import, for the next one while the program runs.
-std::optional<RememberedMapping>& lastMapping()
+const QString kImportDialog = QStringLiteral("importMesures");
+
+// The mapping of the last import while the program runs, when it keeps no settings.
+std::optional<RememberedMapping>& mappingOfThisRun()
 {
     static std::optional<RememberedMapping> remembered;
     return remembered;
+}
+
+// The mapping of the last import: kept in the settings when the program has them (a unit that is
+// not one of its field's, or an empty title, is left out there), else that of this run.
+std::optional<RememberedMapping> lastMapping()
+{
+    const UserSettings* settings = dialogSettings();
+    if (!settings)
+        return mappingOfThisRun();
+    const std::optional<UserSettings::ImportMapping> kept = settings->importMapping();
+    if (!kept)
+        return std::nullopt;
+    RememberedMapping mapping;
+    mapping.average = kept->average;
+    for (int f = 0; f < kPointFieldCount; ++f) {
+        const auto field = PointField(f);
+        const auto column = kept->columns.constFind(pointColumn(field));
+        if (column != kept->columns.cend() && unitFactor(field, column->unit)) {
+            mapping.titles[std::size_t(f)] = column->title;
+            mapping.units[std::size_t(f)] = column->unit;
+        }
+    }
+    return mapping;
+}
+
+void keepMapping(const RememberedMapping& mapping)
+{
+    UserSettings* settings = dialogSettings();
+    if (!settings) {
+        mappingOfThisRun() = mapping;
+        return;
+    }
+    UserSettings::ImportMapping kept;
+    kept.average = mapping.average;
+    for (int f = 0; f < kPointFieldCount; ++f) {
+        if (!mapping.titles[std::size_t(f)].isEmpty())
+            kept.columns.insert(
+                pointColumn(PointField(f)), {mapping.titles[std::size_t(f)], mapping.units[std::size_t(f)]});
+    }
+    settings->setImportMapping(kept);
 }
 
 int run(QDialog& dialog)
@@ -95,12 +139,14 @@ void importMeasures(QWidget* parent, DataModule& data, int set)
     std::array<int, 3> counts{};
     if (!readyForPoints(data, set, counts))
         return;
+    const QString folder = startFolder(kImportDialog);
     const QString path = benchLogChooser()
-        ? benchLogChooser()(parent)
-        : QFileDialog::getOpenFileName(parent, QStringLiteral("Importer des mesures"), QString(),
+        ? benchLogChooser()(parent, folder)
+        : QFileDialog::getOpenFileName(parent, QStringLiteral("Importer des mesures"), folder,
             QStringLiteral("Relevés du banc (*.csv *.txt);;Tous les fichiers (*)"));
     if (path.isEmpty())
         return;
+    keepStartFolder(kImportDialog, path);
     const std::optional<QString> text = readSideFile(path);
     if (!text) {
         messages().error(QStringLiteral("Impossible de lire le fichier « %1 ».").arg(path));
@@ -113,7 +159,7 @@ void importMeasures(QWidget* parent, DataModule& data, int set)
     }
     if (run(dialog) != QDialog::Accepted || !dialog.readyToAdd())
         return;
-    lastMapping() = rememberMapping(dialog.table().header, dialog.mapping());
+    keepMapping(rememberMapping(dialog.table().header, dialog.mapping()));
     storeNewPoints(data, set, dialog.points().points);
 }
 

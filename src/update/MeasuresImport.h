@@ -24,10 +24,11 @@ void pasteMeasures(QWidget* parent, DataModule& data, int set, const QString& te
 void importMeasures(QWidget* parent, DataModule& data, int set);
 
 // Seams for tests: how a dialog box is run (by default, modally: its exec() result) and how the
-// bench log is chosen (by default, the file dialog; an empty path cancels).
+// bench log is chosen from the folder offered first (by default, the file dialog; an empty path
+// cancels).
 using DialogRunner = std::function<int(QDialog& dialog)>;
 void setMeasuresDialogRunner(DialogRunner runner);
-using BenchLogChooser = std::function<QString(QWidget* parent)>;
+using BenchLogChooser = std::function<QString(QWidget* parent, const QString& startFolder)>;
 void setBenchLogChooser(BenchLogChooser chooser);
 
 } // namespace kestrova

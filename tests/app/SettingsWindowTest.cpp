@@ -1,6 +1,7 @@
 // What the window keeps between runs: the basket offered back at the next start (without the
-// servos deleted meanwhile), the chart options and the list's order, the window's place read back
-// by the program, and the specified start with --sans-reglages or a settings file that cannot be read.
+// servos deleted meanwhile), the chart options and the list's order, the calculators' inputs and
+// the advisor's choices, the file dialogs' folders, the window's place read back by the program,
+// and the specified start with --sans-reglages or a settings file that cannot be read.
 #include "TestSupport.h"
 #include "app/MainWindow.h"
 #include "app/ServoListView.h"
@@ -8,12 +9,18 @@
 #include "common/UserSettings.h"
 #include "compare/ComparisonBasket.h"
 #include "data/Database.h"
+#include "export/FileChooser.h"
 #include "sheet/RadioGroup.h"
 #include "sheet/SheetPage.h"
+#include "torque/AdvisorLauncher.h"
+#include "torque/AdvisorWindow.h"
+#include "torque/ToolsPage.h"
 
 #include <QAction>
-#include <QDir>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -36,7 +43,8 @@ struct Run {
     RecordingMessages messages;
     MainWindow window;
 
-    Run(const QString& folder, const QString& settingsFile) : settings(settingsFile), window({"kestrova"}, folder)
+    Run(const QString& folder, const QString& settingsFile, const QStringList& arguments = {"kestrova"})
+        : settings(settingsFile), window(arguments, folder)
     {
         window.useSettings(&settings);
         window.show();
@@ -45,7 +53,29 @@ struct Run {
     }
     Dataset& servos() { return *window.data().ADOQueryFiltre; }
     qint64 idOf(int rec) { return servos().rowAt(rec).value(servos().fieldIndex("Id")).toLongLong(); }
+    QAction* action(const char* name) { return window.findChild<QAction*>(name); }
+    AdvisorWindow& advisor()
+    {
+        window.advisor->open();
+        return *window.advisor->window();
+    }
 };
+
+// A calculator's inputs and, for the advisor, its choices, as the user reads them.
+QStringList shownInputs(QWidget* calculator)
+{
+    QStringList shown;
+    for (const char* name : {"Charge", "CordeAile", "LongueurGouverne", "ProfondeurGouverne", "GuignolServo",
+             "GuignolGouverne", "BraquageGouverne", "MargeSecurite", "TensionChoisie"}) {
+        if (auto* box = calculator->findChild<QAbstractSpinBox*>(name))
+            shown.append(box->text());
+    }
+    for (const char* name : {"TypeModele", "Utilisation", "MethodeCouple", "VitesseCouple"}) {
+        if (auto* list = calculator->findChild<QComboBox*>(name))
+            shown.append(QStringLiteral("%1 (%2)").arg(list->currentText()).arg(list->currentIndex()));
+    }
+    return shown;
+}
 
 // The size of the picture the program saves with the given extra arguments, on a 1920 x 1200
 // offscreen screen, with XDG_CONFIG_HOME at configHome.
@@ -82,6 +112,8 @@ private Q_SLOTS:
     void previousBasketIsOfferedBackWithoutTheServosGone();
     void windowPlaceIsReadBackOnlyWhenAllowed();
     void chartOptionsAndListOrderAreReadBack();
+    void calculatorInputsAndAdvisorChoicesAreReadBack();
+    void fileDialogsStartInTheirOwnLastFolder();
 };
 
 void SettingsWindowTest::previousBasketIsOfferedBackWithoutTheServosGone()
@@ -187,6 +219,109 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
     QCOMPARE(next.servos().recNo(), 1);
     QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorSection(), torqueColumn(next));
     QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
+{
+    test::LocaleScope locale{test::french()};
+    test::WorkingFolder folder(true, 12);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath("kestrova.conf");
+    const QStringList update{"kestrova", "M"};
+    QStringList toolsStart, advisorStart, toolsSet, advisorSet;
+    QString required;
+    {
+        Run first(folder.path(), settingsFile, update);
+        ToolsPage& tools = *first.window.toolsPage;
+        toolsStart = shownInputs(&tools);
+        QCOMPARE(toolsStart,
+            QStringList({"45", "150", "800", "20", "20", "20", "20", "Planeur loisir (2)",
+                "Aileron     (moyen braquage) (-1)"}));
+        tools.findChild<QSpinBox*>("Charge")->setValue(70);
+        tools.findChild<QSpinBox*>("LongueurGouverne")->setValue(1200);
+        tools.findChild<QComboBox*>("TypeModele")->setCurrentIndex(4);
+        tools.findChild<QComboBox*>("Utilisation")->setEditText("Volet gauche");
+        toolsSet = shownInputs(&tools);
+
+        AdvisorWindow& advisor = first.advisor();
+        advisorStart = shownInputs(&advisor);
+        advisor.calculator->findChild<QSpinBox*>("CordeAile")->setValue(220);
+        advisor.calculator->findChild<QComboBox*>("Utilisation")->setCurrentIndex(2);
+        advisor.MethodeCouple->setCurrentIndex(1);
+        advisor.VitesseCouple->setCurrentIndex(2);
+        advisor.MargeSecurite->setValue(2.2);
+        advisor.TensionChoisie->setValue(7.4);
+        advisorSet = shownInputs(&advisor);
+        required = advisor.CoupleRequis->text();
+        advisor.close();
+        first.window.close();
+    }
+    QVERIFY(advisorSet != advisorStart);
+    {
+        // The next run, in consultation, without opening the advisor: its choices stay kept.
+        Run second(folder.path(), settingsFile);
+        second.window.close();
+    }
+    {
+        Run third(folder.path(), settingsFile, update);
+        QCOMPARE(shownInputs(third.window.toolsPage), toolsSet);
+        QCOMPARE(shownInputs(&third.advisor()), advisorSet);
+        QCOMPARE(third.window.advisor->window()->CoupleRequis->text(), required);
+        // The "Outils" button still starts the advisor from that page's inputs.
+        third.window.findChild<QPushButton*>("BoutonServosAdaptesOutils")->click();
+        QCOMPARE(shownInputs(third.window.advisor->window()->calculator), toolsSet);
+        third.window.close();
+    }
+
+    // Values outside the controls' ranges or entries are left out.
+    {
+        UserSettings settings(settingsFile);
+        settings.setControlValues("calculateur", {{{"Charge", 500}, {"CordeAile", 12.5}, {"GuignolServo", 30}}, {}});
+        settings.setControlValues(
+            "servosAdaptes", {{{"MethodeCouple", 3}, {"VitesseCouple", -1}, {"MargeSecurite", 9}}, {}});
+        QVERIFY(settings.save());
+    }
+    {
+        Run checked(folder.path(), settingsFile, update);
+        QStringList expected = toolsStart;
+        expected[4] = "30";
+        QCOMPARE(shownInputs(checked.window.toolsPage), expected);
+        QCOMPARE(shownInputs(&checked.advisor()), advisorStart);
+    }
+
+    // Without settings (--sans-reglages), the specified start.
+    RecordingMessages messages;
+    MainWindow plain(update, folder.path());
+    plain.show();
+    plain.FormShow();
+    plain.applySettings(true);
+    QCOMPARE(shownInputs(plain.toolsPage), toolsStart);
+}
+
+void SettingsWindowTest::fileDialogsStartInTheirOwnLastFolder()
+{
+    test::LocaleScope locale{test::french()};
+    test::WorkingFolder folder(true, 12);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath("kestrova.conf");
+    QVERIFY(QDir(folder.path()).mkpath("exports"));
+    const QString exports = QDir(folder.path()).filePath("exports");
+    {
+        Run first(folder.path(), settingsFile);
+        ChosenFile chosen(QDir(exports).filePath("liste.csv"));
+        first.action("ExportListeCSV")->trigger();
+        QCOMPARE(chosen.startFolders, QStringList{QDir::currentPath()});
+        QCOMPARE(chosen.suggestedNames, QStringList{"servos.csv"});
+        QVERIFY(QFile::exists(chosen.path));
+        first.window.close();
+    }
+    Run next(folder.path(), settingsFile);
+    ChosenFile chosen;
+    next.action("ExportListeCSV")->trigger();
+    next.window.Panier->AddToPanier(next.idOf(1), "servo 1");
+    next.action("ExportComparatifCSV")->trigger();
+    QCOMPARE(chosen.startFolders, (QStringList{exports, QDir::currentPath()}));
+    QCOMPARE(chosen.suggestedNames, (QStringList{"servos.csv", "comparatif.csv"}));
 }
 
 QTEST_MAIN(SettingsWindowTest)

@@ -123,6 +123,60 @@ TEST_F(UserSettingsTest, ChartOptionsAndListOrderAreReadBackAndCheckedAgainstThe
     EXPECT_EQ(UserSettings(file()).chartOptions(start), (UserSettings::ChartOptions{false, 4500, 0, 1}));
 }
 
+TEST_F(UserSettingsTest, ControlValuesImportMappingAndFoldersAreReadBackByTheNextRun)
+{
+    QTemporaryDir exports;
+    const UserSettings::ControlValues calculator{{{"Charge", 60}, {"BraquageGouverne", 35}},
+        {{"TypeModele", "Avion à moteur"}, {"Utilisation", "Volet, dérive = gros ; «braquage»"}}};
+    const UserSettings::ControlValues advisor{{{"MethodeCouple", 1}, {"MargeSecurite", 2.3}}, {}};
+    UserSettings::ImportMapping mapping;
+    mapping.columns.insert("Couple", {"Torque (N·m)", "N·m"});
+    mapping.columns.insert("Test 1", {"Essai 1, résultat", ""});
+    mapping.average = true;
+    {
+        UserSettings settings(file());
+        EXPECT_EQ(settings.controlValues("calculateur"), UserSettings::ControlValues{});
+        EXPECT_FALSE(settings.importMapping());
+        EXPECT_EQ(settings.dialogFolder("listeCsv"), QDir::currentPath());
+        settings.setControlValues("calculateur", calculator);
+        settings.setControlValues("servosAdaptes", advisor);
+        settings.setImportMapping(mapping);
+        settings.keepDialogFolder("listeCsv", exports.filePath("servos.csv"));
+        EXPECT_TRUE(settings.save());
+    }
+    {
+        UserSettings next(file());
+        EXPECT_EQ(next.controlValues("calculateur"), calculator);
+        EXPECT_EQ(next.controlValues("servosAdaptes"), advisor);
+        EXPECT_EQ(next.importMapping(), mapping);
+        EXPECT_EQ(next.dialogFolder("listeCsv"), exports.path());
+        EXPECT_EQ(next.dialogFolder("comparatifCsv"), QDir::currentPath()); // each dialog its own
+        // A value no longer given is no longer kept.
+        next.setControlValues("calculateur", {{{"Charge", 50}}, {}});
+        mapping.columns.remove("Test 1");
+        next.setImportMapping(mapping);
+        next.save();
+    }
+    const UserSettings third(file());
+    EXPECT_EQ(third.controlValues("calculateur"), (UserSettings::ControlValues{{{"Charge", 50}}, {}}));
+    EXPECT_EQ(third.importMapping(), mapping);
+    // A folder removed since is no place to start.
+    const QString gone = exports.path();
+    exports.remove();
+    EXPECT_EQ(third.dialogFolder("listeCsv"), QDir::currentPath()) << qPrintable(gone);
+}
+
+TEST_F(UserSettingsTest, KeptValuesThatDoNotReadAreLeftOut)
+{
+    writeFile("[calculateur]\nnombres\\Charge=beaucoup\nnombres\\CordeAile=inf\nnombres\\GuignolServo=25\n"
+              "[importMesures]\nmoyenne=oui\ncolonnes\\Couple\\unite=kg.cm\ncolonnes\\Conso\\titre=I (A)\n");
+    const UserSettings settings(file());
+    EXPECT_EQ(settings.controlValues("calculateur"), (UserSettings::ControlValues{{{"GuignolServo", 25}}, {}}));
+    UserSettings::ImportMapping expected;
+    expected.columns.insert("Conso", {"I (A)", ""});
+    EXPECT_EQ(settings.importMapping(), expected);
+}
+
 TEST_F(UserSettingsTest, ABasketOfGarbageKeepsOnlyServoIds)
 {
     writeFile("[panier]\nprecedent=4, x, -2, 0, 4, 9\n[fenetre]\ngeometrie=n'importe quoi\n");
@@ -140,7 +194,10 @@ TEST_F(UserSettingsTest, AFileThatCannotBeReadOrWrittenIsTakenAsEmpty)
     EXPECT_TRUE(settings.lastBasket().isEmpty());
     settings.setLastBasket({1, 2});
     settings.setWindowPlace({QRect(0, 0, 1200, 800), false});
+    settings.setImportMapping({{{"Couple", {"Cple", ""}}}, false});
     EXPECT_FALSE(settings.save());
+    // What was set still serves while the program runs.
+    EXPECT_EQ(settings.importMapping(), (UserSettings::ImportMapping{{{"Couple", {"Cple", ""}}}, false}));
 
     // Binary garbage in the file.
     QTemporaryDir other;

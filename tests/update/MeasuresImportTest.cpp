@@ -5,6 +5,7 @@
 
 #include "EditFixture.h"
 #include "app/Application.h"
+#include "common/UserSettings.h"
 #include "fit/PolynomesMenu.h"
 #include "update/FitQualityBar.h"
 #include "update/MeasuresDialog.h"
@@ -14,12 +15,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QValueAxis>
 
 using namespace kestrova;
@@ -199,7 +202,7 @@ private slots:
         QGuiApplication::clipboard()->setText("3000\t0,3\t0,35\t2500\t0,2\t3\n");
         f.update->PolynomesMenu1->setTargetSet(1);
         f.update->PolynomesMenu1->findChild<QAction*>("Collerdesmesures1")->trigger();
-        setBenchLogChooser([](QWidget*) { return QStringLiteral("unused.csv"); });
+        setBenchLogChooser([](QWidget*, const QString&) { return QStringLiteral("unused.csv"); });
         f.update->PolynomesMenu1->findChild<QAction*>("Importerdesmesures1")->trigger();
         setBenchLogChooser({});
         QCOMPARE(driver.runs, 0);
@@ -219,7 +222,7 @@ private slots:
                    "2;0,3;0,165;1,3;1,35;oui\n"
                    "3;0,4;0,18;1,6;1,65;non\n");
         file.close();
-        setBenchLogChooser([path](QWidget*) { return path; });
+        setBenchLogChooser([path](QWidget*, const QString&) { return path; });
         const QStringList before = storedRows(f, 2);
 
         DialogDriver driver;
@@ -268,6 +271,63 @@ private slots:
         setBenchLogChooser({});
     }
 
+    void benchLogMappingAndFolderAreKeptBetweenRuns()
+    {
+        QTemporaryDir settingsFolder;
+        const QString settingsFile = settingsFolder.filePath("kestrova.conf");
+        EditFixture f;
+        f.press(f.update->DBNavigator1, Navigator::Edit);
+        QVERIFY(QDir(f.folder.path()).mkpath("banc"));
+        const QString logs = QDir(f.folder.path()).filePath("banc");
+        const auto writeLog = [&](const char* name, const QByteArray& text) {
+            QFile file(QDir(logs).filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(text);
+            return file.fileName();
+        };
+        QStringList offeredFolders;
+        const auto choose = [&](const QString& path) {
+            setBenchLogChooser([&offeredFolders, path](QWidget*, const QString& startFolder) {
+                offeredFolders.append(startFolder);
+                return path;
+            });
+        };
+        DialogDriver driver;
+        {
+            UserSettings settings(settingsFile);
+            setDialogSettings(&settings);
+            choose(writeLog("a.csv", "Torque (N\xC2\xB7m);Current (A);I2 (A)\n0,3;1,2;1,25\n0,3;1,3;1,35\n"));
+            driver.act = [](MeasuresDialog& dialog) {
+                // Nothing kept yet: what the titles name, whatever an earlier import of this process chose.
+                auto* current = dialog.findChild<QComboBox*>("ColonneConso");
+                QCOMPARE(current->currentText(), QStringLiteral("Current (A)"));
+                QVERIFY(!dialog.findChild<QCheckBox*>("MoyennePaliers")->isChecked());
+                current->setCurrentIndex(current->findText("I2 (A)"));
+                dialog.findChild<QCheckBox*>("MoyennePaliers")->setChecked(true);
+            };
+            f.update->PolynomesMenu1->setTargetSet(1);
+            f.update->PolynomesMenu1->findChild<QAction*>("Importerdesmesures1")->trigger();
+            QVERIFY(settings.save());
+            setDialogSettings(nullptr);
+        }
+        // The next run: the same titles in another order, and a column more.
+        UserSettings settings(settingsFile);
+        setDialogSettings(&settings);
+        choose(writeLog("b.csv", "I2 (A);Step;Current (A);Torque (N\xC2\xB7m)\n1,3;1;1,2;0,4\n"));
+        driver.act = [](MeasuresDialog& dialog) {
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneConso")->currentText(), QStringLiteral("I2 (A)"));
+            QCOMPARE(dialog.findChild<QComboBox*>("ColonneCouple")->currentText(), QStringLiteral("Torque (N·m)"));
+            QVERIFY(dialog.findChild<QCheckBox*>("MoyennePaliers")->isChecked());
+        };
+        driver.answer = QDialog::Rejected;
+        f.update->PolynomesMenu1->findChild<QAction*>("Importerdesmesures1")->trigger();
+        setDialogSettings(nullptr);
+        setBenchLogChooser({});
+        QCOMPARE(driver.runs, 2);
+        QVERIFY2(f.messages.entries.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+        QCOMPARE(offeredFolders, (QStringList{QDir::currentPath(), logs}));
+    }
+
     void benchLogPreambleIsSkippedAndRefusedLinesMayBeLeftOut()
     {
         EditFixture f;
@@ -287,7 +347,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(log);
         file.close();
-        setBenchLogChooser([path](QWidget*) { return path; });
+        setBenchLogChooser([path](QWidget*, const QString&) { return path; });
 
         DialogDriver driver;
         driver.act = [](MeasuresDialog& dialog) {
