@@ -32,7 +32,7 @@ QString photoFigure(const SitePhoto& photo, const QString& alt, const QString& c
 {
     if (photo.file.isEmpty())
         return {};
-    return QStringLiteral("<figure><img src=\"%1\" alt=\"%2\" width=\"%3\" height=\"%4\" loading=\"lazy\">"
+    return QStringLiteral("<figure><img src=\"%1\" alt=\"%2\" width=\"%3\" height=\"%4\">"
                           "<figcaption>%5</figcaption></figure>")
         .arg(photo.file, htmlEscaped(alt), QString::number(photo.size.width()), QString::number(photo.size.height()),
             caption);

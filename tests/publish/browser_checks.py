@@ -173,7 +173,7 @@ def check_widths(browser, site, shots):
 
 
 def main():
-    publish, demo, program_curves, shots = sys.argv[1:5]
+    publish, demo, program_curves, shots = [os.path.abspath(a) for a in sys.argv[1:5]]
     command = require_browser()
     with tempfile.TemporaryDirectory(prefix="kestrova-site-") as parent:
         folder = prepare(demo, parent)
