@@ -46,7 +46,7 @@ QString memoSection(const QString& heading, const QString& memo)
 
 QString figuresTable(const ServoPageContent& content)
 {
-    QString html = QStringLiteral("<table class=\"chiffres\"><caption>Caractéristiques mesurées</caption><thead><tr>"
+    QString html = QStringLiteral("<div class=\"tableau\"><table class=\"chiffres\"><caption>Caractéristiques mesurées</caption><thead><tr>"
                                   "<th scope=\"col\">Mesure</th><th scope=\"col\">5.0 v</th><th scope=\"col\">6.0 v</th>"
                                   "<th scope=\"col\">8.0 v</th><th scope=\"col\">Unité</th></tr></thead><tbody>");
     html += QStringLiteral("<tr><th scope=\"row\">Alimentation</th>");
@@ -65,7 +65,7 @@ QString figuresTable(const ServoPageContent& content)
         }
         html += QStringLiteral("<td>%1</td></tr>").arg(QString::fromUtf8(row.unit));
     }
-    return html + QStringLiteral("</tbody></table>");
+    return html + QStringLiteral("</tbody></table></div>");
 }
 
 QString legend(const CloseUpDrawing& drawing)
