@@ -20,6 +20,7 @@
 #include "export/DataOutActions.h"
 #include "filters/FilterBar.h"
 #include "filters/QuickSearchBox.h"
+#include "publish/PublishAction.h"
 #include "sheet/SeriesColours.h"
 #include "sheet/ServoSheet.h"
 #include "sheet/SheetPage.h"
@@ -186,6 +187,8 @@ void MainWindow::buildPages()
         this, *m_data.ADOQueryFiltre, [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
     dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
+    if (isUpdateMode())
+        new PublishAction(this, BarreActions, m_folder, m_arguments);
     RechercheRapide = new QuickSearchBox;
     BarreActions->add(ActionBar::Group::Search, RechercheRapide);
     connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);

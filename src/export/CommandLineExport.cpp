@@ -25,12 +25,11 @@ QStringList manufacturers(Dataset& makers)
 }
 
 // Filter k of the table applied to the list, as the filter menu applies it.
-void applyFilter(DataModule& data, const FilterTable& table, int k)
+void applyFilter(Dataset& list, Dataset& makers, const FilterTable& table, int k)
 {
-    Dataset& list = *data.ADOQueryFiltre;
     // The manufacturer only counts when the box offers it.
     const QString& maker = table.field(k, 2);
-    const QString manufacturer = manufacturers(*data.ADOQueryFabriquant).contains(maker) ? maker : QString();
+    const QString manufacturer = manufacturers(makers).contains(maker) ? maker : QString();
     QStringList cells;
     for (int f = 3; f <= kFilterFields; ++f)
         cells.append(table.field(k, f));
@@ -44,6 +43,22 @@ void applyFilter(DataModule& data, const FilterTable& table, int k)
 }
 
 } // namespace
+
+QString applyFolderFilter(Dataset& list, Dataset& makers, const QString& folder, int filter, bool filterGiven)
+{
+    const std::optional<FilterTable> table = loadFilterTable(QDir(folder).filePath(QStringLiteral("Filtres.txt")));
+    if (table) {
+        if (filter > table->Nb_Filtres)
+            throw AppError(QStringLiteral("Le filtre %1 n'existe pas : Filtres.txt en définit %2.")
+                               .arg(filter)
+                               .arg(table->Nb_Filtres));
+        applyFilter(list, makers, *table, filter);
+        return table->field(filter, 1);
+    }
+    if (filterGiven)
+        throw AppError(QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(filter));
+    return QString();
+}
 
 std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& arguments)
 {
@@ -80,17 +95,7 @@ void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportR
         throw DatabaseError(QStringLiteral("Liste non exportée : la base de données est endommagée (vérification "
                                            "d'intégrité : %1) ; la liste pourrait être incomplète.")
                                 .arg(problems.join(QStringLiteral(" ; "))));
-    const std::optional<FilterTable> table = loadFilterTable(QDir(folder).filePath(QStringLiteral("Filtres.txt")));
-    if (table) {
-        if (request.filter > table->Nb_Filtres)
-            throw AppError(QStringLiteral("Le filtre %1 n'existe pas : Filtres.txt en définit %2.")
-                               .arg(request.filter)
-                               .arg(table->Nb_Filtres));
-        applyFilter(data, *table, request.filter);
-    } else if (request.filterGiven) {
-        throw AppError(
-            QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(request.filter));
-    }
+    applyFolderFilter(*data.ADOQueryFiltre, *data.ADOQueryFabriquant, folder, request.filter, request.filterGiven);
     QList<GridColumn> columns = servoListColumns();
     if (!updateMode)
         columns.removeAt(kUpdateOnlyColumn);

@@ -27,9 +27,9 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "cma
 usr="$root/usr"
 app_id=example.kestrova.kestrova
 
-# Exactly the three programs: no benchmark, test or build tool.
+# Exactly the four programs: no benchmark, test or build tool.
 programs=$(cd "$usr/bin" && ls | tr '\n' ' ')
-[ "$programs" = "kestrova kestrova-convert kestrova-demo " ] || fail "programmes installés : $programs"
+[ "$programs" = "kestrova kestrova-convert kestrova-demo kestrova-publish " ] || fail "programmes installés : $programs"
 
 for f in share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/kestrova.svg share/kestrova/kestrova.doc \
@@ -51,7 +51,7 @@ file -b "$usr/share/icons/hicolor/scalable/apps/kestrova.svg" | grep -q SVG || f
 head -c 5 "$usr/share/kestrova/kestrova.doc" | grep -q '{\\rtf' || fail "le guide installé n'est pas un document RTF"
 
 # Each manual page formats without a warning and names every option that the program's help gives.
-for program in kestrova kestrova-convert kestrova-demo; do
+for program in kestrova kestrova-convert kestrova-demo kestrova-publish; do
   page="$usr/share/man/man1/$program.1.gz"
   [ -s "$page" ] || { fail "page de manuel absente : $program"; continue; }
   text=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$page" 2>"$root/warnings") || fail "man $program"
