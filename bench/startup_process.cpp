@@ -62,13 +62,14 @@ ProcessTimes runProcess(const QByteArray& program, const QList<QByteArray>& argu
     return times;
 }
 
-void reportProcess(benchmark::State& state, const QByteArray& program, const QString& folder)
+void reportProcess(
+    benchmark::State& state, const QByteArray& program, const QString& folder, const QList<QByteArray>& options = {})
 {
     QTemporaryDir pictures;
     const QByteArray picture = pictures.filePath(QStringLiteral("window.png")).toLocal8Bit();
     double cpu = 0;
     for (auto _ : state) {
-        const ProcessTimes times = runProcess(program, {"--screenshot", picture}, folder);
+        const ProcessTimes times = runProcess(program, options + QList<QByteArray>{"--screenshot", picture}, folder);
         if (times.status != 0) {
             state.SkipWithError("the process failed");
             break;
@@ -87,7 +88,15 @@ BENCHMARK(BareWindowProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void KestrovaProcess(benchmark::State& state)
 {
-    reportProcess(state, KESTROVA_EXE, kestrova::bench::demoFolder(int(state.range(0))));
+    // Without the user's settings: every start the same, none written.
+    reportProcess(state, KESTROVA_EXE, kestrova::bench::demoFolder(int(state.range(0))), {"--sans-reglages"});
+}
+
+// Another build's program (KESTROVA_BENCH_KESTROVA), interleaved with this one's.
+void OtherBuildProcess(benchmark::State& state)
+{
+    reportProcess(state, qgetenv("KESTROVA_BENCH_KESTROVA"), kestrova::bench::demoFolder(int(state.range(0))),
+        {"--sans-reglages"});
 }
 
 // Reference at scale: open the file read-only and read every cell of the servo table.
@@ -117,5 +126,7 @@ BENCHMARK(SqliteSelectAll)->Apply(startSizes);
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsEmpty("KESTROVA_BENCH_KESTROVA"))
+        benchmark::RegisterBenchmark("OtherBuildProcess", OtherBuildProcess)->Apply(startSizes)->UseManualTime();
     return kestrova::bench::runBenchmarks(argc, argv);
 }

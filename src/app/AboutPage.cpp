@@ -107,6 +107,10 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     Wind->setObjectName(QStringLiteral("Wind"));
     Wind->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Wind->setGeometry(kGroupLeft + kGroupWidth - 600, 688, 600, 18);
+    LabelBase = new QLabel(this);
+    LabelBase->setObjectName(QStringLiteral("LabelBase"));
+    LabelBase->setGeometry(kGroupLeft, 706, kGroupWidth, 18);
+    LabelBase->hide();
 }
 
 void AboutPage::loadSideTexts(const QString& folder)
@@ -118,6 +122,12 @@ void AboutPage::loadSideTexts(const QString& folder)
 void AboutPage::writeSystemVersion()
 {
     Wind->setText(systemVersionText(runningSystemVersion()));
+}
+
+void AboutPage::showDatabaseLine(const QString& line)
+{
+    LabelBase->setText(line);
+    LabelBase->setVisible(!line.isEmpty());
 }
 
 } // namespace kestrova

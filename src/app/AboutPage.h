@@ -24,6 +24,8 @@ public:
     void loadSideTexts(const QString& folder);
     // Writes the running system's version into Wind.
     void writeSystemVersion();
+    // Writes the database's line under the version line (LabelBase), hidden when empty.
+    void showDatabaseLine(const QString& line);
 
 private:
     QPlainTextEdit* Memo1;
@@ -31,6 +33,7 @@ private:
     LinkLabel* Label16;
     QLabel* Label74;
     QLabel* Wind;
+    QLabel* LabelBase;
 };
 
 } // namespace kestrova

@@ -273,6 +273,7 @@ void MainWindow::FormShow()
     sheetPage->openPhotoArchive(m_folder);
     // 13.
     aboutPage->writeSystemVersion();
+    aboutPage->showDatabaseLine(m_data.databaseLine());
     // 14. The manufacturer box.
     fillManufacturerBox();
     // 15.

@@ -10,32 +10,35 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+
 namespace kestrova::convert {
 namespace {
 
 constexpr qsizetype kSendSize = 1 << 20;
 
-// A text cell of COPY's text form: the separators and the escape character escaped.
-void appendText(QByteArray& out, const QByteArray& utf8)
+// A text cell of COPY's text form: the separators and the escape character escaped, the runs
+// between them appended whole.
+void appendText(QByteArray& out, const char* text, qsizetype size)
 {
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        out.append(text + run, i - run);
+        out += '\\';
+        out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+        run = i + 1;
     }
+    out.append(text + run, size - run);
+}
+
+template <typename Number> void appendNumber(QByteArray& out, Number number)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, written.ptr - digits);
 }
 
 // One value as the server's input of the column's type reads it.
@@ -48,7 +51,12 @@ void appendValue(QByteArray& out, const QVariant& value, ValueKind kind)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+        // The shortest text that reads back as the same number ("inf", "nan" included).
+        appendNumber(out, value.toDouble());
+        return;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        appendNumber(out, value.toLongLong());
         return;
     case QMetaType::QByteArray:
         if (kind == ValueKind::Blob) {
@@ -67,7 +75,8 @@ void appendValue(QByteArray& out, const QVariant& value, ValueKind kind)
         break;
     }
     // Yes/no values come as 1/0, which the server's BOOLEAN reads too.
-    appendText(out, value.toString().toUtf8());
+    const QByteArray utf8 = value.toString().toUtf8();
+    appendText(out, utf8.constData(), utf8.size());
 }
 
 } // namespace
@@ -141,7 +150,9 @@ void PostgresDestination::createTable(const TargetTable& table)
     }
     PGconn* connection = serverConnection(m_database.handle());
     PGresult* result = PQexec(connection,
-        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(Database::quote(table.name), columnNames(table)).toUtf8());
+        // FREEZE: the table is new in this transaction, so its rows are written already visible to
+        // all, and the first reads after the commit do not rewrite every page to mark them so.
+        QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)").arg(Database::quote(table.name), columnNames(table)).toUtf8());
     const bool started = PQresultStatus(result) == PGRES_COPY_IN;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     PQclear(result);

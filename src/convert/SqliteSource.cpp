@@ -9,21 +9,21 @@ namespace {
 
 class SqliteRows : public RowReader {
 public:
-    explicit SqliteRows(QSqlQuery query) : m_query(std::move(query)) { }
+    explicit SqliteRows(QSqlQuery query) : m_query(std::move(query)), m_count(m_query.record().count()) { }
 
     bool next(QVariantList& values) override
     {
         if (!m_query.next())
             return false;
-        const int count = m_query.record().count();
-        values.resize(count);
-        for (int i = 0; i < count; ++i)
+        values.resize(m_count);
+        for (int i = 0; i < m_count; ++i)
             values[i] = m_query.value(i);
         return true;
     }
 
 private:
     QSqlQuery m_query;
+    int m_count; // the driver builds its record anew at each call
 };
 
 } // namespace

@@ -99,6 +99,9 @@ const FieldDef* programField(const TableDef& table, const QString& name)
 
 std::optional<qlonglong> integerOf(const QVariant& value)
 {
+    // Whole already (SQLite's integers): kept exactly, also beyond the 53 bits of a double.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
     bool ok = false;
     if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed();

@@ -1,15 +1,21 @@
 #include "data/DataModule.h"
 
+#include "common/Messages.h"
 #include "data/BackgroundQuickCheck.h"
 #include "data/DetailLink.h"
 #include "data/Schema.h"
+#include "data/ServerRows.h"
 #include "data/StartupChecks.h"
 
 #include <QDir>
 #include <QScopeGuard>
 
+#include <libpq-fe.h>
+
 namespace kestrova {
 namespace {
+
+const QStringList kServoListOrder = {QStringLiteral("Fabriquant"), QStringLiteral("Servo")};
 
 QString columnList(const FieldList& fields)
 {
@@ -109,11 +115,11 @@ DataModule::~DataModule()
     delete ADOConnectionServos;
 }
 
-QString DataModule::servoListSql(Mode mode, const Engine& engine)
+QString DataModule::servoListSql(Mode mode, const Engine& engine, bool ordered)
 {
     return QStringLiteral("SELECT * FROM \"Donnees_Servos\"")
         + (mode == Mode::Update ? QString() : QStringLiteral(" WHERE \"Voir\" = true"))
-        + engine.orderBy({QStringLiteral("Fabriquant"), QStringLiteral("Servo")});
+        + (ordered ? engine.orderBy(kServoListOrder) : QString());
 }
 
 void DataModule::useEngine(const Engine& engine)
@@ -160,10 +166,29 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     ADOQueryFiltre->close();
     ADOQueryCompar->close();
     connect();
+    // The host libpq reached: the address's, else its environment's or its default.
+    PGconn* server = serverConnection(ADOConnectionServos->handle());
+    m_clearTextToAnotherMachine
+        = server && PQsslInUse(server) == 0 && !ServerAddress::isLocalHost(QString::fromUtf8(PQhost(server)));
+    if (m_clearTextToAnotherMachine && m_clearTextToldFor != ADOConnectionServos->displayName()) {
+        m_clearTextToldFor = ADOConnectionServos->displayName();
+        messages().information(
+            QStringLiteral("La connexion au serveur « %1 » n'est pas chiffrée : les données et le mot de passe "
+                           "circulent en clair sur le réseau. Pour chiffrer la connexion et vérifier le serveur, "
+                           "ajoutez le paramètre sslmode=verify-full à l'adresse.")
+                .arg(m_clearTextToldFor));
+    }
     checkSchema(*ADOConnectionServos);
     m_fileProblems = checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     useEngine(ADOConnectionServos->engine());
-    ADOQueryFiltre->setSql(servoListSql(mode, ADOConnectionServos->engine()));
+    // On a file the list is put in order in memory: SQLite's sorter would copy every whole row
+    // (memos included) to temporary files first.
+    const Engine& engine = ADOConnectionServos->engine();
+    ADOQueryFiltre->setSql(servoListSql(mode, engine, engine.isServer()));
+    if (engine.isServer())
+        ADOQueryFiltre->setLoadOrder({}, {});
+    else
+        ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
     const QList<Dataset*> datasets = {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant,
         ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3};
     QList<std::pair<QString, QVariantList>> queries;
@@ -181,6 +206,16 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
         link->follow();
     if (mode == Mode::Consultation && !path.isEmpty())
         m_quickCheck = std::make_unique<BackgroundQuickCheck>(path);
+}
+
+QString DataModule::databaseLine() const
+{
+    if (!ADOConnectionServos->engine().isServer())
+        return QString();
+    QString line = QStringLiteral("Base de données : %1").arg(ADOConnectionServos->displayName());
+    if (m_clearTextToAnotherMachine)
+        line += QStringLiteral(" (connexion non chiffrée)");
+    return line;
 }
 
 void DataModule::closeAll()

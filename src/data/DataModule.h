@@ -43,6 +43,11 @@ public:
     // file's check found wrong in either mode; empty when the file is sound (or on a server).
     QStringList finishChecks();
 
+    // The database's line for the About page: the server's address, with a mention when the
+    // connection to another machine is not encrypted; empty on a file.
+    QString databaseLine() const;
+    bool isClearTextToAnotherMachine() const { return m_clearTextToAnotherMachine; }
+
     // The measurement list of set n (1..3).
     Dataset& measurementList(int n);
 
@@ -54,7 +59,9 @@ public:
     // Called on every change of the current servo row or one of its fields.
     std::function<void()> DataSourceFiltreDataChange;
 
-    static QString servoListSql(Mode mode, const Engine& engine);
+    // The servo list's query; without its ORDER BY when not ordered (the list then put in order
+    // in memory, see Dataset::setLoadOrder).
+    static QString servoListSql(Mode mode, const Engine& engine, bool ordered = true);
 
     Database* ADOConnectionServos;
     Dataset* ADOQueryFiltre;
@@ -81,6 +88,11 @@ private:
     void readAheadAroundCurrent();
 
     bool m_opening = false;
+    // The connection reaches a server on another machine without encryption (TLS): what crosses
+    // the network, password included, can be read on the way.
+    bool m_clearTextToAnotherMachine = false;
+    // The server told about once that its connection is not encrypted.
+    QString m_clearTextToldFor;
     // The row whose surroundings were last read ahead (a save on it asks for nothing more).
     int m_aroundRow = -1;
     int m_aroundGeneration = -1;

@@ -16,6 +16,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -81,6 +85,12 @@ void Dataset::setSql(const QString& sql)
 {
     m_sql = sql;
 }
+void Dataset::setLoadOrder(const QStringList& fields, const QString& orderBySql)
+{
+    m_loadOrder = fields;
+    m_loadOrderSql = orderBySql;
+}
+
 void Dataset::setParameters(const QVariantList& parameters)
 {
     m_parameters = parameters;
@@ -228,7 +238,7 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
             store.setNull(r, column);
 }
 
-template <typename Rows> void Dataset::readRows(Rows& rows)
+template <typename Rows> bool Dataset::readRows(Rows& rows)
 {
     const int first = m_hiddenKey ? 1 : 0;
     QStringList names;
@@ -236,17 +246,94 @@ template <typename Rows> void Dataset::readRows(Rows& rows)
         names.append(rows.columnName(c));
     prepareStore(names);
     const int columns = int(names.size());
+    std::vector<char> ordering(columns, 0);
+    for (const QString& name : std::as_const(m_loadOrder)) {
+        if (const int c = fieldIndex(name); c >= 0)
+            ordering[c] = 1;
+    }
+    bool texts = true;
     while (rows.next()) {
         const int row = m_rows.appendRow();
         for (int c = 0; c < columns; ++c) {
             if (m_rows.isDeferred(c) || rows.readInto(c + first, m_rows, row, c))
                 continue;
+            texts = texts && !ordering[c];
             const QVariant v = rows.value(c + first);
             m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
         }
         if (m_hiddenKey)
             m_keys.append(rows.value(0));
     }
+    return texts;
+}
+
+namespace {
+
+// SQLite's BINARY collation compares UTF-8 bytes, that is code points: UTF-16 compares the same
+// but for the surrogates (code points past U+FFFF), which must come after U+E000..U+FFFF.
+int codePointCompare(QStringView a, QStringView b)
+{
+    const auto rank = [](char16_t unit) { return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000); };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return rank(x) < rank(y) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+} // namespace
+
+bool Dataset::putInLoadOrder()
+{
+    std::vector<int> columns;
+    for (const QString& name : std::as_const(m_loadOrder)) {
+        const int c = fieldIndex(name);
+        if (c < 0 || m_rows.slot(c) != RowStore::Slot::Text || m_rows.isDeferred(c))
+            return false;
+        columns.push_back(c);
+    }
+    // The collation compares the file's bytes as UTF-8 only in a UTF-8 file.
+    QSqlQuery encoding = m_database->exec(QStringLiteral("PRAGMA encoding"));
+    if (!encoding.next() || encoding.value(0).toString() != QLatin1String("UTF-8"))
+        return false;
+    const int count = m_rows.size();
+    const std::size_t width = columns.size();
+    std::vector<QStringView> keys(std::size_t(count) * width);
+    std::vector<char> nulls(keys.size());
+    for (int r = 0; r < count; ++r) {
+        for (std::size_t j = 0; j < width; ++j) {
+            nulls[r * width + j] = m_rows.isNull(r, columns[j]);
+            keys[r * width + j] = m_rows.textAt(r, columns[j]);
+        }
+    }
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (std::size_t j = 0; j < width; ++j) {
+            const std::size_t x = a * width + j;
+            const std::size_t y = b * width + j;
+            if (nulls[x] || nulls[y]) {
+                if (nulls[x] != nulls[y])
+                    return bool(nulls[x]);
+                continue;
+            }
+            if (const int compared = codePointCompare(keys[x], keys[y]); compared != 0)
+                return compared < 0;
+        }
+        return false;
+    });
+    m_rows.permute(order);
+    if (!m_keys.isEmpty()) {
+        QList<QVariant> keysInOrder;
+        keysInOrder.reserve(m_keys.size());
+        for (int r : order)
+            keysInOrder.append(m_keys[r]);
+        m_keys.swap(keysInOrder);
+    }
+    return true;
 }
 
 void Dataset::fetch()
@@ -254,17 +341,28 @@ void Dataset::fetch()
     const int first = m_hiddenKey ? 1 : 0;
     m_keys.clear();
     if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
-        const auto release = qScopeGuard([statement] { statement->reset(); });
-        statement->bind(m_parameters);
-        readRows(*statement);
+        bool texts = false;
+        {
+            const auto release = qScopeGuard([statement] { statement->reset(); });
+            statement->bind(m_parameters);
+            texts = readRows(*statement);
+        }
+        if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))
+            return;
+        SqliteStatement* ordered = m_database->reusableStatement(m_sql + m_loadOrderSql);
+        const auto release = qScopeGuard([ordered] { ordered->reset(); });
+        m_keys.clear();
+        ordered->bind(m_parameters);
+        readRows(*ordered);
         return;
     }
-    if (const auto rows = m_database->serverRows(m_sql, m_parameters)) {
+    const QString sql = m_loadOrder.isEmpty() ? m_sql : m_sql + m_loadOrderSql;
+    if (const auto rows = m_database->serverRows(sql, m_parameters)) {
         rows->rewind();
         readRows(*rows);
         return;
     }
-    QSqlQuery query = m_database->exec(m_sql, m_parameters);
+    QSqlQuery query = m_database->exec(sql, m_parameters);
     const QSqlRecord record = query.record();
     QStringList names;
     for (int c = first; c < record.count(); ++c)

@@ -47,6 +47,13 @@ public:
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
     void setParameters(const QVariantList& parameters);
+    // The order of the rows of a query without ORDER BY on a SQLite file: read in the file's
+    // order, then put in the order of these text fields in memory, the one SQLite's ORDER BY on
+    // them gives (BINARY collation: code point order, NULL first, ties in the file's order), without
+    // its sorter copying whole rows to temporary files. Should a value of those fields not be a
+    // text, the query runs again with orderBySql appended (SQLite orders mixed kinds); on a server
+    // it always does.
+    void setLoadOrder(const QStringList& fields, const QString& orderBySql);
     const QVariantList& parameters() const { return m_parameters; }
     // The table that writes go to and its key column. With hiddenKey, the first column of the
     // SELECT is the key (e.g. "rowid") and is not a field.
@@ -162,7 +169,10 @@ private:
     void applyOrder();
     void fetch();
     // Fills the store from a source read forward (a SQLite statement, a server's result).
-    template <typename Rows> void readRows(Rows& rows);
+    // Returns false when a value of the load order's fields was not a text (or null).
+    template <typename Rows> bool readRows(Rows& rows);
+    // Puts the rows read in the load order; false when that order does not apply to them.
+    bool putInLoadOrder();
     QString deferredSql() const;
     void prepareStore(const QStringList& names);
     void readDeferred(RowStore& store, int column, int row);
@@ -196,6 +206,8 @@ private:
     Database* m_database;
     QString m_sql;
     QVariantList m_parameters;
+    QStringList m_loadOrder;
+    QString m_loadOrderSql;
     QString m_writeTable;
     QString m_keyColumn;
     bool m_hiddenKey = false;

@@ -167,6 +167,15 @@ void RowStore::removeAt(int row)
     --m_rows;
 }
 
+void RowStore::permute(const std::vector<int>& order)
+{
+    std::vector<quint64> cells(m_cells.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        std::copy_n(m_cells.begin() + std::ptrdiff_t(order[i]) * m_stride, m_stride,
+            cells.begin() + std::ptrdiff_t(i) * m_stride);
+    m_cells.swap(cells);
+}
+
 void RowStore::setNullBit(int row, int column, bool null)
 {
     quint64& word = m_cells[std::size_t(row) * m_stride + m_columns + column / 64];

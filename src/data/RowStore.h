@@ -82,6 +82,8 @@ public:
     int appendRow();
     void append(const QVariantList& values);
     void removeAt(int row);
+    // Puts the rows in this order: row i becomes the row order[i] was (a permutation of them all).
+    void permute(const std::vector<int>& order);
     RowView operator[](int row) const { return RowView(this, row); }
     Ref operator[](int row);
 
@@ -106,6 +108,12 @@ public:
     qint64 integerAt(int row, int column) const { return qint64(cell(row, column)); }
     // A QString over the pool, no copy: valid while the store is unchanged.
     QString textView(int row, int column) const;
+    // A text cell's characters in the pool (empty for a null cell): valid while the store is unchanged.
+    QStringView textAt(int row, int column) const
+    {
+        const quint64 ref = cell(row, column);
+        return isNull(row, column) ? QStringView() : QStringView(m_texts.data() + (ref >> 32), qsizetype(ref & 0xFFFFFFFFu));
+    }
 
     // Dates as milliseconds from 1970-01-01 00:00 of the same wall clock (no time zone), the
     // key kInvalidDate for a date that does not read as one.

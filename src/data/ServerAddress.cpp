@@ -5,14 +5,17 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <arpa/inet.h>
+
 namespace kestrova {
 namespace {
 
 const QStringList kSchemes = {QStringLiteral("postgresql://"), QStringLiteral("postgres://")};
 // Parameters passed on to the connection as they are. "options" is not among them: it could turn
-// the read-only session of consultation off.
-const QStringList kPassedOn
-    = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"), QStringLiteral("application_name")};
+// the read-only session of consultation off. "hostaddr" reaches the named server at a given
+// address (no name lookup), the name still serving for its certificate.
+const QStringList kPassedOn = {QStringLiteral("sslmode"), QStringLiteral("connect_timeout"),
+    QStringLiteral("application_name"), QStringLiteral("hostaddr")};
 
 [[noreturn]] void refuse(const QString& why)
 {
@@ -159,6 +162,25 @@ QString ServerAddress::displayText() const
     if (!query.isEmpty())
         text += u'?' + query.join(u'&');
     return text;
+}
+
+bool ServerAddress::isLocalHost(const QString& host)
+{
+    if (host.isEmpty() || host.startsWith(u'/') || host.startsWith(u'@'))
+        return true;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive))
+        return true;
+    const QByteArray text = host.toLatin1();
+    in_addr v4 {};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    if (inet_pton(AF_INET6, text.constData(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 QString ServerAddress::masked(const QString& text) const

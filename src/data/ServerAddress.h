@@ -15,7 +15,7 @@ struct ServerAddress {
     int port = -1; // -1: libpq's default
     QString databaseName;
     // Further connection parameters that are passed on as they are (sslmode, connect_timeout,
-    // application_name), each as "key=value".
+    // application_name, hostaddr), each as "key=value".
     QStringList parameters;
 
     // True for a text that starts like a server URL.
@@ -24,6 +24,9 @@ struct ServerAddress {
     static ServerAddress parse(const QString& url);
     // The URL without the password, for messages.
     QString displayText() const;
+    // True for a host reached without leaving the machine: a socket folder, libpq's default (empty),
+    // "localhost" or a loopback address.
+    static bool isLocalHost(const QString& host);
     // Removes the password from a text (an error of the driver), should it appear there.
     QString masked(const QString& text) const;
 };

@@ -16,6 +16,7 @@
 #include "update/Navigator.h"
 #include "update/UpdatePage.h"
 
+#include <QLabel>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QToolButton>
@@ -118,6 +119,50 @@ private Q_SLOTS:
             "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id});
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QString("Relu sur le serveur"));
+    }
+
+    // The club's server named as from another machine (reached here on the loopback address, the
+    // test's server having no TLS): told once at the connection, mentioned on the About page; the
+    // status text over the tabs stays what it is on the loopback address, which tells nothing.
+    void clearTextToAnotherMachineIsToldOnceAndMentionedOnTheAboutPage()
+    {
+        KESTROVA_QREQUIRE_SERVER(*m_server);
+        test::LocaleScope french(test::french());
+        test::WorkingFolder folder(true, 4);
+        QVERIFY2(!m_server->copyOf(folder.file(kDatabaseFileName), "fenetre_distante").isEmpty(),
+            qPrintable(m_server->error()));
+        const QString remote = QStringLiteral("postgresql://postgres@club.example.org:%1/fenetre_distante?hostaddr=127.0.0.1")
+                                   .arg(m_server->port());
+        RecordingMessages recorder;
+        MainWindow window({"kestrova", "--base", remote}, folder.path());
+        window.show();
+        window.FormShow();
+        QCOMPARE(recorder.entries.size(), 1);
+        QCOMPARE(recorder.entries[0].kind, MessageSink::Kind::Information);
+        QCOMPARE(recorder.entries[0].text,
+            QStringLiteral("La connexion au serveur « %1 » n'est pas chiffrée : les données et le mot de passe "
+                           "circulent en clair sur le réseau. Pour chiffrer la connexion et vérifier le serveur, "
+                           "ajoutez le paramètre sslmode=verify-full à l'adresse.")
+                .arg(remote));
+        auto* line = window.findChild<QLabel*>("LabelBase");
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("Base de données : %1 (connexion non chiffrée)").arg(remote));
+        QVERIFY(!line->isHidden());
+        window.FormShow(); // the start-up again, on the same server: nothing more to tell
+        QCOMPARE(recorder.entries.size(), 1);
+
+        const QString local = m_server->tcpUrl("fenetre_distante", m_server->port());
+        MainWindow onLoopback({"kestrova", "--base", local}, folder.path());
+        onLoopback.show();
+        onLoopback.FormShow();
+        QCOMPARE(recorder.entries.size(), 1);
+        QCOMPARE(onLoopback.findChild<QLabel*>("LabelBase")->text(), QStringLiteral("Base de données : %1").arg(local));
+        QCOMPARE(window.StaticText1->text(), onLoopback.StaticText1->text());
+
+        MainWindow onFile({"kestrova"}, folder.path());
+        onFile.show();
+        onFile.FormShow();
+        QVERIFY(onFile.findChild<QLabel*>("LabelBase")->isHidden());
     }
 
     void badAddressesStopStartUpWithAFrenchTextWithoutThePassword()

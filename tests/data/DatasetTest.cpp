@@ -345,6 +345,54 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
     EXPECT_EQ(ids(), queryOrder);
 }
 
+// The list read in the file's order and put in order in memory comes in SQLite's ORDER BY order:
+// NULL first, code point order (case, accents, characters past U+FFFF), ties in the file's order;
+// a value that is not a text (a blob) leaves the ordering to SQLite.
+TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
+{
+    // Ties: 0 and 16, 2 and 14, 3 and 17, 4 and 15, 5 and 18 (NULL or empty names among them).
+    const QVariant null;
+    const QVariantList makers = {null, "", "a", "A", "é", "e", "É", "z", "Ω", "😀", QStringLiteral("\uFFFD"),
+        QStringLiteral("\uE000"), "ab", "a b", "a", "é", null, "A", "e", "z"};
+    const QVariantList names
+        = {"s", "S", "s", null, "", "x", "1", "10", "2", "s", "é", "E", "ab", "a", "s", "", "s", null, "x", "2"};
+    for (const bool withBlob : {false, true}) {
+        SCOPED_TRACE(withBlob ? "a blob among the makers" : "texts and nulls");
+        {
+            Database db;
+            db.open(folder.path() + "/" + kDatabaseFileName, false);
+            const QList<qlonglong> ids = [&] {
+                QList<qlonglong> list;
+                QSqlQuery all = db.exec("SELECT Id FROM Donnees_Servos ORDER BY rowid");
+                while (all.next())
+                    list.append(all.value(0).toLongLong());
+                return list;
+            }();
+            ASSERT_EQ(ids.size(), makers.size());
+            for (int i = 0; i < ids.size(); ++i)
+                db.exec("UPDATE Donnees_Servos SET Fabriquant = ?, Servo = ?, Voir = ? WHERE Id = ?",
+                    {makers[i], names[i], i % 3 != 0, ids[i]});
+            if (withBlob)
+                db.exec("UPDATE Donnees_Servos SET Fabriquant = x'41' WHERE Id = ?", {ids[7]});
+        }
+        for (const DataModule::Mode mode : {DataModule::Mode::Update, DataModule::Mode::Consultation}) {
+            openIn(mode);
+            Dataset& servos = *data.ADOQueryFiltre;
+            QList<qlonglong> shown;
+            for (int rec = 1; rec <= servos.recordCount(); ++rec)
+                shown.append(servos.rowAt(rec).value(servos.fieldIndex("Id")).toLongLong());
+            QList<qlonglong> expected;
+            QSqlQuery ordered = data.connection().exec(
+                QStringLiteral("SELECT Id FROM Donnees_Servos%1 ORDER BY Fabriquant, Servo")
+                    .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
+            while (ordered.next())
+                expected.append(ordered.value(0).toLongLong());
+            EXPECT_EQ(shown, expected);
+            data.closeAll();
+        }
+    }
+}
+
 TEST_F(DatasetTest, OrderOnADateFollowsTheCalendarWithEmptyDatesLast)
 {
     {

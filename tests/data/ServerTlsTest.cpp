@@ -5,6 +5,7 @@
 #include "PostgresServer.h"
 #include "TestSupport.h"
 #include "common/Errors.h"
+#include "common/Messages.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 
@@ -53,12 +54,18 @@ TEST_F(ServerTls, RequireAndVerifyFullConnectEncrypted)
     const RootCertificate trusted(authority);
     for (const QString& address : {QStringLiteral("postgresql://postgres@127.0.0.1:%1/club?sslmode=require"),
              QStringLiteral("postgresql://postgres@localhost:%1/club?sslmode=verify-full"),
-             QStringLiteral("postgresql://postgres@127.0.0.1:%1/club?sslmode=verify-full")}) {
+             QStringLiteral("postgresql://postgres@127.0.0.1:%1/club?sslmode=verify-full"),
+             // Another machine's name (reached on the loopback address): encrypted, nothing to tell.
+             QStringLiteral("postgresql://postgres@club.example.org:%1/club?sslmode=require&hostaddr=127.0.0.1")}) {
         const QString url = address.arg(server.port());
         SCOPED_TRACE(qPrintable(url));
+        RecordingMessages recorder;
         DataModule data;
         data.openAll(folder.path(), DataModule::Mode::Consultation, url);
         EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+        EXPECT_FALSE(data.isClearTextToAnotherMachine());
+        EXPECT_TRUE(recorder.entries.isEmpty()) << qPrintable(recorder.texts().join('\n'));
+        EXPECT_FALSE(data.databaseLine().contains("non chiffrée"));
         QSqlQuery encrypted = data.connection().exec("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
         ASSERT_TRUE(encrypted.next());
         EXPECT_TRUE(encrypted.value(0).toBool());
