@@ -195,13 +195,13 @@ qint64 ClaimVerdict::roundedPercent() const
 namespace {
 
 std::optional<ClaimVerdict> nearestVerdict(
-    const QList<Claim>& claims, const std::array<SetFigures, 3>& sets, bool torque)
+    const QList<Claim>& claims, const std::array<MeasuredSet, 3>& sets, bool torque)
 {
     std::optional<ClaimVerdict> best;
     double bestDistance = 0;
     for (const Claim& claim : claims) {
         for (int n = 0; n < 3; ++n) {
-            const SetFigures& set = sets[n];
+            const MeasuredSet& set = sets[n];
             const double measured = torque ? set.maxTorqueGcm : set.timeAtZeroTorque;
             if (!(set.volts > 0) || !(measured > 0) || !std::isfinite(measured))
                 continue;
@@ -259,12 +259,12 @@ QString figureText(double value, ClaimUnit unit)
 
 } // namespace
 
-std::optional<ClaimVerdict> torqueVerdict(const MakerClaims& claims, const std::array<SetFigures, 3>& sets)
+std::optional<ClaimVerdict> torqueVerdict(const MakerClaims& claims, const std::array<MeasuredSet, 3>& sets)
 {
     return nearestVerdict(claims.torques, sets, true);
 }
 
-std::optional<ClaimVerdict> speedVerdict(const MakerClaims& claims, const std::array<SetFigures, 3>& sets)
+std::optional<ClaimVerdict> speedVerdict(const MakerClaims& claims, const std::array<MeasuredSet, 3>& sets)
 {
     return nearestVerdict(claims.speeds, sets, false);
 }

@@ -37,7 +37,7 @@ struct MakerClaims {
 MakerClaims readMakerClaims(const QString& text);
 
 // What the comparison needs of one measurement set.
-struct SetFigures {
+struct MeasuredSet {
     double volts = 0; // V n
     double maxTorqueGcm = 0; // Couple n
     double timeAtZeroTorque = 0; // t(0) of the speed curve, dVitesse n (s/60°)
@@ -55,8 +55,8 @@ struct ClaimVerdict {
 // Of the claims and the sets holding the figure compared, the pair whose voltages are nearest
 // (ties to the higher voltage); nothing when the text claims nothing readable or no set has the
 // measured figure.
-std::optional<ClaimVerdict> torqueVerdict(const MakerClaims& claims, const std::array<SetFigures, 3>& sets);
-std::optional<ClaimVerdict> speedVerdict(const MakerClaims& claims, const std::array<SetFigures, 3>& sets);
+std::optional<ClaimVerdict> torqueVerdict(const MakerClaims& claims, const std::array<MeasuredSet, 3>& sets);
+std::optional<ClaimVerdict> speedVerdict(const MakerClaims& claims, const std::array<MeasuredSet, 3>& sets);
 
 // "annoncé 10,8 kg·cm sous 6 V — mesuré 10,42 kg·cm : 96 %" (speeds: "annoncée ... mesurée"),
 // with the locale's decimal separator; "non lu" without a verdict.

@@ -79,7 +79,7 @@ TEST(MakerClaims, ConvertsToProgramUnits)
 TEST(MakerClaims, VerdictTakesTheNearestVoltagesTiesToTheHigher)
 {
     QLocale::setDefault(kestrova::test::french());
-    const std::array<SetFigures, 3> sets{{{4.8, 9000, 0.18}, {6, 10420, 0.14}, {7.4, 12000, 0.12}}};
+    const std::array<MeasuredSet, 3> sets{{{4.8, 9000, 0.18}, {6, 10420, 0.14}, {7.4, 12000, 0.12}}};
 
     const MakerClaims six = readMakerClaims(QStringLiteral("10.8 kg.cm sous 6 V, 0,15 s/60° sous 6 V"));
     const auto torque = torqueVerdict(six, sets);
@@ -96,7 +96,7 @@ TEST(MakerClaims, VerdictTakesTheNearestVoltagesTiesToTheHigher)
     const auto between = torqueVerdict(readMakerClaims(QStringLiteral("10 kg.cm @ 5,4 V")), sets);
     ASSERT_TRUE(between);
     EXPECT_EQ(between->set, 2);
-    const std::array<SetFigures, 3> reversed{{sets[2], sets[1], sets[0]}};
+    const std::array<MeasuredSet, 3> reversed{{sets[2], sets[1], sets[0]}};
     const auto tie = torqueVerdict(readMakerClaims(QStringLiteral("10 kg.cm @ 6,7 V")), reversed);
     ASSERT_TRUE(tie);
     EXPECT_EQ(tie->set, 1);
@@ -107,7 +107,7 @@ TEST(MakerClaims, VerdictTakesTheNearestVoltagesTiesToTheHigher)
     EXPECT_EQ(nearest->claim.value, 13);
 
     // Halves away from zero: 10 050 / 10 000.
-    const std::array<SetFigures, 3> half{{{6, 10050, 0}, {}, {}}};
+    const std::array<MeasuredSet, 3> half{{{6, 10050, 0}, {}, {}}};
     EXPECT_EQ(percentText(torqueVerdict(readMakerClaims(QStringLiteral("10 kg.cm sous 6 V")), half)),
         QStringLiteral("101 %"));
     EXPECT_EQ(percentText(torqueVerdict(readMakerClaims(QStringLiteral("10 kg.cm")), sets)), QStringLiteral("non lu"));
