@@ -248,7 +248,7 @@ void EverydayUseTest::powerViewInCloseUpAndComparison()
     QCOMPARE(charts.ChartConso->series(4)->count(), 0);
     w.save("power-compar.png");
 
-    // Unticked, the specified charts come back.
+    // Unticked, the current and deflection charts come back.
     QTest::mouseClick(power, Qt::LeftButton);
     page.TypeGraphique->setItemIndex(0);
     page.ClickParam();
