@@ -7,9 +7,11 @@
 #include "demo/DemoPictures.h"
 #include "demo/UserGuide.h"
 #include "fit/FitCommands.h"
+#include "fit/MakerClaims.h"
 
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 
 #include <cmath>
@@ -87,7 +89,9 @@ Profile makeProfile(Random& random, Category category)
             random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
         break;
     }
-    p.currentSlope = random.uniform(100, 250) / p.torqueAt6;
+    // 0.8 to 2 A more at full torque: what a servo draws when it turns about a third to half of
+    // its electrical power into work, as real ones do.
+    p.currentSlope = random.uniform(800, 2000) / p.torqueAt6;
     return p;
 }
 
@@ -166,6 +170,39 @@ QString gearsFor(Random& random, Category category)
     return {};
 }
 
+// The maker's figures as makers write them, in several ways, some rounded up by 10 to 30 % and
+// some that give no figure one could compare. Chosen by the servo's rank, so that the demo's
+// random figures stay those of the other columns.
+QString makerClaimText(int rank, double torqueAt6, double speedAt6)
+{
+    const double optimism = 1.0 + (rank % 4) * 0.1;
+    const double torqueGcm = torqueAt6 * optimism;
+    const double speed = speedAt6 / optimism;
+    const auto decimals = [](double value, int digits) { return QLocale(QLocale::French).toString(value, 'f', digits); };
+    switch (rank % 6) {
+    case 0:
+        return QStringLiteral("Couple annoncé : %1 kg.cm sous 6 V ; vitesse annoncée : %2 s/60°.")
+            .arg(torqueGcm / 1000, 0, 'f', 1)
+            .arg(speed, 0, 'f', 2);
+    case 1:
+        return QStringLiteral("Torque: %1 oz-in (6.0V)\nSpeed: %2 sec/60° (6.0V)")
+            .arg(torqueGcm / kGcmPerOzIn, 0, 'f', 0)
+            .arg(speed, 0, 'f', 2);
+    case 2:
+        return QStringLiteral("6,0 V : %1 kg·cm / %2 s/60°").arg(decimals(torqueGcm / 1000, 1), decimals(speed, 2));
+    case 3:
+        return QStringLiteral("Couple %1 N.m @ 6V, vitesse %2 s/45° @ 6V")
+            .arg(torqueGcm / kGcmPerNm, 0, 'f', 2)
+            .arg(speed * 0.75, 0, 'f', 3);
+    case 4:
+        return QStringLiteral("Couple et vitesse : voir la notice du fabricant.");
+    default:
+        return QStringLiteral("Torque %1 kgf.cm at 6 V - speed %2 sec/60deg at 6 V")
+            .arg(torqueGcm / 1000, 0, 'f', 1)
+            .arg(speed, 0, 'f', 2);
+    }
+}
+
 } // namespace
 
 void writeDemoFolder(const QString& folder, const DemoOptions& options)
@@ -223,9 +260,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
                 kBearings[random.integer(0, 2)], hv, random.chance(0.3), std::round(profile.price),
                 random.round(profile.weight, 1), random.round(profile.height, 1), random.round(profile.width, 1),
                 random.round(profile.thickness, 1),
-                QStringLiteral("Couple annoncé : %1 kg.cm sous 6 V ; vitesse annoncée : %2 s/60°.")
-                    .arg(profile.torqueAt6 / 1000, 0, 'f', 1)
-                    .arg(profile.speedAt6, 0, 'f', 2),
+                makerClaimText(i, profile.torqueAt6, profile.speedAt6),
                 QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
                     .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
                 photo, QDate(2024, 1, 15).addDays(i * 3).startOfDay().toString(Qt::ISODate),

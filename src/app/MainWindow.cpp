@@ -164,6 +164,7 @@ void MainWindow::buildPages()
     filters = new FilterBar(
         {DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre, [this] { MEFAffichage(); },
         this);
+    filters->setComputedColumns(JvDBgrdData->listModel().columns().mid(kClaimColumns));
 
     SheetHost host;
     host.isPageActive = [this] { return PageControl->currentIndex() == 0; };

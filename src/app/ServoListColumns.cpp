@@ -1,9 +1,27 @@
 #include "app/ServoListColumns.h"
 
+#include "fit/ServoClaims.h"
+
+#include <memory>
+
 namespace kestrova {
+
+namespace {
+
+GridColumn claimColumn(const QString& title, const std::shared_ptr<ClaimPercentages>& claims, ClaimPercentages::Which which)
+{
+    GridColumn column{title, {}, 110};
+    column.computed = [claims, which](const Dataset& list, const RowView& row) { return claims->of(list, row, which); };
+    column.nullText = QStringLiteral("non lu");
+    return column;
+}
+
+} // namespace
 
 QList<GridColumn> servoListColumns()
 {
+    // The two claim columns share one cache of the servos' percentages.
+    const auto claims = std::make_shared<ClaimPercentages>();
     return {
         {"Fabriquant", "Fabricant", 90},
         {"Servo", {}, 130},
@@ -25,6 +43,8 @@ QList<GridColumn> servoListColumns()
         {"HV", {}, 35},
         {"Commercialise", QStringLiteral("Commercialisé"), 72},
         {"Voir", {}, 35},
+        claimColumn(QStringLiteral("Couple / annoncé %"), claims, ClaimPercentages::Torque),
+        claimColumn(QStringLiteral("Vitesse / annoncée %"), claims, ClaimPercentages::Speed),
     };
 }
 

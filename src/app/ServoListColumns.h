@@ -1,5 +1,6 @@
 // The columns of the servo list `JvDBgrdData`, in order, with their titles and widths: shared by
-// the grid and by what leaves the program (copy, CSV).
+// the grid and by what leaves the program (copy, CSV). After the fields, two computed columns set
+// the measures against the maker's claims.
 #pragma once
 
 #include "data/DatasetTableModel.h"
@@ -10,5 +11,7 @@ QList<GridColumn> servoListColumns();
 
 // "Commercialisé": a column the list shows in update mode only.
 inline constexpr int kUpdateOnlyColumn = 18;
+// The first computed column.
+inline constexpr int kClaimColumns = 20;
 
 } // namespace kestrova

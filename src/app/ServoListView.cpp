@@ -116,7 +116,16 @@ void ServoListView::sortOnColumn(int column)
 {
     if (column < 0 || column >= m_model.columns().size())
         return;
-    const int field = m_servos.fieldIndex(m_model.columns()[column].field);
+    const GridColumn& shown = m_model.columns()[column];
+    if (shown.computed) {
+        const bool reverse = m_servos.orderKeyName() == shown.field && m_servos.orderDirection() == Qt::AscendingOrder;
+        m_servos.setOrderByKey(
+            shown.field, [this, compute = shown.computed](const RowView& row) { return compute(m_servos, row); },
+            reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+        showSortIndicator();
+        return;
+    }
+    const int field = m_servos.fieldIndex(shown.field);
     if (field < 0)
         return;
     const bool reverse = field == m_servos.orderField() && m_servos.orderDirection() == Qt::AscendingOrder;
@@ -148,6 +157,8 @@ void ServoListView::showSortIndicator()
     const auto& columns = m_model.columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (m_servos.orderField() >= 0 && m_servos.fieldIndex(columns[i].field) == m_servos.orderField())
+            section = i;
+        else if (columns[i].computed && columns[i].field == m_servos.orderKeyName())
             section = i;
     }
     QSignalBlocker blocker(horizontalHeader());

@@ -63,6 +63,7 @@ ComparDrawing comparDrawing(const Basket& basket, int set, ComparReader& reader)
         const ComparedServo servo = reader.read(basket.Ids_Panier[series], set);
         drawing.columns[series] = servo.column;
         const SetFigures& figures = servo.figures.sets[set - 1];
+        drawing.sets[series] = figures;
         largestTorque = std::max(largestTorque, figures.Couple);
         drawing.legendTitles[series] = servo.figures.Servo;
         if (const QString volts = voltageText(figures.V); !volts.isEmpty())

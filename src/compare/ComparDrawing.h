@@ -63,6 +63,8 @@ struct ComparDrawing {
     std::array<bool, kSeriesCount> inLegend{};
     // Set when the drawn servos' voltages differ: the note beside the chart titles.
     QString voltageNote;
+    // The measurement set drawn in series 0..count-1 (power and efficiency come from it).
+    std::array<SetFigures, kSeriesCount> sets{};
     // Columns 1..count of the panel; the others stay empty.
     std::array<PanelColumn, kSeriesCount> columns;
     CurveTables tables;

@@ -130,6 +130,8 @@ void ComparPanel::clear()
     for (int k = 0; k < kSeriesCount; ++k) {
         m_voltages[k]->clear();
         Compar[k]->setToolTip(QString());
+        m_values[k][Couple]->setToolTip(QString());
+        m_values[k][Vitesse]->setToolTip(QString());
     }
 }
 
@@ -140,9 +142,18 @@ void ComparPanel::fill(int k, const PanelColumn& column)
     for (int row = 0; row < RowCount; ++row)
         m_values[k - 1][row]->setText(texts[row]);
     m_voltages[k - 1]->setText(column.Alimentation);
-    Compar[k - 1]->setToolTip(column.Alimentation.isEmpty()
-            ? column.name
-            : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation));
+    QString tip = column.Alimentation.isEmpty()
+        ? column.name
+        : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation);
+    // The panel's rows are all taken: the claims go with the column's tip and the rows they concern.
+    if (!column.CoupleAnnonce.isEmpty()) {
+        const QString torque = QStringLiteral("Couple / annoncé : ") + column.CoupleAnnonce;
+        const QString speed = QStringLiteral("Vitesse / annoncée : ") + column.VitesseAnnoncee;
+        tip += u'\n' + torque + u'\n' + speed;
+        m_values[k - 1][Couple]->setToolTip(torque);
+        m_values[k - 1][Vitesse]->setToolTip(speed);
+    }
+    Compar[k - 1]->setToolTip(tip);
 }
 
 } // namespace kestrova

@@ -189,6 +189,7 @@ void ComparisonBasket::showDrawing(const ComparDrawing& drawing)
     for (int i = 0; i < kSeriesCount; ++i)
         charts.setLegend(i, drawing.legendTitles[i], drawing.inLegend[i]);
     charts.tables = drawing.tables;
+    charts.applyPowerView(drawing.sets, drawing.count);
 }
 
 } // namespace kestrova

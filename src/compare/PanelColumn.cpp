@@ -3,6 +3,7 @@
 
 #include "common/NumberFormat.h"
 #include "data/Dataset.h"
+#include "fit/ServoClaims.h"
 
 #include <cmath>
 
@@ -55,6 +56,11 @@ PanelColumn PanelColumn::read(const Dataset& servo, int set)
     column.Test2 = framed(servo, QStringLiteral("Test2"), " %2.1f ");
     column.Alimentation = voltageText(servo.value(QStringLiteral("V") + n));
     column.name = servo.text(QStringLiteral("Servo"));
+    if (!servo.isEmpty()) {
+        const ServoVerdicts verdicts = servoVerdicts(servo);
+        column.CoupleAnnonce = verdictText(verdicts.torque);
+        column.VitesseAnnoncee = verdictText(verdicts.speed);
+    }
     return column;
 }
 

@@ -24,6 +24,8 @@ struct PanelColumn {
     QString Test2; // " %2.1f "
     QString Alimentation; // the chosen set's voltage, "4,8 v"; empty when the set has none
     QString name; // the whole name, for the column's tooltip
+    QString CoupleAnnonce; // the measures against the maker's claims, "annoncé ... : 96 %" or "non lu"
+    QString VitesseAnnoncee;
 
     bool operator==(const PanelColumn&) const = default;
 

@@ -615,6 +615,12 @@ void Dataset::rebuildVisible()
 
 void Dataset::applyOrder()
 {
+    if (m_orderKey) {
+        sortByValue(
+            m_visible, [this](int index) { return m_orderKey(m_rows[index]); },
+            m_orderDirection == Qt::AscendingOrder);
+        return;
+    }
     if (m_orderField < 0 || m_orderField >= m_fieldNames.size())
         return;
     const int field = m_orderField;
@@ -638,7 +644,7 @@ void Dataset::applyOrder()
 
 void Dataset::setOrder(int field, Qt::SortOrder direction)
 {
-    if (field == m_orderField && (field < 0 || direction == m_orderDirection))
+    if (!m_orderKey && field == m_orderField && (field < 0 || direction == m_orderDirection))
         return;
     if (isEditing())
         settle();
@@ -646,13 +652,34 @@ void Dataset::setOrder(int field, Qt::SortOrder direction)
     const int current = snapshotIndex();
     m_orderField = field;
     m_orderDirection = direction;
+    m_orderKey = {};
+    m_orderKeyName.clear();
     if (field < 0)
         std::sort(m_visible.begin(), m_visible.end()); // the snapshot is in the query's order
     else
         applyOrder();
+    showReordered(current);
+}
+
+void Dataset::showReordered(int current)
+{
     ++m_generation;
     m_current = current < 0 ? (m_visible.isEmpty() ? -1 : 0) : int(m_visible.indexOf(current));
     Q_EMIT currentChanged();
+}
+
+void Dataset::setOrderByKey(const QString& name, OrderKey key, Qt::SortOrder direction)
+{
+    if (isEditing())
+        settle();
+    Q_EMIT aboutToMove();
+    const int current = snapshotIndex();
+    m_orderField = -1;
+    m_orderDirection = direction;
+    m_orderKey = std::move(key);
+    m_orderKeyName = name;
+    applyOrder();
+    showReordered(current);
 }
 
 void Dataset::setFilter(Predicate predicate, bool keepOrder)
@@ -661,8 +688,11 @@ void Dataset::setFilter(Predicate predicate, bool keepOrder)
         settle();
     Q_EMIT aboutToMove();
     m_filter = std::move(predicate);
-    if (!keepOrder)
+    if (!keepOrder) {
         m_orderField = -1;
+        m_orderKey = {};
+        m_orderKeyName.clear();
+    }
     rebuildVisible();
     m_current = m_visible.isEmpty() ? -1 : 0;
     Q_EMIT currentChanged();

@@ -122,6 +122,11 @@ public:
     void setOrder(int field, Qt::SortOrder direction = Qt::AscendingOrder);
     int orderField() const { return m_orderField; }
     Qt::SortOrder orderDirection() const { return m_orderDirection; }
+    // Sorts on a value computed from each row (a list column that is no field), named so that the
+    // list knows its column; orderField() is then -1. setOrder or a new filter ends it.
+    using OrderKey = std::function<QVariant(const RowView&)>;
+    void setOrderByKey(const QString& name, OrderKey key, Qt::SortOrder direction = Qt::AscendingOrder);
+    const QString& orderKeyName() const { return m_orderKeyName; }
 
     // --- editing ----------------------------------------------------------------------------------
     State state() const { return m_state; }
@@ -167,6 +172,8 @@ private:
     int snapshotIndex() const; // index into m_rows of the current row, -1 when none
     void rebuildVisible();
     void applyOrder();
+    // After a new order: the current row (snapshot index) kept, views told.
+    void showReordered(int current);
     void fetch();
     // Fills the store from a source read forward (a SQLite statement, a server's result).
     // Returns false when a value of the load order's fields was not a text (or null).
@@ -224,6 +231,8 @@ private:
     QList<int> m_visible; // snapshot indices of the rows the filter keeps
     Predicate m_filter;
     int m_orderField = -1;
+    QString m_orderKeyName; // empty unless sorted on a computed key
+    OrderKey m_orderKey;
     Qt::SortOrder m_orderDirection = Qt::AscendingOrder;
     int m_current = -1; // index into m_visible
 

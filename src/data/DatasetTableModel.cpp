@@ -65,6 +65,14 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
     // The view asks for many roles per cell; only these two are answered.
     if ((role != Qt::DisplayRole && role != Qt::TextAlignmentRole) || !index.isValid() || index.row() >= rowCount())
         return {};
+    const GridColumn& column = m_columns[index.column()];
+    if (column.computed) {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        const bool isNewRow = m_dataset.state() == Dataset::State::Insert && index.row() == m_dataset.recordCount();
+        const QVariant value = isNewRow ? QVariant() : column.computed(m_dataset, m_dataset.rowAt(index.row() + 1));
+        return value.isNull() ? column.nullText : value.toString();
+    }
     const ColumnField& field = columnField(index.column());
     const FieldDef& def = field.def;
     if (role == Qt::TextAlignmentRole)

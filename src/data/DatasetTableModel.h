@@ -7,15 +7,22 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace kestrova {
 
 class Dataset;
+class RowView;
 
 struct GridColumn {
     QString field;
     QString title; // empty: the field name
     int width = 64;
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // A column that is no field of the dataset: its value computed from a row (a number, or null
+    // shown as nullText); field then only names the column.
+    std::function<QVariant(const Dataset&, const RowView&)> computed = {};
+    QString nullText = {};
 };
 
 class DatasetTableModel : public QAbstractTableModel {

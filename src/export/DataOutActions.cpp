@@ -168,7 +168,7 @@ void DataOutActions::printSheet()
     const QPixmap photo = page.Image1->isHidden() ? QPixmap() : page.Image1->pixmap();
     const std::optional<double> fixedTorque
         = page.EchellesFixes->isChecked() ? std::optional<double>(page.CoupleMax->value()) : std::nullopt;
-    auto* print = new SheetPrint(servos, page.sheet(), photo, fixedTorque);
+    auto* print = new SheetPrint(servos, page.sheet(), photo, fixedTorque, page.PuissanceRendement->isChecked());
     print->openPreview(m_host.window);
 }
 

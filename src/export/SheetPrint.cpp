@@ -56,7 +56,7 @@ void setUpPage(QPagedPaintDevice& device)
 } // namespace
 
 SheetPrint::SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPixmap& photo,
-    std::optional<double> fixedTorque, QObject* parent)
+    std::optional<double> fixedTorque, bool powerView, QObject* parent)
     : QObject(parent), m_photo(photo), m_sheet(sheet), m_chartHost(std::make_unique<QWidget>())
 {
     m_title
@@ -68,7 +68,10 @@ SheetPrint::SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPi
     m_chartHost->resize(1200, 800);
     m_charts = new ChartSet(m_chartHost.get());
     m_chartHost->show();
-    m_charts->drawCloseUp(closeUpDrawing(ServoFigures::read(servos)));
+    const ServoFigures servo = ServoFigures::read(servos);
+    m_charts->drawCloseUp(closeUpDrawing(servo));
+    m_charts->setPowerView(powerView);
+    m_charts->applyPowerView(servo);
     if (fixedTorque)
         m_charts->applyFixedScale(*fixedTorque);
 }

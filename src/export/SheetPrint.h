@@ -25,9 +25,10 @@ class SheetPrint : public QObject {
 public:
     // servos: the list, on the servo to print; sheet: the sheet already filled for it; photo:
     // the picture shown (null for none); fixedTorque: the end of the torque axes when "Ech.
-    // fixes" is ticked. The charts are the servo's own (close-up), whatever page 0 shows.
+    // fixes" is ticked; powerView: "Puissance et rendement" is ticked. The charts are the servo's
+    // own (close-up), whatever page 0 shows.
     SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPixmap& photo, std::optional<double> fixedTorque,
-        QObject* parent = nullptr);
+        bool powerView = false, QObject* parent = nullptr);
     ~SheetPrint() override;
 
     // Draws the page on a paint device already begun by painter; the page is scaled to fit.

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
+#include "fit/ServoClaims.h"
 
 #include <cmath>
 #include <limits>
@@ -68,13 +69,11 @@ QString setField(const char* field, int set)
 DataTable servoListTable(const Dataset& list, const QList<GridColumn>& columns, const QList<int>& records)
 {
     DataTable table;
-    QStringList fields;
-    for (const GridColumn& column : columns) {
-        fields.append(column.field);
+    QList<GridColumn> fields = columns;
+    for (const GridColumn& column : columns)
         table.header.append(column.title.isEmpty() ? column.field : column.title);
-    }
     for (int n = 1; n <= 3; ++n) {
-        fields.append(QStringLiteral("V%1").arg(n));
+        fields.append({QStringLiteral("V%1").arg(n), {}});
         table.header.append(QStringLiteral("Alimentation %1 (volts)").arg(n));
     }
     QList<int> shown = records;
@@ -87,8 +86,15 @@ DataTable servoListTable(const Dataset& list, const QList<GridColumn>& columns, 
             continue;
         const RowView row = list.rowAt(rec);
         QVariantList values;
-        for (const QString& field : fields)
-            values.append(exportedValue(field, rowValue(list, row, field)));
+        for (const GridColumn& column : fields) {
+            if (!column.computed) {
+                values.append(exportedValue(column.field, rowValue(list, row, column.field)));
+                continue;
+            }
+            // A computed value the row does not give leaves its text ("non lu"), never an empty cell.
+            const QVariant value = column.computed(list, row);
+            values.append(value.isNull() ? QVariant(column.nullText) : value);
+        }
         table.rows.append(values);
     }
     return table;
@@ -100,15 +106,21 @@ DataTable comparisonTable(DataModule& data, const Basket& basket, int set)
     table.header = {QStringLiteral("Servo"), QStringLiteral("Unité")};
     for (const ComparedFigure& figure : kComparedFigures)
         table.rows.append({QString::fromUtf8(figure.caption), QString::fromUtf8(figure.unit)});
+    const qsizetype claimRow = table.rows.size();
+    table.rows.append({QStringLiteral("Couple / annoncé"), QStringLiteral("%")});
+    table.rows.append({QStringLiteral("Vitesse / annoncée"), QStringLiteral("%")});
     Dataset& servo = *data.ADOQueryCompar;
     for (const quint16 id : basket.ids()) {
         data.readCompar(id);
         const bool found = !servo.isEmpty();
         table.header.append(found ? servo.value(QStringLiteral("Servo")).toString() : QString());
-        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        for (qsizetype r = 0; r < claimRow; ++r) {
             const QString field = setField(kComparedFigures[r].field, set);
             table.rows[r].append(found ? exportedValue(field, servo.value(field)) : QVariant());
         }
+        const ServoVerdicts verdicts = found ? servoVerdicts(servo) : ServoVerdicts{};
+        for (const auto& [row, verdict] : {std::pair{claimRow, verdicts.torque}, std::pair{claimRow + 1, verdicts.speed}})
+            table.rows[row].append(!found ? QVariant() : verdict ? QVariant(verdict->roundedPercent()) : QVariant(QStringLiteral("non lu")));
     }
     return table;
 }

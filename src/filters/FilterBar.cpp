@@ -98,6 +98,8 @@ void FilterBar::Applique_Filtre(int k)
 
     for (int f = 3; f <= kFilterFields; ++f)
         setCell(f - 3, m_table.field(k, f));
+    for (int c = 0; c < m_computed.size(); ++c)
+        setCell(kFilterCells + c, QString());
     m_nomFiltre = m_table.field(k, 1);
     Active_Filtre();
 }
@@ -110,9 +112,10 @@ void FilterBar::Active_Filtre()
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const QString text = Texte_Filtre();
         const std::optional<Dataset::Predicate> predicate = compileCriteria(text, criteriaFields(m_list));
-        if (predicate) {
+        const std::optional<Dataset::Predicate> computed = computedPredicate();
+        if (predicate && computed) {
             m_appliedText = text;
-            m_appliedPredicate = *predicate;
+            m_appliedPredicate = bothHold(*predicate, *computed);
         } else {
             refresh = false; // the previous filter goes back in force, silently
         }
@@ -147,6 +150,30 @@ QString FilterBar::Texte_Filtre() const
         cells << (item ? item->text() : QString());
     }
     return kestrova::Texte_Filtre(manufacturer, cells, filterCells(m_list));
+}
+
+std::optional<Dataset::Predicate> FilterBar::computedPredicate() const
+{
+    const QTableWidget* grid = m_controls.JvDBgrdFilter;
+    QStringList texts;
+    QList<FilterCell> cells;
+    CriteriaFields fields;
+    for (int c = 0; c < m_computed.size(); ++c) {
+        const QTableWidgetItem* item = grid->item(0, kFilterCells + c);
+        const QString name = QStringLiteral("Calcul%1").arg(c + 1);
+        texts.append(item ? item->text() : QString());
+        cells.append({name, false});
+        fields.append({name, FieldKind::Float, c});
+    }
+    const std::optional<Dataset::Predicate> compiled = compileCriteria(kestrova::Texte_Filtre({}, texts, cells), fields);
+    if (!compiled || !*compiled)
+        return compiled;
+    return [compiled = *compiled, columns = m_computed, &list = m_list](const Dataset::RowView& row) {
+        QVariantList values;
+        for (const GridColumn& column : columns)
+            values.append(column.computed(list, row));
+        return compiled(Dataset::RowView(values));
+    };
 }
 
 void FilterBar::Filtre51Click(QAction* entry)

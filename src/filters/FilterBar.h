@@ -2,6 +2,7 @@
 // filter grid, and the application of their filter text to the list.
 #pragma once
 
+#include "data/DatasetTableModel.h"
 #include "filters/CriteriaFilter.h"
 #include "filters/FilterTable.h"
 
@@ -55,6 +56,9 @@ public:
     // The filter text in force on the list.
     const QString& filterText() const { return m_appliedText; }
     QMenu* MenuFiltre() const { return m_menu; }
+    // The list's computed columns, after its field columns: the filter cells under them filter on
+    // their values too, but are no part of a named filter (the filter file does not hold them).
+    void setComputedColumns(const QList<GridColumn>& columns) { m_computed = columns; }
 
     // Handlers: a menu entry, a manufacturer chosen by the user, keys of the grid and its editors.
     void Filtre51Click(QAction* entry);
@@ -67,6 +71,9 @@ private:
     bool grdFilterKeyDown(QObject* watched, QEvent* event);
     void commitOpenEditor(QObject* editor);
     void setCell(int column, const QString& text);
+    // The condition of the cells under the computed columns: empty for none, nothing when a cell
+    // does not read.
+    std::optional<Dataset::Predicate> computedPredicate() const;
 
     FilterControls m_controls;
     Dataset& m_list;
@@ -77,6 +84,7 @@ private:
     QString m_appliedText;
     Dataset::Predicate m_appliedPredicate;
     Dataset::Predicate m_searchPredicate;
+    QList<GridColumn> m_computed;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 #include "sheet/ChartSet.h"
 
 #include "sheet/CursorTool.h"
+#include "sheet/PowerCurves.h"
 #include "sheet/Readout.h"
 
 #include <QChartView>
@@ -76,6 +77,7 @@ void ChartSet::clearSeriesAndLegend()
 void ChartSet::clearSeries()
 {
     ChartLegend->setCursorTorque(QString()); // goes with the readouts the new titles remove
+    m_powerShown = false;
     for (PerformanceChart* chart : m_charts)
         chart->clearSeries();
 }
@@ -109,6 +111,36 @@ void ChartSet::drawCloseUp(const CloseUpDrawing& drawing)
     tables = drawing.tables;
 }
 
+void ChartSet::applyPowerView(const std::array<SetFigures, kSeriesCount>& sets, int count)
+{
+    m_powerShown = m_powerView;
+    if (!m_powerView)
+        return;
+    m_powerSets = {};
+    const double step = samplingStep(ChartConso->bottomMax());
+    double powerMax = 0;
+    for (int i = 0; i < count && i < kSeriesCount; ++i) {
+        m_powerSets[i] = sets[i];
+        const QList<QPointF> power = samplePower(sets[i], step);
+        const QList<QPointF> efficiency = sampleEfficiency(sets[i], step);
+        for (const QPointF& point : power)
+            powerMax = std::max(powerMax, point.y());
+        ChartConso->setPoints(i, power);
+        ChartFleche->setPoints(i, efficiency);
+    }
+    ChartConso->setTitle(QStringLiteral("Puissance mécanique en W"));
+    ChartFleche->setTitle(QStringLiteral("Rendement en %"));
+    ChartConso->setLeftMax(powerMax);
+    ChartFleche->setLeftMax(100);
+}
+
+void ChartSet::applyPowerView(const ServoFigures& servo)
+{
+    std::array<SetFigures, kSeriesCount> sets{};
+    std::copy(servo.sets.begin(), servo.sets.end(), sets.begin());
+    applyPowerView(sets, int(servo.sets.size()));
+}
+
 void ChartSet::applyFixedScale(double torque)
 {
     for (PerformanceChart* chart : {ChartConso, ChartVitesse, ChartFleche})
@@ -139,9 +171,17 @@ void ChartSet::ChartVitesseMouseUp(
 void ChartSet::ChartTool1Change(PerformanceChart& chart, double x)
 {
     const auto& table = coefficients(chart.kind());
+    const bool powerChart = m_powerShown && chart.kind() != ChartKind::Vitesse;
     for (int i = 0; i < kSeriesCount; ++i) {
         if (!chart.isSeriesOn(i))
             continue;
+        if (powerChart) {
+            const PowerCurves curves(m_powerSets[i]);
+            const bool power = chart.kind() == ChartKind::Conso;
+            ChartLegend->setTitle(i, powerReadoutTitle(ChartLegend->title(i),
+                power ? curves.mechanicalWatts(x) : curves.efficiencyPercent(x), power));
+            continue;
+        }
         const float value = readoutValue(table[i], tables.Limite_Couple[i], x);
         ChartLegend->setTitle(i, readoutTitle(ChartLegend->title(i), value, chart.kind()));
     }

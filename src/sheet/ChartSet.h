@@ -46,6 +46,14 @@ public:
     void setLegend(int series, const QString& title, bool inLegend);
     // The close-up of one servo: titles, series, axes, legend and curve tables.
     void drawCloseUp(const CloseUpDrawing& drawing);
+    // "Puissance et rendement": while on, applyPowerView turns the current chart into mechanical
+    // power and the deflection chart into efficiency, against torque, with their readouts.
+    void setPowerView(bool on) { m_powerView = on; }
+    bool isPowerView() const { return m_powerView; }
+    // Series i (0..count-1) shows set sets[i]; the torque axis and the legend stay as drawn.
+    void applyPowerView(const std::array<SetFigures, kSeriesCount>& sets, int count);
+    // The close-up: series n-1 shows set n.
+    void applyPowerView(const ServoFigures& servo);
     // "Ech. fixes": the torque axes of the three charts end at this value (curves not resampled).
     void applyFixedScale(double torque);
 
@@ -60,6 +68,9 @@ public:
 
 private:
     std::array<PerformanceChart*, kChartCount> m_charts;
+    bool m_powerView = false;
+    bool m_powerShown = false; // the last drawing applied the power view
+    std::array<SetFigures, kSeriesCount> m_powerSets{};
 };
 
 } // namespace kestrova

@@ -18,6 +18,11 @@ constexpr int kFirstRow = 24;
 constexpr int kRowHeight = 17;
 constexpr int kCellWidth = 62;
 constexpr int kColumns[3] = {232, 302, 372}; // sets 1, 2, 3
+// Page 2: the claims and the peaks in small rows under the price.
+constexpr int kClaimsTop = 75;
+constexpr int kSmallRow = 13;
+constexpr int kPeakLeft = 160;
+constexpr int kPeakWidth = 140;
 
 const QColor kRed(0xFF, 0, 0), kMaroon(0x80, 0, 0), kBlue(0, 0, 0xFF), kOlive(0x80, 0x80, 0);
 
@@ -139,9 +144,28 @@ QWidget* ServoSheet::buildDescription()
     addLabel(tab, QStringLiteral("Geometrie1"), QStringLiteral("Geometrie1"), 8, 41, kCaptionWidth);
     addLabel(tab, QStringLiteral("Prix"), QStringLiteral("Prix"), 8, 58, kCaptionWidth)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The measures against the maker's claims and the peaks of power and efficiency, in small
+    // type between the description and the memos.
+    const auto small = [](QLabel* label) {
+        QFont font = label->font();
+        font.setPointSize(7);
+        label->setFont(font);
+        return label;
+    };
+    small(addLabel(tab, QStringLiteral("CoupleAnnonce"), {}, 8, kClaimsTop, kCaptionWidth));
+    small(addLabel(tab, QStringLiteral("VitesseAnnoncee"), {}, 8, kClaimsTop + kSmallRow, kCaptionWidth));
+    const int peaksTop = kClaimsTop + 2 * kSmallRow;
+    small(addLabel(tab, {}, QStringLiteral("Puissance max { W à gr.cm }"), 8, peaksTop, kPeakLeft - 8));
+    small(addLabel(tab, {}, QStringLiteral("Rendement max { % à gr.cm }"), 8, peaksTop + kSmallRow, kPeakLeft - 8));
+    for (int n = 1; n <= 3; ++n) {
+        const int x = kPeakLeft + (n - 1) * kPeakWidth;
+        small(addLabel(tab, QStringLiteral("PuissanceMax%1").arg(n), {}, x, peaksTop, kPeakWidth));
+        small(addLabel(tab, QStringLiteral("RendementMax%1").arg(n), {}, x, peaksTop + kSmallRow, kPeakWidth));
+    }
+    const int memosTop = peaksTop + 2 * kSmallRow + 3;
     const int half = (kCaptionWidth - 8) / 2;
-    setBold(addLabel(tab, {}, QStringLiteral("Données constructeur"), 8, 76, half));
-    setBold(addLabel(tab, {}, QStringLiteral("Nos commentaires"), 16 + half, 76, half));
+    setBold(addLabel(tab, {}, QStringLiteral("Données constructeur"), 8, memosTop, half));
+    setBold(addLabel(tab, {}, QStringLiteral("Nos commentaires"), 16 + half, memosTop, half));
     const auto memo = [&](const QString& name, int x) {
         auto* edit = new QPlainTextEdit(tab);
         edit->setObjectName(name);
@@ -152,7 +176,7 @@ QWidget* ServoSheet::buildDescription()
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));
         edit->setPalette(palette);
-        edit->setGeometry(x, 93, half, 100);
+        edit->setGeometry(x, memosTop + kRowHeight, half, 193 - memosTop - kRowHeight);
         return edit;
     };
     DBMemo1 = memo(QStringLiteral("DBMemo1"), 8);
@@ -178,6 +202,13 @@ void ServoSheet::fill(const Dataset& servos)
     label(QStringLiteral("Label6v"))->setText(voltageCellText(servos.number(QStringLiteral("V2"))));
     label(QStringLiteral("Label8v"))->setText(voltageCellText(servos.number(QStringLiteral("V3"))));
     label(QStringLiteral("Prix"))->setText(prixText(servos));
+    label(QStringLiteral("CoupleAnnonce"))->setText(claimTorqueText(servos));
+    label(QStringLiteral("VitesseAnnoncee"))->setText(claimSpeedText(servos));
+    const ServoFigures figures = ServoFigures::read(servos);
+    for (int n = 1; n <= 3; ++n) {
+        label(QStringLiteral("PuissanceMax%1").arg(n))->setText(peakPowerText(figures.sets[n - 1]));
+        label(QStringLiteral("RendementMax%1").arg(n))->setText(peakEfficiencyText(figures.sets[n - 1]));
+    }
     fillMemos(servos);
 }
 

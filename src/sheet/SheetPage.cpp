@@ -63,7 +63,16 @@ void SheetPage::buildOptions(QWidget* page)
 
     EchellesFixes = new QCheckBox(QStringLiteral("Ech. fixes"), OptionsGraphiques);
     EchellesFixes->setObjectName(QStringLiteral("EchellesFixes"));
-    EchellesFixes->setGeometry(6, 18, 104, 18);
+    EchellesFixes->setGeometry(6, 18, 69, 18);
+    // Beside "Ech. fixes", where the group has room left: a short caption, the full name as its
+    // tip and accessible name.
+    PuissanceRendement = new QCheckBox(QStringLiteral("W/%"), OptionsGraphiques);
+    PuissanceRendement->setObjectName(QStringLiteral("PuissanceRendement"));
+    PuissanceRendement->setAccessibleName(QStringLiteral("Puissance et rendement"));
+    PuissanceRendement->setGeometry(75, 18, 40, 18);
+    QFont smaller = small;
+    smaller.setPointSizeF(7);
+    PuissanceRendement->setFont(smaller);
     CoupleLabel = new QLabel(QStringLiteral("Cpl max"), OptionsGraphiques);
     CoupleLabel->setObjectName(QStringLiteral("CoupleLabel"));
     CoupleLabel->setGeometry(6, 38, 44, 20);
@@ -92,11 +101,14 @@ void SheetPage::buildOptions(QWidget* page)
     EchellesFixes->setToolTip(
         QStringLiteral("Échelles fixes : l'axe des couples s'arrête à « Cpl max » pour tous les servos"));
     CoupleMax->setToolTip(QStringLiteral("Fin de l'axe des couples, en gr.cm"));
+    PuissanceRendement->setToolTip(QStringLiteral("Puissance et rendement : la puissance mécanique (W) à la place "
+                                                  "du courant, le rendement (%) à la place de la flèche"));
     TypeGraphique->setToolTip(QStringLiteral("Gros plan : le servo courant ; Comparatif : les servos du panier"));
     ChoixVoltage->setToolTip(QStringLiteral("Série de mesures comparée (le n° de série, quelle que soit sa tension)"));
     PhotosGroup->setToolTip(QStringLiteral("Photo du servo ou de ses pignons"));
 
     connect(EchellesFixes, &QCheckBox::clicked, this, &SheetPage::ClickParam);
+    connect(PuissanceRendement, &QCheckBox::clicked, this, &SheetPage::ClickParam);
     connect(CoupleMax, &QSpinBox::valueChanged, this, &SheetPage::ClickParam);
     for (RadioGroup* group : {TypeGraphique, ChoixVoltage, PhotosGroup})
         connect(group, &RadioGroup::clicked, this, &SheetPage::ClickParam);
@@ -176,6 +188,7 @@ void SheetPage::Charger_graphiques()
 {
     ChartSet& charts = *m_charts;
     charts.tables.clear();
+    charts.setPowerView(PuissanceRendement->isChecked());
     if (TypeGraphique->itemIndex() == 1) {
         if (Affiche_ChartCompar)
             Affiche_ChartCompar();
@@ -184,7 +197,9 @@ void SheetPage::Charger_graphiques()
     } else {
         if (ComparPanel)
             ComparPanel->hide();
-        charts.drawCloseUp(closeUpDrawing(ServoFigures::read(*m_data.ADOQueryFiltre)));
+        const ServoFigures servo = ServoFigures::read(*m_data.ADOQueryFiltre);
+        charts.drawCloseUp(closeUpDrawing(servo));
+        charts.applyPowerView(servo);
     }
     if (EchellesFixes->isChecked())
         charts.applyFixedScale(CoupleMax->value());

@@ -66,6 +66,7 @@ public:
     QLabel* Image1;
     QGroupBox* OptionsGraphiques;
     QCheckBox* EchellesFixes;
+    QCheckBox* PuissanceRendement; // power and efficiency in place of current and deflection
     QLabel* CoupleLabel;
     QSpinBox* CoupleMax;
     RadioGroup* TypeGraphique;

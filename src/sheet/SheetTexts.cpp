@@ -3,6 +3,8 @@
 
 #include "common/NumberFormat.h"
 #include "data/Dataset.h"
+#include "fit/ServoClaims.h"
+#include "sheet/PowerCurves.h"
 
 namespace kestrova {
 
@@ -73,6 +75,43 @@ const QList<SheetValue>& sheetValues()
         {"Label92", "ConsoMax3"},
     };
     return values;
+}
+
+QString claimTorqueText(const Dataset& servos)
+{
+    return QStringLiteral("Couple / annoncé : ") + verdictText(servoVerdicts(servos).torque);
+}
+
+QString claimSpeedText(const Dataset& servos)
+{
+    return QStringLiteral("Vitesse / annoncée : ") + verdictText(servoVerdicts(servos).speed);
+}
+
+namespace {
+
+QString peakText(const SetFigures& set, bool power)
+{
+    const PowerCurves curves(set);
+    if (!curves.isDefined())
+        return QString();
+    const auto peak = power ? curves.peakPower() : curves.peakEfficiency();
+    const QString volts = formatPrintf(QStringLiteral("%1.1f v : "), {set.V});
+    if (!peak)
+        return volts + QStringLiteral("—");
+    return volts + formatPattern(peak->value, power ? QStringLiteral("0.00 W") : QStringLiteral("0 %"))
+        + QStringLiteral(" à ") + formatPattern(peak->torqueGcm, QStringLiteral("# ##0"));
+}
+
+} // namespace
+
+QString peakPowerText(const SetFigures& set)
+{
+    return peakText(set, true);
+}
+
+QString peakEfficiencyText(const SetFigures& set)
+{
+    return peakText(set, false);
 }
 
 QString memoPreview(const QString& memo)

@@ -2,6 +2,8 @@
 // row of the servo list with the default locale's separators.
 #pragma once
 
+#include "sheet/CurveSampling.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,6 +23,16 @@ QString voltageCellText(double volts);
 QString prixText(const Dataset& servos);
 // The filter's name and ": %d servos trouvés." with the list's record count.
 QString statusText(const QString& filterName, int recordCount);
+
+// The measures against the maker's claims, one line each for torque and speed:
+// "Couple / annoncé : annoncé 10,8 kg·cm sous 6 V — mesuré 10,42 kg·cm : 96 %", or "... : non lu".
+QString claimTorqueText(const Dataset& servos);
+QString claimSpeedText(const Dataset& servos);
+// The peaks of a measurement set as page 2 shows them: "4,8 v : 2,57 W à 5 000" and
+// "4,8 v : 61 % à 5 000" (torques in g·cm); "—" for a peak that is nowhere defined, empty for a
+// set without a voltage or a maximum torque.
+QString peakPowerText(const SetFigures& set);
+QString peakEfficiencyText(const SetFigures& set);
 
 // What page 0's read-only memo boxes show of a memo: the whole text up to kMemoPreviewLength
 // characters, else its beginning and a mark saying that the rest is not shown. A refresh then

@@ -36,6 +36,23 @@ QDoubleSpinBox* decimalBox(const char* name, double minimum, double maximum, dou
     return box;
 }
 
+// A limit box: 0 (shown "—") is no limit.
+QDoubleSpinBox* limitBox(const char* name, double maximum, int decimals, QWidget* parent)
+{
+    auto* box = named(new QDoubleSpinBox(parent), name);
+    box->setDecimals(decimals);
+    box->setRange(0, maximum);
+    box->setSpecialValueText(QStringLiteral("—"));
+    box->setValue(0);
+    box->setToolTip(QStringLiteral("« — » : pas de limite"));
+    return box;
+}
+
+std::optional<double> limitOf(const QDoubleSpinBox* box)
+{
+    return box->value() > 0 ? std::optional<double>(box->value()) : std::nullopt;
+}
+
 } // namespace
 
 AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const QString&)> addToBasket, QWidget* parent)
@@ -64,19 +81,43 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     CoupleRequis->setFont(bold);
 
     auto* choices = new QHBoxLayout;
-    auto addChoice = [&](const QString& caption, QWidget* control) {
+    const auto addTo = [group](QHBoxLayout* row, const QString& caption, QWidget* control, int spacing) {
         auto* label = new QLabel(caption, group);
         label->setBuddy(control);
-        choices->addWidget(label);
-        choices->addWidget(control);
-        choices->addSpacing(10);
+        row->addWidget(label);
+        row->addWidget(control);
+        row->addSpacing(spacing);
     };
+    const auto addChoice = [&](const QString& caption, QWidget* control) { addTo(choices, caption, control, 10); };
     addChoice(QStringLiteral("Couple"), MethodeCouple);
     addChoice(QStringLiteral("à"), VitesseCouple);
     addChoice(QStringLiteral("Marge de sécurité"), MargeSecurite);
     addChoice(QStringLiteral("Tension (v)"), TensionChoisie);
     choices->addStretch();
     choices->addWidget(CoupleRequis);
+
+    PoidsMax = limitBox("PoidsMax", 2000, 1, group);
+    LargeurMax = limitBox("LargeurMax", 200, 1, group);
+    HauteurMax = limitBox("HauteurMax", 200, 1, group);
+    EpaisseurMax = limitBox("EpaisseurMax", 200, 1, group);
+    PrixMax = limitBox("PrixMax", 10000, 2, group);
+    ChoixCommande = named(new QComboBox(group), "ChoixCommande");
+    ChoixCommande->addItems({QStringLiteral("Toutes"), QStringLiteral("Analogique"), QStringLiteral("Numérique")});
+    ChoixHV = named(new QComboBox(group), "ChoixHV");
+    ChoixHV->addItems({QStringLiteral("Tous"), QStringLiteral("HV seulement"), QStringLiteral("Sans HV")});
+    Classement = named(new QComboBox(group), "Classement");
+    Classement->addItems(advisorRankingEntries());
+    auto* limitsRow = new QHBoxLayout;
+    const auto addLimit = [&](const QString& caption, QWidget* control) { addTo(limitsRow, caption, control, 6); };
+    addLimit(QStringLiteral("Poids max (gr)"), PoidsMax);
+    addLimit(QStringLiteral("Larg."), LargeurMax);
+    addLimit(QStringLiteral("Haut."), HauteurMax);
+    addLimit(QStringLiteral("Epais. (mm)"), EpaisseurMax);
+    addLimit(QStringLiteral("Prix max (€)"), PrixMax);
+    addLimit(QStringLiteral("Commande"), ChoixCommande);
+    addLimit(QStringLiteral("HV"), ChoixHV);
+    limitsRow->addStretch();
+    addLimit(QStringLiteral("Classement"), Classement);
 
     ListeServosAdaptes = named(new QTableView(group), "ListeServosAdaptes");
     ListeServosAdaptes->setModel(m_model);
@@ -93,7 +134,7 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
     ListeServosAdaptes->setToolTip(
         QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
-    const int widths[] = {100, 130, 75, 125, 125, 95, 130, 75};
+    const int widths[] = {100, 130, 75, 115, 115, 90, 115, 75, 75};
     for (int column = 0; column < int(std::size(widths)); ++column)
         ListeServosAdaptes->setColumnWidth(column, widths[column]);
     ListeServosAdaptes->installEventFilter(this);
@@ -106,6 +147,7 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(choices);
+    groupLayout->addLayout(limitsRow);
     groupLayout->addWidget(ListeServosAdaptes, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(BilanServos);
@@ -131,6 +173,11 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     connect(VitesseCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
     connect(MargeSecurite, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
     connect(TensionChoisie, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
+    for (QDoubleSpinBox* box : {PoidsMax, LargeurMax, HauteurMax, EpaisseurMax, PrixMax})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &AdvisorWindow::recompute);
+    for (QComboBox* box : {ChoixCommande, ChoixHV})
+        connect(box, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
+    connect(Classement, &QComboBox::currentIndexChanged, this, &AdvisorWindow::showRanking);
     // A new filter, a re-read or a saved edit changes what the list holds; a hidden window
     // catches up when it is opened again.
     connect(&m_servos, &Dataset::currentChanged, this, [this] {
@@ -175,11 +222,32 @@ void AdvisorWindow::recompute()
         return;
     }
     const QList<AdvisorServo>& servos = listServos();
-    const AdvisorResult result
-        = suitableServos(servos, double(*torque), MargeSecurite->value(), TensionChoisie->value());
+    const AdvisorResult result = suitableServos(servos, double(*torque), MargeSecurite->value(),
+        TensionChoisie->value(), limits(), AdvisorRanking(Classement->currentIndex()));
     CoupleRequis->setText(requiredTorqueText(result.requiredGcm));
     m_model->setServos(result.servos);
     BilanServos->setText(advisorSummary(result, int(servos.size())));
+}
+
+AdvisorLimits AdvisorWindow::limits() const
+{
+    AdvisorLimits limits;
+    limits.maxWeightG = limitOf(PoidsMax);
+    limits.maxWidthMm = limitOf(LargeurMax);
+    limits.maxHeightMm = limitOf(HauteurMax);
+    limits.maxThicknessMm = limitOf(EpaisseurMax);
+    limits.maxPrice = limitOf(PrixMax);
+    if (ChoixCommande->currentIndex() > 0)
+        limits.digital = ChoixCommande->currentIndex() == 2;
+    if (ChoixHV->currentIndex() > 0)
+        limits.hv = ChoixHV->currentIndex() == 1;
+    return limits;
+}
+
+void AdvisorWindow::showRanking()
+{
+    const auto [column, order] = SuitableServosModel::rankingSort(AdvisorRanking(Classement->currentIndex()));
+    ListeServosAdaptes->sortByColumn(column, order);
 }
 
 void AdvisorWindow::makeCurrent(int row)

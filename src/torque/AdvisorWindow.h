@@ -17,6 +17,7 @@ class Dataset;
 class SuitableServosModel;
 class ToolsPage;
 struct AdvisorServo;
+struct AdvisorLimits;
 
 class AdvisorWindow : public QWidget {
     Q_OBJECT
@@ -32,6 +33,15 @@ public:
     QDoubleSpinBox* MargeSecurite;
     QDoubleSpinBox* TensionChoisie;
     QLabel* CoupleRequis;
+    // Limits (0 shows "—": no limit) and the ranking.
+    QDoubleSpinBox* PoidsMax;
+    QDoubleSpinBox* LargeurMax;
+    QDoubleSpinBox* HauteurMax;
+    QDoubleSpinBox* EpaisseurMax;
+    QDoubleSpinBox* PrixMax;
+    QComboBox* ChoixCommande; // "Toutes", "Analogique", "Numérique"
+    QComboBox* ChoixHV; // "Tous", "HV seulement", "Sans HV"
+    QComboBox* Classement;
     QLabel* BilanServos;
     QTableView* ListeServosAdaptes;
 
@@ -52,6 +62,9 @@ private:
     // Enter: the servo goes into the comparison basket.
     void addToBasket(int row);
     const QList<AdvisorServo>& listServos();
+    AdvisorLimits limits() const;
+    // The table's order follows the ranking chosen.
+    void showRanking();
 
     Dataset& m_servos;
     std::function<void(qint64, const QString&)> m_addToBasket;

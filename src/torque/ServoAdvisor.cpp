@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "data/Dataset.h"
+#include "sheet/PowerCurves.h"
 
 #include <QHash>
 
@@ -97,12 +98,17 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
     const int maker = servos.fieldIndex(QStringLiteral("Fabriquant"));
     const int weight = servos.fieldIndex(QStringLiteral("Poids"));
     const int price = servos.fieldIndex(QStringLiteral("Prix"));
+    const int width = servos.fieldIndex(QStringLiteral("Largeur"));
+    const int height = servos.fieldIndex(QStringLiteral("Hauteur"));
+    const int thickness = servos.fieldIndex(QStringLiteral("Epaisseur"));
+    const int control = servos.fieldIndex(QStringLiteral("Commande"));
+    const int hv = servos.fieldIndex(QStringLiteral("HV"));
     const FieldDef weightDef = servos.fieldDef(QStringLiteral("Poids"));
     const FieldDef priceDef = servos.fieldDef(QStringLiteral("Prix"));
 
     const ServoFiguresReader figures(servos);
     // One per column: each column formats its numbers its own way.
-    SharedTexts makers, weights, prices;
+    SharedTexts makers, weights, prices, controls;
     QList<AdvisorServo> list;
     const int count = servos.isOpen() ? servos.recordCount() : 0;
     list.reserve(count);
@@ -116,6 +122,11 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
         servo.price = finiteValue(row.number(price));
         servo.weightText = weights.display(row, weight, weightDef, false);
         servo.priceText = prices.display(row, price, priceDef, true);
+        servo.widthMm = finiteValue(row.number(width));
+        servo.heightMm = finiteValue(row.number(height));
+        servo.thicknessMm = finiteValue(row.number(thickness));
+        servo.Commande = controls.text(row, control);
+        servo.HV = row.flag(hv);
     }
     return list;
 }
@@ -137,16 +148,45 @@ int nearestSet(const ServoFigures& figures, double volts)
     return nearest;
 }
 
-AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts)
+bool isAnalogControl(const QString& Commande)
+{
+    return Commande.contains(QStringLiteral("analog"), Qt::CaseInsensitive);
+}
+
+bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
+{
+    const auto atMost = [](const std::optional<double>& value, const std::optional<double>& limit) {
+        return !limit || (value && *value <= *limit);
+    };
+    if (!atMost(servo.weightG, limits.maxWeightG) || !atMost(servo.widthMm, limits.maxWidthMm)
+        || !atMost(servo.heightMm, limits.maxHeightMm) || !atMost(servo.thicknessMm, limits.maxThicknessMm)
+        || !atMost(servo.price, limits.maxPrice))
+        return false;
+    if (limits.digital
+        && (servo.Commande.trimmed().isEmpty() || isAnalogControl(servo.Commande) == *limits.digital))
+        return false;
+    return !limits.hv || servo.HV == *limits.hv;
+}
+
+QStringList advisorRankingEntries()
+{
+    return {QStringLiteral("Vitesse sous la charge"), QStringLiteral("Courant sous la charge"),
+        QStringLiteral("Rendement sous la charge"), QStringLiteral("Poids"), QStringLiteral("Prix")};
+}
+
+AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts,
+    const AdvisorLimits& limits, AdvisorRanking ranking)
 {
     AdvisorResult result;
     result.requiredGcm = std::fabs(torqueGcm) * margin;
     if (!std::isfinite(result.requiredGcm))
         return result;
-    // The servos kept are ordered by their speed alone, then written out once in that order.
+    // The servos kept are ordered by one key, then written out once in that order.
     struct Kept {
         double speed;
         double current;
+        std::optional<double> efficiency;
+        std::optional<double> key; // smaller first; none last
         const AdvisorServo* servo;
         const SetFigures* set;
     };
@@ -169,15 +209,40 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             ++result.withoutCurves;
             continue;
         }
-        kept.push_back({speed, current, &servo, set});
+        if (!withinLimits(servo, limits)) {
+            ++result.outsideLimits;
+            continue;
+        }
+        const std::optional<double> efficiency = PowerCurves(*set).efficiencyPercent(result.requiredGcm);
+        std::optional<double> key;
+        switch (ranking) {
+        case AdvisorRanking::Speed:
+            key = speed;
+            break;
+        case AdvisorRanking::Current:
+            key = current;
+            break;
+        case AdvisorRanking::Efficiency:
+            key = efficiency ? std::optional<double>(-*efficiency) : std::nullopt;
+            break;
+        case AdvisorRanking::Weight:
+            key = servo.weightG;
+            break;
+        case AdvisorRanking::Price:
+            key = servo.price;
+            break;
+        }
+        kept.push_back({speed, current, efficiency, key, &servo, set});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.speed < b.speed; });
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.key && (!b.key || *a.key < *b.key);
+    });
     result.servos.reserve(qsizetype(kept.size()));
     for (const Kept& k : kept) {
         const AdvisorServo& servo = *k.servo;
         result.servos.append({servo.id, servo.Fabriquant, servo.figures.Servo, k.set->V, k.set->Couple, k.speed,
-            k.current, result.requiredGcm / k.set->Couple * 100, servo.weightG, servo.price, servo.weightText,
-            servo.priceText});
+            k.current, result.requiredGcm / k.set->Couple * 100, k.efficiency, servo.weightG, servo.price,
+            servo.weightText, servo.priceText});
     }
     return result;
 }

@@ -32,7 +32,33 @@ struct AdvisorServo {
     std::optional<double> price; // Prix
     QString weightText; // as the sheet shows them
     QString priceText;
+    std::optional<double> widthMm; // Largeur, Hauteur, Epaisseur
+    std::optional<double> heightMm;
+    std::optional<double> thicknessMm;
+    QString Commande; // control kind: "Analogique", "Numérique" ...
+    bool HV = false;
 };
+
+// What the modeller asks beyond the torque; an empty limit is no limit.
+struct AdvisorLimits {
+    std::optional<double> maxWeightG = {};
+    std::optional<double> maxWidthMm = {};
+    std::optional<double> maxHeightMm = {};
+    std::optional<double> maxThicknessMm = {};
+    std::optional<double> maxPrice = {};
+    std::optional<bool> digital = {}; // true: digital control only, false: analog only
+    std::optional<bool> hv = {}; // true: high-voltage only, false: not high-voltage
+};
+
+// Whether a servo passes the limits; an unknown figure (null) passes no limit set on it.
+bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits);
+// A control kind that names an analog servo ("Analogique", "analog"); any other non-empty kind is digital.
+bool isAnalogControl(const QString& Commande);
+
+// How the suitable servos are ordered: fastest under the load (the default), least current drawn
+// at the load, most efficient at the load, lightest, cheapest. Servos without the figure come last.
+enum class AdvisorRanking { Speed, Current, Efficiency, Weight, Price };
+QStringList advisorRankingEntries();
 
 // The rows the servo list shows, in its order, read without moving its current row.
 QList<AdvisorServo> readAdvisorServos(const Dataset& servos);
@@ -51,6 +77,7 @@ struct SuitableServo {
     double speedSecPer60 = 0; // speed cubic at the required torque
     double currentMa = 0; // current line at the required torque
     double loadPercent = 0; // required torque / Couple n
+    std::optional<double> efficiencyPercent; // at the required torque; none where undefined
     std::optional<double> weightG;
     std::optional<double> price;
     QString weightText;
@@ -62,11 +89,14 @@ struct AdvisorResult {
     QList<SuitableServo> servos; // fastest under the load first
     int withoutCurves = 0; // left out: no set with a voltage, Couple n null or 0, or null coefficients
     int tooWeak = 0; // with curves, but Couple n below the required torque
+    int outsideLimits = 0; // strong enough, but outside the limits
 };
 
 // The servos that deliver torqueGcm x margin at the set nearest volts: that torque must not exceed
 // the set's Couple n. The torque's sign (the direction of the hinge moment) does not matter.
-AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts);
+// Of those, the servos within the limits, in the ranking's order (ties keep the list's order).
+AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts,
+    const AdvisorLimits& limits = {}, AdvisorRanking ranking = AdvisorRanking::Speed);
 
 // "Couple requis : 1 359 gr.cm", or "Couple requis : impossible" when the torque cannot be computed.
 QString requiredTorqueText(std::optional<double> requiredGcm, const QLocale& locale = QLocale());

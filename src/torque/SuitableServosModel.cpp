@@ -44,6 +44,8 @@ SortKey sortKey(const SuitableServo& servo, int column)
         return numberKey(servo.weightG);
     case SuitableServosModel::Price:
         return numberKey(servo.price);
+    case SuitableServosModel::Efficiency:
+        return numberKey(servo.efficiencyPercent);
     }
     return textKey(QString());
 }
@@ -51,6 +53,23 @@ SortKey sortKey(const SuitableServo& servo, int column)
 } // namespace
 
 SuitableServosModel::SuitableServosModel(QObject* parent) : QAbstractTableModel(parent) { }
+
+std::pair<SuitableServosModel::Column, Qt::SortOrder> SuitableServosModel::rankingSort(AdvisorRanking ranking)
+{
+    switch (ranking) {
+    case AdvisorRanking::Speed:
+        break;
+    case AdvisorRanking::Current:
+        return {Current, Qt::AscendingOrder};
+    case AdvisorRanking::Efficiency:
+        return {Efficiency, Qt::DescendingOrder};
+    case AdvisorRanking::Weight:
+        return {Weight, Qt::AscendingOrder};
+    case AdvisorRanking::Price:
+        return {Price, Qt::AscendingOrder};
+    }
+    return {Speed, Qt::AscendingOrder};
+}
 
 void SuitableServosModel::setServos(QList<SuitableServo> servos)
 {
@@ -99,6 +118,9 @@ QVariant SuitableServosModel::data(const QModelIndex& index, int role) const
         return servo.weightText;
     case Price:
         return servo.priceText;
+    case Efficiency:
+        return servo.efficiencyPercent ? formatPattern(*servo.efficiencyPercent, QStringLiteral("0"))
+                                       : QStringLiteral("—");
     }
     return {};
 }
@@ -108,7 +130,7 @@ QVariant SuitableServosModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const titles[ColumnCount] = {"Fabricant", "Servo", "Tension (v)", "Couple max (gr.cm)",
-        "Vitesse (sec/60°)", "Courant (mA)", "Charge (% du max)", "Poids (gr)", "Prix (€)"};
+        "Vitesse (sec/60°)", "Courant (mA)", "Charge (% du max)", "Poids (gr)", "Prix (€)", "Rendement (%)"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QString();
 }
 

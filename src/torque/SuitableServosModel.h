@@ -12,7 +12,9 @@ namespace kestrova {
 class SuitableServosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Maker, Name, Volts, MaxTorque, Speed, Current, Load, Weight, Price, ColumnCount };
+    enum Column { Maker, Name, Volts, MaxTorque, Speed, Current, Load, Weight, Price, Efficiency, ColumnCount };
+    // The column and order that show a ranking of the advisor.
+    static std::pair<Column, Qt::SortOrder> rankingSort(AdvisorRanking ranking);
 
     explicit SuitableServosModel(QObject* parent = nullptr);
 

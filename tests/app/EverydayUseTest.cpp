@@ -8,8 +8,10 @@
 #include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
+#include "filters/FilterBar.h"
 #include "filters/QuickSearchBox.h"
 #include "sheet/ChartSet.h"
+#include "sheet/RadioGroup.h"
 #include "sheet/SeriesColours.h"
 #include "sheet/SheetPage.h"
 
@@ -17,7 +19,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void quickSearchNarrowsWithTheFilter();
     void escapeEmptiesTheSearchBeforeClosing();
     void headerClickSortsAndAFilterResets();
+    void claimColumnsSortAndFilter();
+    void powerViewInCloseUpAndComparison();
     void basketCounterAndListMarks();
     void tooltipsExplainPageZero();
     void windowFitsSmallAndScaledScreens_data();
@@ -139,6 +145,115 @@ void EverydayUseTest::escapeEmptiesTheSearchBeforeClosing()
     QCOMPARE(w.servos().recordCount(), all);
     QTest::keyClick(box, Qt::Key_Escape); // empty: closes, as everywhere else
     QVERIFY(!w.window.isVisible());
+}
+
+void EverydayUseTest::claimColumnsSortAndFilter()
+{
+    Window w(60);
+    QAbstractItemModel* model = w.window.JvDBgrdData->model();
+    QHeaderView* header = w.window.JvDBgrdData->horizontalHeader();
+    const auto cells = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->index(row, column).data().toString());
+        return texts;
+    };
+    const auto clickTitle = [&](int column) {
+        w.window.JvDBgrdData->scrollTo(model->index(0, column));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 8));
+    };
+    // The demo writes its claims in several ways, one of which gives no figure.
+    const QStringList torque = cells(20);
+    QVERIFY(torque.contains("non lu"));
+    QVERIFY(torque.count("non lu") < torque.size() / 3);
+
+    for (int column : {20, 21}) {
+        clickTitle(column);
+        QCOMPARE(header->sortIndicatorSection(), column);
+        const QStringList sorted = cells(column);
+        QList<int> values;
+        for (const QString& text : sorted)
+            if (text != "non lu")
+                values.append(text.toInt());
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(sorted.mid(values.size()), QStringList(sorted.size() - values.size(), "non lu")); // unread last
+        QVERIFY(values.first() < values.last());
+        clickTitle(column);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(cells(column).first(), QString::number(values.last()));
+    }
+
+    // The filter cells under them: "non lu" satisfies no comparison.
+    const int all = w.servos().recordCount();
+    w.applyCell(19, QStringLiteral("< 90"));
+    const QStringList optimistic = cells(20);
+    QVERIFY(!optimistic.isEmpty() && optimistic.size() < all);
+    for (const QString& text : optimistic)
+        QVERIFY2(text.toInt() < 90 && text != "non lu", qPrintable(text));
+    w.applyCell(20, QStringLiteral(">= 80"));
+    for (const QString& text : cells(21))
+        QVERIFY2(text.toInt() >= 80 && text != "non lu", qPrintable(text));
+    QVERIFY(w.messages.entries.isEmpty());
+    w.window.JvDBgrdData->scrollTo(model->index(0, 21));
+    auto* sheet = w.window.findChild<QTabWidget*>("PageControl1");
+    sheet->setCurrentIndex(1); // page 2: the claims and the peaks
+    QVERIFY(w.window.findChild<QLabel*>("CoupleAnnonce")->text().startsWith(QStringLiteral("Couple / annoncé : ")));
+    QVERIFY(w.window.findChild<QLabel*>("PuissanceMax1")->text().contains(QStringLiteral(" W à ")));
+    w.save("claims.png");
+    sheet->setCurrentIndex(0);
+
+    // A named filter does not hold these cells: choosing one empties them.
+    w.window.filters->Applique_Filtre(1);
+    QCOMPARE(w.window.JvDBgrdFilter->item(0, 19)->text(), QString());
+    QCOMPARE(w.servos().recordCount(), all);
+}
+
+void EverydayUseTest::powerViewInCloseUpAndComparison()
+{
+    Window w(14);
+    SheetPage& page = *w.window.sheetPage;
+    ChartSet& charts = page.charts();
+    QCheckBox* power = w.window.findChild<QCheckBox*>("PuissanceRendement");
+    QVERIFY(power && power->isVisible());
+    QVERIFY(page.OptionsGraphiques->geometry().contains(power->geometry().translated(page.OptionsGraphiques->pos())));
+    QVERIFY(!power->geometry().intersects(page.EchellesFixes->geometry()));
+    const QString currentTitle = charts.ChartConso->title();
+
+    QTest::mouseClick(power, Qt::LeftButton);
+    QVERIFY(power->isChecked());
+    QCOMPARE(charts.ChartConso->title(), QStringLiteral("Puissance mécanique en W"));
+    QCOMPARE(charts.ChartFleche->title(), QStringLiteral("Rendement en %"));
+    QVERIFY(charts.ChartConso->series(0)->count() > 5);
+    for (const QPointF& point : charts.ChartFleche->series(0)->points())
+        QVERIFY(point.y() >= 0 && point.y() <= 100);
+    // The cursor on the power chart reads watts into the legend, "—" where a set has no curve.
+    charts.ChartVitesseMouseUp(*charts.ChartConso, Qt::LeftButton, Qt::ControlModifier);
+    charts.ChartTool1Change(*charts.ChartConso, 1000);
+    QVERIFY2(charts.ChartLegend->title(0).endsWith(QStringLiteral(" W")), qPrintable(charts.ChartLegend->title(0)));
+    charts.ChartTool1Change(*charts.ChartFleche, 1000);
+    QVERIFY2(charts.ChartLegend->title(0).endsWith(QStringLiteral(" %")), qPrintable(charts.ChartLegend->title(0)));
+    w.save("power-closeup.png");
+
+    // Comparison: one series per basket servo.
+    for (int rec = 1; rec <= 4; ++rec) {
+        w.servos().moveTo(rec);
+        QTest::keyClick(w.window.JvDBgrdData, Qt::Key_Return);
+    }
+    page.TypeGraphique->setItemIndex(1);
+    page.ClickParam();
+    QCOMPARE(charts.ChartConso->title(), QStringLiteral("Puissance mécanique en W"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(charts.ChartConso->series(i)->count() > 0);
+    QCOMPARE(charts.ChartConso->series(4)->count(), 0);
+    w.save("power-compar.png");
+
+    // Unticked, the current and deflection charts come back.
+    QTest::mouseClick(power, Qt::LeftButton);
+    page.TypeGraphique->setItemIndex(0);
+    page.ClickParam();
+    QCOMPARE(charts.ChartConso->title(), currentTitle);
+    QVERIFY(w.messages.entries.isEmpty());
 }
 
 void EverydayUseTest::headerClickSortsAndAFilterResets()

@@ -98,11 +98,11 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
     auto* list = window.findChild<ServoListView*>("JvDBgrdData");
     QVERIFY(list);
     QAbstractItemModel* model = list->model();
-    QCOMPARE(model->columnCount(), 20);
+    QCOMPARE(model->columnCount(), 22);
     const QStringList titles = {"Fabricant", "Servo", "Prix", "Poids", "Larg.", "Haut.", "Epais.", "Cple sous 5v",
         "Cple sous 6v", "Cple sous 8v", "Test 1°", "Test 2°", "Plat", "Boitier métal", "Pignons", "Rlts", "Commande",
-        "HV", "Commercialisé", "Voir"};
-    for (int c = 0; c < 20; ++c)
+        "HV", "Commercialisé", "Voir", "Couple / annoncé %", "Vitesse / annoncée %"};
+    for (int c = 0; c < 22; ++c)
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QCOMPARE(list->columnWidth(0), 90);
     QCOMPARE(list->columnWidth(18), 72);
@@ -118,7 +118,7 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
     list->setCurrentIndex(model->index(3, 1));
     QCOMPARE(servos.recNo(), 4);
     // The filter grid has one column fewer, each as wide as the next list column.
-    QCOMPARE(window.JvDBgrdFilter->columnCount(), 19);
+    QCOMPARE(window.JvDBgrdFilter->columnCount(), 21);
     QCOMPARE(window.JvDBgrdFilter->columnWidth(0), 130);
     QCOMPARE(window.DBComboBox1->itemText(0), QString());
     QVERIFY(window.DBComboBox1->count() > 1);

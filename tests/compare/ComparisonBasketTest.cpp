@@ -369,7 +369,8 @@ void ComparisonBasketTest::voltagesAreShownAndDifferencesNoted()
     QCOMPARE(f.panel().voltageLabel(1)->text(), QStringLiteral("4,8 v"));
     QCOMPARE(f.panel().voltageLabel(2)->text(), QStringLiteral("6,0 v"));
     QCOMPARE(f.panel().voltageLabel(3)->text(), QString());
-    QCOMPARE(f.panel().Compar[1]->toolTip(), QStringLiteral("Bravo : mesures sous 6,0 v"));
+    // The first line of the tip; the claims follow it.
+    QCOMPARE(f.panel().Compar[1]->toolTip().section(u'\n', 0, 0), QStringLiteral("Bravo : mesures sous 6,0 v"));
     QCOMPARE(f.charts().ChartLegend->title(0), QStringLiteral("Alpha-1 de course longue - 4,8 v"));
     QCOMPARE(f.charts().ChartLegend->title(1), QStringLiteral("Bravo - 6,0 v"));
     for (int k = 0; k < kChartCount; ++k)

@@ -211,7 +211,7 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
         const QList<QStringList> records = test::readCsv(readFile(w.folder.file("micro.csv")), dialect.separator, &bom);
         QVERIFY(bom);
         QCOMPARE(records.size(), count + 1);
-        QCOMPARE(records[0].size(), 22);
+        QCOMPARE(records[0].size(), 24);
         QCOMPARE(records[0].last(), "Alimentation 3 (volts)");
         for (int rec = 1; rec <= count; ++rec) {
             QCOMPARE(records[rec][0], w.cell(rec, "Fabriquant"));
@@ -219,7 +219,7 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
             QCOMPARE(test::readNumber(records[rec][2], dialect.decimalPoint), w.number(rec, "Prix"));
             // A single-precision figure reads back as the same float.
             QVERIFY(float(test::readNumber(records[rec][10], dialect.decimalPoint)) == float(w.number(rec, "Test1")));
-            QCOMPARE(test::readNumber(records[rec][19], dialect.decimalPoint), w.number(rec, "V1"));
+            QCOMPARE(test::readNumber(records[rec][21], dialect.decimalPoint), w.number(rec, "V1"));
         }
         // Giving up in the dialog writes nothing.
         chosen.path.clear();
@@ -266,7 +266,7 @@ void DataOutTest::comparisonExportHasAColumnPerBasketServo()
     w.compare({3, 1, 5}, 2);
     w.action("ExportComparatifCSV")->trigger();
     const QList<QStringList> records = test::readCsv(readFile(w.folder.file("comparatif.csv")), u';');
-    QCOMPARE(records.size(), 13);
+    QCOMPARE(records.size(), 15);
     QCOMPARE(records[0],
         (QStringList{"Servo", QStringLiteral("Unité"), w.cell(3, "Servo"), w.cell(1, "Servo"), w.cell(5, "Servo")}));
     QCOMPARE(records[1].mid(0, 2), (QStringList{"Alimentation", "volts"}));

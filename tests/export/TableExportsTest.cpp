@@ -102,7 +102,8 @@ TEST(TableExports, ServoListHoldsTheShownRowsInOrderWithEveryColumnAndTheVoltage
     EXPECT_EQ(some.rows[1][1], list.rowAt(1)[list.fieldIndex("Servo")]);
     EXPECT_EQ(some.header.first(), "Fabricant");
     EXPECT_EQ(some.header.mid(20),
-        (QStringList{"Alimentation 1 (volts)", "Alimentation 2 (volts)", "Alimentation 3 (volts)"}));
+        (QStringList{QStringLiteral("Couple / annoncé %"), QStringLiteral("Vitesse / annoncée %"),
+            "Alimentation 1 (volts)", "Alimentation 2 (volts)", "Alimentation 3 (volts)"}));
 
     Oracle oracle(folder.path());
     const QList<QVariantList> expected = oracle.rows(
@@ -112,14 +113,20 @@ TEST(TableExports, ServoListHoldsTheShownRowsInOrderWithEveryColumnAndTheVoltage
         const QList<QStringList> records
             = test::readCsv(csvDocument(servoListTable(list, servoListColumns()), locale), dialect.separator);
         ASSERT_EQ(records.size(), expected.size() + 1);
-        EXPECT_EQ(records[0].size(), 23);
+        EXPECT_EQ(records[0].size(), 25);
         for (qsizetype r = 0; r < expected.size(); ++r) {
             const QStringList& record = records[r + 1];
             for (qsizetype c = 0; c < kListFields.size(); ++c)
                 expectSame(record[c], expected[r][c], dialect.decimalPoint, kListFields[c]);
             for (int n = 0; n < 3; ++n)
-                expectSame(record[20 + n], expected[r][kListFields.size() + n], dialect.decimalPoint, "V");
+                expectSame(record[22 + n], expected[r][kListFields.size() + n], dialect.decimalPoint, "V");
             EXPECT_TRUE(record[12] == "Oui" || record[12] == "Non");
+            // The claims: a whole percentage, or the word for a text that gives none.
+            for (int c : {20, 21}) {
+                bool whole = false;
+                record[c].toInt(&whole);
+                EXPECT_TRUE(whole || record[c] == "non lu") << record[c].toStdString();
+            }
         }
     }
 }
@@ -149,7 +156,10 @@ TEST(TableExports, ComparisonHasAColumnPerBasketServoAndARowPerFigure)
         = {"Alimentation", "Couple max", "Vitesse au cpl max", "Tps de positionement", "Courant au cpl max",
             "Courant maximal", QStringLiteral("Flèche au cpl max"), QStringLiteral("Précision du neutre"), "Poids",
             "Prix", QStringLiteral("Précision 1°"), QStringLiteral("Précision 2°")};
-    ASSERT_EQ(table.rows.size(), captions.size());
+    ASSERT_EQ(table.rows.size(), captions.size() + 2);
+    EXPECT_EQ(table.rows[12][0], QStringLiteral("Couple / annoncé"));
+    EXPECT_EQ(table.rows[13][0], QStringLiteral("Vitesse / annoncée"));
+    EXPECT_TRUE(table.rows[12][4].isNull());
     for (qsizetype r = 0; r < captions.size(); ++r) {
         EXPECT_EQ(table.rows[r][0], captions[r]);
         EXPECT_EQ(table.rows[r][2].toDouble(), d[r + 1].toDouble()) << captions[r].toStdString();
@@ -192,7 +202,7 @@ TEST(TableExports, SinglePrecisionFiguresKeepTheDigitsOfAFloat)
     basket.AddToPanier(ServoId(id), "premier");
     const QList<QStringList> compared
         = test::readCsv(csvDocument(comparisonTable(data, basket, 2), test::english()), u',');
-    ASSERT_EQ(compared.size(), 13);
+    ASSERT_EQ(compared.size(), 15);
     EXPECT_EQ(compared[4][0], "Tps de positionement");
     EXPECT_EQ(compared[4][2], "76.74419");
     EXPECT_EQ(compared[8][2], "76.74419"); // Précision du neutre
@@ -295,7 +305,7 @@ TEST(CommandLineExport, WritesTheModesListAfterTheNamedFilter)
         ASSERT_FALSE(expected.isEmpty());
         ASSERT_EQ(records.size(), expected.size() + 1) << c.where.toStdString();
         EXPECT_EQ(records[0].contains(QStringLiteral("Commercialisé")), c.update);
-        EXPECT_EQ(records[0].size(), c.update ? 23 : 22);
+        EXPECT_EQ(records[0].size(), c.update ? 25 : 24);
         for (qsizetype r = 0; r < expected.size(); ++r) {
             EXPECT_EQ(records[r + 1][1], expected[r][1].toString());
             EXPECT_EQ(test::readNumber(records[r + 1][3], u','), expected[r][2].toDouble());

@@ -124,6 +124,56 @@ TEST_F(AdvisorOnDatabase, ListsTheServosThatDeliverTheTorqueFastestFirst)
         QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("500 gr.cm"));
 }
 
+TEST_F(AdvisorOnDatabase, LimitsAndRankingsAsAModellerAsks)
+{
+    // 1 500 gr.cm: Large turns at 0.23375 s/60° drawing 400 mA at 6 V, so 0.659 W out of 2.4 W.
+    const AdvisorResult bySpeed = suitableServos(servos, 1000, 1.5, 6.0);
+    ASSERT_EQ(bySpeed.servos.size(), 3);
+    ASSERT_TRUE(bySpeed.servos[0].efficiencyPercent);
+    EXPECT_NEAR(*bySpeed.servos[0].efficiencyPercent,
+        1500 * 9.80665e-5 * (3.14159265358979 / 3) / 0.23375 / 2.4 * 100, 1e-6);
+
+    struct Case {
+        AdvisorLimits limits;
+        AdvisorRanking ranking;
+        QStringList expected;
+        int outside;
+    };
+    const Case cases[] = {
+        {{}, AdvisorRanking::Weight, {"Tensions", "Pile", "Large"}, 0},
+        {{}, AdvisorRanking::Price, {"Tensions", "Pile", "Large"}, 0}, // no price: last
+        {{}, AdvisorRanking::Current, {"Large", "Pile", "Tensions"}, 0},
+        {{}, AdvisorRanking::Efficiency, {"Large", "Pile", "Tensions"}, 0},
+        {{.maxWeightG = 50}, AdvisorRanking::Speed, {"Pile", "Tensions"}, 1},
+        {{.maxWeightG = 48}, AdvisorRanking::Speed, {"Pile", "Tensions"}, 1}, // at the limit: kept
+        {{.maxPrice = 25}, AdvisorRanking::Speed, {"Tensions"}, 2}, // an unknown price passes no limit
+        {{.maxWidthMm = 40}, AdvisorRanking::Speed, {}, 3}, // no width known
+        {{.hv = false}, AdvisorRanking::Speed, {"Large", "Pile", "Tensions"}, 0},
+        {{.hv = true}, AdvisorRanking::Speed, {}, 3},
+        {{.digital = true}, AdvisorRanking::Speed, {}, 3}, // no control kind known
+    };
+    for (const Case& c : cases) {
+        const AdvisorResult result = suitableServos(servos, 1000, 1.5, 6.0, c.limits, c.ranking);
+        EXPECT_EQ(names(result), c.expected) << int(c.ranking);
+        EXPECT_EQ(result.outsideLimits, c.outside) << int(c.ranking);
+    }
+}
+
+TEST(ServoAdvisor, LimitsReadTheControlKindAndHighVoltage)
+{
+    AdvisorServo servo;
+    servo.Commande = QStringLiteral("Analogique");
+    EXPECT_TRUE(withinLimits(servo, {.digital = false}));
+    EXPECT_FALSE(withinLimits(servo, {.digital = true}));
+    servo.Commande = QStringLiteral("Numérique HS");
+    servo.HV = true;
+    EXPECT_TRUE(withinLimits(servo, {.digital = true, .hv = true}));
+    EXPECT_FALSE(withinLimits(servo, {.hv = false}));
+    servo.heightMm = 20.5;
+    EXPECT_TRUE(withinLimits(servo, {.maxHeightMm = 20.5}));
+    EXPECT_FALSE(withinLimits(servo, {.maxHeightMm = 20}));
+}
+
 TEST_F(AdvisorOnDatabase, TheMarginAndTheVoltageChangeTheList)
 {
     struct Case {
