@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
-#include "app/ProgramMode.h"
+#include "common/ProgramMode.h"
 #include "app/ScreenFit.h"
 #include "app/ServoListView.h"
 #include "app/VersionText.h"
@@ -179,7 +179,8 @@ void MainWindow::buildPages()
     advisor = new AdvisorLauncher(
         this, *m_data.ADOQueryFiltre, [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
-    dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
+    dataOut = new DataOutActions({this, &m_data, [this] { return JvDBgrdData->shownColumns(); }, sheetPage, Panier,
+        [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }});
     RechercheRapide = new QuickSearchBox;
     BarreActions->add(ActionBar::Group::Search, RechercheRapide);
     connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);

@@ -2,7 +2,7 @@
 // current row in step with the servo list dataset.
 #pragma once
 
-#include "app/ServoListColumns.h"
+#include "data/ServoListColumns.h"
 #include "common/UserSettings.h"
 
 #include <QTableView>

@@ -2,7 +2,7 @@
 // | kestrova --help | kestrova --version; --choisir-dossier / --changer-dossier start in the folder the user chose
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/ProgramMode.h"
+#include "common/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
 #include "app/StateReport.h"

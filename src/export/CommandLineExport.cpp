@@ -1,7 +1,7 @@
 #include "export/CommandLineExport.h"
 
-#include "app/ProgramMode.h"
-#include "app/ServoListColumns.h"
+#include "common/ProgramMode.h"
+#include "data/ServoListColumns.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "export/CsvWriter.h"

@@ -1,7 +1,5 @@
 #include "export/DataOutActions.h"
 
-#include "app/ActionBar.h"
-#include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "data/DataModule.h"
@@ -84,7 +82,7 @@ QToolButton* DataOutActions::addButton(QAction* action, const QString& text, con
     button->setDefaultAction(action);
     button->setText(text); // shorter than the action's text; the tooltip tells the rest
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_host.bar->add(ActionBar::Group::DataOut, button);
+    m_host.placeButton(button);
     return button;
 }
 
@@ -123,7 +121,7 @@ void DataOutActions::exportList()
         m_host.window, QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.list->shownColumns());
+    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.shownColumns());
     writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(table));
 }
 

@@ -26,9 +26,6 @@ public:
     void runFit(FitCommand command);
     void runCheck(VerifCommand command);
 
-    // The last item of the point group: taking the points out.
-    void addDataOutItems();
-    QAction* ExportMesuresCSV = nullptr;
     // The measurement set (1..3) whose group opened the menu last: the point items work on it.
     void setTargetSet(int set) { m_targetSet = set; }
     int targetSet() const { return m_targetSet; }

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
+#include "export/PointsExportCommand.h"
 #include "fit/PolynomesMenu.h"
 #include "update/BoundControls.h"
 #include "update/FitQualityBar.h"
@@ -84,7 +85,7 @@ UpdatePage::UpdatePage(QWidget* page, DataModule& data)
     connect(DBNavigatorV3, &Navigator::clicked, this, &UpdatePage::DBNavigatorV3Click);
 
     addMeasuresItems(*PolynomesMenu1, data, page);
-    PolynomesMenu1->addDataOutItems();
+    addPointsExportItem(*PolynomesMenu1, data, page);
     const std::array<PointGrid*, 3> grids = {DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3};
     for (int n = 1; n <= 3; ++n) {
         PointGrid* grid = grids[std::size_t(n - 1)];

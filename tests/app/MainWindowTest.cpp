@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/LinkLabel.h"
-#include "app/ProgramMode.h"
+#include "common/ProgramMode.h"
 #include "app/ServoListView.h"
 #include "common/Errors.h"
 #include "common/Messages.h"

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/ProgramMode.h"
+#include "common/ProgramMode.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"

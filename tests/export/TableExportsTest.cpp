@@ -5,7 +5,7 @@
 #include "CsvReading.h"
 #include "PostgresServer.h"
 #include "TestSupport.h"
-#include "app/ServoListColumns.h"
+#include "data/ServoListColumns.h"
 #include "common/Errors.h"
 #include "compare/Basket.h"
 #include "data/DataModule.h"
