@@ -1,17 +1,17 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
-#include "app/GrowingPage.h"
 #include "app/ActionBar.h"
 #include "app/Application.h"
+#include "app/GrowingPage.h"
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
-#include "common/ProgramMode.h"
 #include "app/ScreenFit.h"
 #include "app/ServoListView.h"
 #include "app/VersionText.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/ProgramMode.h"
 #include "common/UserSettings.h"
 #include "compare/ComparisonBasket.h"
 #include "convert/AccessStartup.h"
@@ -307,7 +307,8 @@ void MainWindow::applySettings(bool placeWindow)
         // A sorted list starts on its first row, as the specified start does.
         if (m_data.ADOQueryFiltre->isOpen() && m_data.ADOQueryFiltre->recNo() != 1)
             m_data.ADOQueryFiltre->first();
-        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions()); options != sheetPage->chartOptions())
+        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions());
+            options != sheetPage->chartOptions())
             sheetPage->setChartOptions(options);
     } catch (const FileError&) {
     }
@@ -318,8 +319,8 @@ void MainWindow::applySettings(bool placeWindow)
         areas.append(each->availableGeometry());
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    const QMargins margins(
-        inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom());
     if (const auto place = m_settings->windowPlace(areas, margins, minimumSize(), maximumSize())) {
         setGeometry(place->geometry);
         if (place->maximised && maximumSize() != minimumSize())

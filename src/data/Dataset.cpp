@@ -196,7 +196,8 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
                     continue;
                 if (store.isDeferredUnread(row, c)) {
                     if (!found || !rows->readInto(at, store, row, c))
-                        store.setValue(row, c, found ? convertForField(m_defs[m_columnDefs[c]], rows->value(at)) : QVariant());
+                        store.setValue(
+                            row, c, found ? convertForField(m_defs[m_columnDefs[c]], rows->value(at)) : QVariant());
                 }
                 ++at;
             }
@@ -801,7 +802,8 @@ void Dataset::post()
     }
     leaveEditing();
     if (outcome == Database::Outcome::LostThenFoundCommitted)
-        messages().information(kLostDuringSave + QStringLiteral("%1 a bien été enregistré.").arg(definite(m_recordName)));
+        messages().information(
+            kLostDuringSave + QStringLiteral("%1 a bien été enregistré.").arg(definite(m_recordName)));
 }
 
 void Dataset::cancel()
@@ -938,7 +940,8 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
     return row;
 }
 
-std::optional<Dataset::Row> Dataset::updateStoredRow(const QString& sql, const QVariantList& values, const QVariant& key)
+std::optional<Dataset::Row> Dataset::updateStoredRow(
+    const QString& sql, const QVariantList& values, const QVariant& key)
 {
     // A server gives the row as written in the same round trip.
     if (const auto rows = m_database->serverRows(sql + QStringLiteral(" RETURNING ") + selectedColumns(), values)) {

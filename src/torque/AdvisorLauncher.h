@@ -12,7 +12,6 @@
 
 namespace kestrova {
 
-
 class Dataset;
 class ToolsPage;
 

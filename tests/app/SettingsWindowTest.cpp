@@ -12,8 +12,8 @@
 #include "sheet/SheetPage.h"
 
 #include <QAction>
-#include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
