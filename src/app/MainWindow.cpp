@@ -100,7 +100,7 @@ void MainWindow::buildPages()
     // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
     auto* central = new QWidget;
     m_pages = central;
-    central->setFixedSize(1200, 800);
+    central->setFixedSize(kDesignWindowSize.toSize());
     central->installEventFilter(this);
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("Defilement"));
@@ -108,7 +108,7 @@ void MainWindow::buildPages()
     scroller->setWidget(central);
     setCentralWidget(scroller);
     PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
-    PageControl->setGeometry(0, 0, 1200, 800);
+    PageControl->setGeometry(QRect(QPoint(0, 0), kDesignWindowSize.toSize()));
     FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
     TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
     TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
@@ -237,9 +237,9 @@ void MainWindow::FormShow()
         PageControl->setTabVisible(1, true);
         PageControl->setTabVisible(2, true);
         setWindowTitle(kUpdateCaption);
-        JvDBgrdData->setColumnHidden(18, false);
+        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, false);
     } else {
-        JvDBgrdData->setColumnHidden(18, true);
+        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, true);
         setWindowTitle(kConsultationCaption);
     }
     const DataModule::Mode mode = update ? DataModule::Mode::Update : DataModule::Mode::Consultation;
@@ -250,7 +250,7 @@ void MainWindow::FormShow()
     // 6. "Servo N sur M" on the update page.
     updatePage->writeLabel1();
     // 7. Size and place the window.
-    setFixedSize(1200, 800);
+    setFixedSize(kDesignWindowSize.toSize());
     placeFrame();
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
@@ -463,7 +463,7 @@ void MainWindow::fitToScreen(double hostScale)
         }
         QSize fitted = fittedWindowSize(available, hostScale);
         // Room for the vertical scroll bar, so that the width needs none.
-        if (fitted.height() < 800)
+        if (fitted.height() < kDesignWindowSize.height())
             fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                 int((available.width() - kFrameAllowance.width()) / hostScale)));
         if (fitted != size())

@@ -98,6 +98,10 @@ struct AccessSource::Handle {
     std::vector<MdbCatalogEntry> entries; // the user tables; libmdb keeps pointers to them
     std::vector<MdbTableDef*> definitions;
 
+    // The page reads allowed to one call reading the catalogue or a table's definition: a few
+    // chains of pages, none longer than the file.
+    qint64 definitionReadLimit() const { return 4 * pageCount + 16; }
+
     ~Handle()
     {
         for (MdbTableDef* definition : definitions)
@@ -422,7 +426,7 @@ void AccessSource::Handle::readCatalogue()
     std::strcpy(system.object_name, "MSysObjects");
     MdbTableDef* catalogue = nullptr;
     {
-        LibmdbCall call(handle, 4 * handle.pageCount + 16);
+        LibmdbCall call(handle, handle.definitionReadLimit());
         catalogue = mdb_read_table(&system);
         if (catalogue)
             mdb_read_columns(catalogue);
@@ -442,7 +446,7 @@ void AccessSource::Handle::readCatalogue()
     for (;;) {
         int found = 0;
         {
-            LibmdbCall call(handle, 4 * handle.pageCount + 16);
+            LibmdbCall call(handle, handle.definitionReadLimit());
             found = mdb_fetch_row(catalogue);
         }
         handle.check(part);
@@ -465,7 +469,7 @@ void AccessSource::Handle::readDefinitions()
         const QString part = QStringLiteral("la table « %1 »").arg(QString::fromUtf8(entry.object_name));
         MdbTableDef* definition = nullptr;
         {
-            LibmdbCall call(*this, 4 * pageCount + 16);
+            LibmdbCall call(*this, definitionReadLimit());
             definition = mdb_read_table(&entry);
             if (definition && !mdb_read_columns(definition)) {
                 mdb_free_tabledef(definition);

@@ -28,7 +28,6 @@ public:
 
     // The measurement set (1..3) whose group opened the menu last: the point items work on it.
     void setTargetSet(int set) { m_targetSet = set; }
-    int targetSet() const { return m_targetSet; }
     // Adds an item to the group of point items at the end of the menu (one separator above the
     // group); run receives the target set.
     QAction* addPointItem(const QString& caption, const QString& name, std::function<void(int set)> run);
