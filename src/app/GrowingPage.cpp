@@ -17,7 +17,7 @@ constexpr int kReachesRightColumn = 845;
 
 } // namespace
 
-GrowingPage::GrowingPage(QWidget* page, QWidget* list, QList<QWidget*> skipped)
+GrowingPage::GrowingPage(QWidget* page, QWidget* list, const QList<QWidget*>& skipped)
     : QObject(page), m_page(page), m_list(list), m_designSize(page->size())
 {
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

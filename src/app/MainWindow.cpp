@@ -350,7 +350,7 @@ void MainWindow::placeFrame()
 
 QString MainWindow::databaseToOpen(bool update)
 {
-    const QString path = QDir(m_folder).filePath(kDatabaseFileName);
+    QString path = QDir(m_folder).filePath(kDatabaseFileName);
     if (!convert::isAccessFile(path))
         return path;
     if (update && !messages().ask(convert::conversionQuestion()))

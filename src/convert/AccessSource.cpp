@@ -19,9 +19,9 @@
 namespace kestrova::convert {
 namespace {
 
-constexpr size_t kTextBufferSize = 256 * 1024; // a memo of 65 535 characters in UTF-8, with room
+constexpr size_t kTextBufferSize = size_t{256} * 1024; // a memo of 65 535 characters in UTF-8, with room
 constexpr size_t kShortBufferSize = 256; // numbers, yes/no, replication identifiers
-constexpr size_t kOleBufferSize = 2 * MDB_PGSIZE; // libmdb copies each chunk of an OLE value here
+constexpr size_t kOleBufferSize = size_t{2} * MDB_PGSIZE; // libmdb copies each chunk of an OLE value here
 constexpr int kRowOffsetMask = 0x1fff; // a row's offset without its flag bits
 
 // The file as libmdb reads it. libmdb meets the end of a truncated file or a damaged page chain
@@ -369,7 +369,7 @@ AccessSource::AccessSource(const QString& path) : m_handle(std::make_unique<Hand
     handle.version = facts.accessVersion;
     const int pageSize = accessPageSize(facts.accessVersion);
     // Page 2 holds the catalogue, and Access writes whole pages.
-    if (facts.size < 3 * pageSize || facts.size % pageSize != 0)
+    if (facts.size < qint64{3} * pageSize || facts.size % pageSize != 0)
         throw ConversionError(handle.truncated());
     handle.pageCount = facts.size / pageSize;
 

@@ -17,7 +17,7 @@ class DataModule;
 class PolynomesMenu : public QMenu {
     Q_OBJECT
 public:
-    PolynomesMenu(DataModule& data, QWidget* parent = nullptr);
+    explicit PolynomesMenu(DataModule& data, QWidget* parent = nullptr);
     ~PolynomesMenu() override;
 
     // Runs before every command (e.g. to write text still being typed); may throw.
