@@ -8,7 +8,7 @@ DATABASE := $(DEMO_DIR)/Tests Servos v31.mdb
 # A build folder configured earlier keeps its generator; a new one uses Ninja.
 GENERATOR := $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: run test test-sanitizers fuzz build deps clean package check-package
+.PHONY: run test lint format test-sanitizers fuzz build deps clean package check-package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,16 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The gates the sources pass besides the tests: clang-format's layout and clang-tidy's checks
+# (.clang-format, .clang-tidy), over the build's compile database; the build itself turns warnings
+# into errors.
+lint: build
+	@JOBS=$(JOBS) bash scripts/lint.sh $(BUILD_DIR)
+
+# Lays the sources out as .clang-format says (what lint's first gate checks).
+format:
+	@find src demo tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
 # The Debian package (CPack), in the build folder.
 package: build
 	@cmake --build $(BUILD_DIR) --target package
@@ -36,7 +46,7 @@ check-package: build
 # The whole suite again in a Debug build with AddressSanitizer and UBSan, in its own folder: any
 # report (memory error, leak outside the suppressed libraries, undefined behaviour) fails its test.
 # Qt is built without frame pointers: leaks are traced with the slow unwinder, so that the
-# suppressions see the whole allocation stack.
+# suppressions see the whole allocation stack. Warnings do not stop this build (the Release build's do).
 # The scaled window's mouse check is left out here: in this slow build its tooltip step mostly
 # times out (the gestures it checks pass in the Release build's run of the same check).
 SANITIZER_BUILD_DIR ?= build-asan
@@ -44,7 +54,7 @@ SANITIZER_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=undefined 
 SANITIZER_GENERATOR := $(if $(wildcard $(SANITIZER_BUILD_DIR)/CMakeCache.txt),,-G Ninja)
 
 test-sanitizers: deps
-	@cmake -S . -B $(SANITIZER_BUILD_DIR) $(SANITIZER_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_BENCH=OFF \
+	@cmake -S . -B $(SANITIZER_BUILD_DIR) $(SANITIZER_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_BENCH=OFF -DKESTROVA_WARNINGS_AS_ERRORS=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZER_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZER_BUILD_DIR) -j $(JOBS)
 	cd $(SANITIZER_BUILD_DIR) && QT_QPA_PLATFORM=offscreen \

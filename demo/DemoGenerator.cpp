@@ -263,7 +263,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
                 makerClaimText(i, profile.torqueAt6, profile.speedAt6),
                 QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
                     .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
-                photo, QDate(2024, 1, 15).addDays(i * 3).startOfDay().toString(Qt::ISODate),
+                photo, QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate),
                 QString::fromUtf8(kTesters[i % 3]), QStringLiteral("1.%1").arg(i % 10), fleche,
                 std::round(torque[1] * 0.9 / 10) * 10};
             for (int n = 0; n < 3; ++n) {

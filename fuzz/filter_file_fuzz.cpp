@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const fuzz::FilterFixture fixture;
     fuzz::silenceMessages();
-    const QString path = fuzz::writtenFile(QStringLiteral("Filtres.txt"),
-        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString path = fuzz::writtenFile(
+        QStringLiteral("Filtres.txt"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const std::optional<FilterTable> table = loadFilterTable(path);
     if (!table)
         return 0;

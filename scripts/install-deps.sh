@@ -6,7 +6,7 @@ packages=(cmake g++ make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-d
   xvfb xauth fonts-dejavu-core mdbtools mdbtools-dev libmdb3 libqt6sql6-psql postgresql libpq-dev openssl
   qt6-svg-dev libqt6svg6 poppler-utils ccache pkg-config libsqlite3-dev libjpeg62-turbo-dev
   qt6-translations-l10n openbox xdotool x11-utils python3 clang libclang-rt-dev lintian appstream
-  desktop-file-utils dpkg-dev file man-db chromium python3-websocket)
+  desktop-file-utils dpkg-dev file man-db chromium python3-websocket clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

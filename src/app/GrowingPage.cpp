@@ -17,7 +17,7 @@ constexpr int kReachesRightColumn = 845;
 
 } // namespace
 
-GrowingPage::GrowingPage(QWidget* page, QWidget* list, QList<QWidget*> skipped)
+GrowingPage::GrowingPage(QWidget* page, QWidget* list, const QList<QWidget*>& skipped)
     : QObject(page), m_page(page), m_list(list), m_designSize(page->size())
 {
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -38,7 +38,8 @@ QRect GrowingPage::placeOnLargerPage(QRect design, QSize extra, bool isList, int
         // The extra width shared out; the last chart takes what the division leaves.
         const int share = extra.width() / chartCount;
         const int left = design.left() + chartIndex * share;
-        const int width = design.width() + (chartIndex == chartCount - 1 ? extra.width() - share * (chartCount - 1) : share);
+        const int width
+            = design.width() + (chartIndex == chartCount - 1 ? extra.width() - share * (chartCount - 1) : share);
         place.setLeft(left);
         place.setWidth(width);
     } else if (design.left() >= kRightColumnLeft) {
@@ -58,7 +59,8 @@ bool GrowingPage::eventFilter(QObject* watched, QEvent* event)
 
 void GrowingPage::layOut()
 {
-    const QSize extra(std::max(0, m_page->width() - m_designSize.width()), std::max(0, m_page->height() - m_designSize.height()));
+    const QSize extra(
+        std::max(0, m_page->width() - m_designSize.width()), std::max(0, m_page->height() - m_designSize.height()));
     QList<QWidget*> charts;
     for (auto it = m_designPlaces.cbegin(); it != m_designPlaces.cend(); ++it) {
         if (qobject_cast<QChartView*>(it.key()))

@@ -18,7 +18,7 @@ class GrowingPage : public QObject {
 public:
     // page holds its controls at their design places now; list is the control that takes the
     // extra height; the controls in skipped place themselves.
-    GrowingPage(QWidget* page, QWidget* list, QList<QWidget*> skipped);
+    GrowingPage(QWidget* page, QWidget* list, const QList<QWidget*>& skipped);
 
     // The place of a control of the design rectangle design on a page larger by extra.
     static QRect placeOnLargerPage(QRect design, QSize extra, bool isList, int chartIndex, int chartCount);

@@ -65,8 +65,7 @@ QUrl updatePageUrl()
 QString installedUserGuide()
 {
     // Found from the program's own place, so that a package unpacked anywhere finds its copy.
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-        + QStringLiteral("/../share/kestrova/kestrova.doc"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrova/kestrova.doc"));
 }
 
 void openDocumentation(const QString& workingFolder, const QString& installedGuide)

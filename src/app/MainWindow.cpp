@@ -1,17 +1,17 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
-#include "app/GrowingPage.h"
 #include "app/ActionBar.h"
 #include "app/Application.h"
+#include "app/GrowingPage.h"
 #include "app/Launches.h"
 #include "app/LinkLabel.h"
-#include "app/ProgramMode.h"
 #include "app/ScreenFit.h"
 #include "app/ServoListView.h"
 #include "app/VersionText.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/ProgramMode.h"
 #include "common/UserSettings.h"
 #include "compare/ComparisonBasket.h"
 #include "convert/AccessStartup.h"
@@ -107,7 +107,7 @@ void MainWindow::buildPages()
     // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
     auto* central = new QWidget;
     m_pages = central;
-    central->setFixedSize(1200, 800);
+    central->setFixedSize(kDesignWindowSize.toSize());
     central->installEventFilter(this);
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("Defilement"));
@@ -115,7 +115,7 @@ void MainWindow::buildPages()
     scroller->setWidget(central);
     setCentralWidget(scroller);
     PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
-    PageControl->setGeometry(0, 0, 1200, 800);
+    PageControl->setGeometry(QRect(QPoint(0, 0), kDesignWindowSize.toSize()));
     FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
     TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
     TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
@@ -187,7 +187,8 @@ void MainWindow::buildPages()
     advisor = new AdvisorLauncher(
         this, *m_data.ADOQueryFiltre, [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
     BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
-    dataOut = new DataOutActions({this, &m_data, JvDBgrdData, sheetPage, Panier, BarreActions});
+    dataOut = new DataOutActions({this, &m_data, [this] { return JvDBgrdData->shownColumns(); }, sheetPage, Panier,
+        [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }});
     if (isUpdateMode())
         new PublishAction(this, BarreActions, m_folder, m_arguments);
     RechercheRapide = new QuickSearchBox;
@@ -246,9 +247,9 @@ void MainWindow::FormShow()
         PageControl->setTabVisible(1, true);
         PageControl->setTabVisible(2, true);
         setWindowTitle(kUpdateCaption);
-        JvDBgrdData->setColumnHidden(18, false);
+        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, false);
     } else {
-        JvDBgrdData->setColumnHidden(18, true);
+        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, true);
         setWindowTitle(kConsultationCaption);
     }
     const DataModule::Mode mode = update ? DataModule::Mode::Update : DataModule::Mode::Consultation;
@@ -259,7 +260,7 @@ void MainWindow::FormShow()
     // 6. "Servo N sur M" on the update page.
     updatePage->writeLabel1();
     // 7. Size and place the window.
-    setFixedSize(1200, 800);
+    setFixedSize(kDesignWindowSize.toSize());
     placeFrame();
     // 8. Page 0 and the sheet's first tab.
     PageControl->setCurrentIndex(0);
@@ -325,7 +326,8 @@ void MainWindow::applySettings(bool placeWindow)
         // A sorted list starts on its first row, as the specified start does.
         if (m_data.ADOQueryFiltre->isOpen() && m_data.ADOQueryFiltre->recNo() != 1)
             m_data.ADOQueryFiltre->first();
-        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions()); options != sheetPage->chartOptions())
+        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions());
+            options != sheetPage->chartOptions())
             sheetPage->setChartOptions(options);
     } catch (const FileError&) {
     }
@@ -336,8 +338,8 @@ void MainWindow::applySettings(bool placeWindow)
         areas.append(each->availableGeometry());
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    const QMargins margins(
-        inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+        frame.bottom() - inner.bottom());
     if (const auto place = m_settings->windowPlace(areas, margins, minimumSize(), maximumSize())) {
         setGeometry(place->geometry);
         if (place->maximised && maximumSize() != minimumSize())
@@ -369,7 +371,7 @@ void MainWindow::placeFrame()
 
 QString MainWindow::databaseToOpen(bool update)
 {
-    const QString path = QDir(m_folder).filePath(kDatabaseFileName);
+    QString path = QDir(m_folder).filePath(kDatabaseFileName);
     if (!convert::isAccessFile(path))
         return path;
     if (update && !messages().ask(convert::conversionQuestion()))
@@ -499,7 +501,7 @@ void MainWindow::fitToScreen(double hostScale)
         }
         QSize fitted = fittedWindowSize(available, hostScale);
         // Room for the vertical scroll bar, so that the width needs none.
-        if (fitted.height() < 800)
+        if (fitted.height() < kDesignWindowSize.height())
             fitted.setWidth(std::min(int(kDesignWindowSize.width()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                 int((available.width() - kFrameAllowance.width()) / hostScale)));
         if (fitted != size())

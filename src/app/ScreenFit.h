@@ -15,8 +15,7 @@
 
 namespace kestrova {
 
-// The design size of the window's contents (its frame, kFrameAllowance, is not scaled).
-constexpr QSizeF kDesignWindowSize{1200, 800};
+// The window's contents are scaled from kDesignWindowSize; its frame, kFrameAllowance, is not.
 // The smallest scale of the window's contents: below it texts are no longer readable.
 constexpr double kSmallestWindowScale = 0.5;
 

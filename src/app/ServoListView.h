@@ -2,8 +2,8 @@
 // current row in step with the servo list dataset.
 #pragma once
 
-#include "app/ServoListColumns.h"
 #include "common/UserSettings.h"
+#include "data/ServoListColumns.h"
 
 #include <QTableView>
 

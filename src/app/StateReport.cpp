@@ -118,7 +118,8 @@ QString stateReportText()
     const QWidget* focus = QApplication::focusWidget();
     while (const auto* view = qobject_cast<const QGraphicsView*>(focus)) {
         const QGraphicsItem* item = view->scene() ? view->scene()->focusItem() : nullptr;
-        const auto* proxy = item && item->isWidget() ? qobject_cast<const QGraphicsProxyWidget*>(item->toGraphicsObject()) : nullptr;
+        const auto* proxy
+            = item && item->isWidget() ? qobject_cast<const QGraphicsProxyWidget*>(item->toGraphicsObject()) : nullptr;
         if (!proxy || !proxy->widget() || !proxy->widget()->focusWidget())
             break;
         focus = proxy->widget()->focusWidget();

@@ -19,11 +19,11 @@ QString systemVersionText(const SystemVersion& version)
         .arg(version.servicePack);
 }
 
-SystemVersion kernelVersion(const QString& name, const QString& release, const QString& servicePack)
+SystemVersion kernelVersion(const KernelRelease& kernel)
 {
-    SystemVersion version{name, 0, 0, 0, servicePack};
+    SystemVersion version{kernel.name, 0, 0, 0, kernel.servicePack};
     static const QRegularExpression numbers(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
-    const QRegularExpressionMatch match = numbers.match(release);
+    const QRegularExpressionMatch match = numbers.match(kernel.release);
     if (match.hasMatch()) {
         version.major = match.captured(1).toInt();
         version.minor = match.captured(2).toInt();
@@ -41,7 +41,7 @@ SystemVersion runningSystemVersion()
     QString name = QSysInfo::kernelType();
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
-    return kernelVersion(name, QSysInfo::kernelVersion(), QSysInfo::prettyProductName());
+    return kernelVersion({name, QSysInfo::kernelVersion(), QSysInfo::prettyProductName()});
 }
 
 namespace {

@@ -20,9 +20,15 @@ struct SystemVersion {
 // blanks, "(Build n)," then five blanks and the service-pack text.
 QString systemVersionText(const SystemVersion& version);
 
-// Numbers of a kernel release text such as "6.1.0-18-amd64" (major, minor, then the third
-// number as the build); missing numbers count as 0.
-SystemVersion kernelVersion(const QString& name, const QString& release, const QString& servicePack);
+struct KernelRelease {
+    QString name;
+    QString release; // such as "6.1.0-18-amd64"
+    QString servicePack;
+};
+
+// The name and service pack of a kernel release, with the numbers of its release text (major,
+// minor, then the third number as the build); missing numbers count as 0.
+SystemVersion kernelVersion(const KernelRelease& kernel);
 
 // The running system: on Windows its version and build; elsewhere the kernel's name and
 // release numbers, with the distribution's name in the service-pack place.

@@ -13,7 +13,7 @@ const QString kWorkingFolderKey = QStringLiteral("dossierDeTravail");
 
 QString chooseWorkingFolder(QSettings& settings, bool change, const FolderQuestion& ask)
 {
-    const QString remembered = settings.value(kWorkingFolderKey).toString();
+    QString remembered = settings.value(kWorkingFolderKey).toString();
     const bool usable = !remembered.isEmpty() && QFileInfo(remembered).isDir();
     if (usable && !change)
         return remembered;
@@ -24,7 +24,7 @@ QString chooseWorkingFolder(QSettings& settings, bool change, const FolderQuesti
     const QString answer = ask(start);
     if (answer.isEmpty())
         return {};
-    const QString folder = QFileInfo(answer).absoluteFilePath();
+    QString folder = QFileInfo(answer).absoluteFilePath();
     settings.setValue(kWorkingFolderKey, folder);
     settings.sync();
     return folder;

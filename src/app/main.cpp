@@ -2,13 +2,13 @@
 // | kestrova --help | kestrova --version; --choisir-dossier / --changer-dossier start in the folder the user chose
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/ProgramMode.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
 #include "app/StateReport.h"
 #include "app/WorkingFolderChoice.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
+#include "common/ProgramMode.h"
 #include "common/UserSettings.h"
 #include "export/CommandLineExport.h"
 
@@ -64,8 +64,8 @@ bool enterChosenFolder(const QStringList& arguments)
     if (folder.isEmpty())
         return false;
     if (!QDir::setCurrent(folder))
-        throw AppError(QStringLiteral("Impossible d'ouvrir le dossier de travail « %1 ».")
-                           .arg(QDir::toNativeSeparators(folder)));
+        throw AppError(
+            QStringLiteral("Impossible d'ouvrir le dossier de travail « %1 ».").arg(QDir::toNativeSeparators(folder)));
     return true;
 }
 

@@ -93,8 +93,10 @@ std::optional<QString> readSideFile(const QString& path, qint64 maxBytes)
         const char next = bytes[maxBytes];
         bytes.truncate(maxBytes);
         bytes.truncate(cutPoint(bytes, next));
-        const QString limit = maxBytes % (1024 * 1024) == 0 ? QStringLiteral("%1 Mo").arg(maxBytes / (1024 * 1024))
-                                                            : QStringLiteral("%1 Ko").arg(maxBytes / 1024);
+        constexpr qint64 kKilobyte = 1024;
+        constexpr qint64 kMegabyte = 1024 * kKilobyte;
+        const QString limit = maxBytes % kMegabyte == 0 ? QStringLiteral("%1 Mo").arg(maxBytes / kMegabyte)
+                                                        : QStringLiteral("%1 Ko").arg(maxBytes / kKilobyte);
         messages().information(QStringLiteral("Le fichier %1 dépasse la taille lue (%2) : la suite est ignorée.")
                                    .arg(QFileInfo(path).fileName(), limit));
     }

@@ -13,8 +13,8 @@ namespace kestrova {
 QString decodeSideText(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
 
-inline constexpr qint64 kFilterFileLimit = 64 * 1024;
-inline constexpr qint64 kSideTextLimit = 1024 * 1024;
+inline constexpr qint64 kFilterFileLimit = qint64{64} * 1024;
+inline constexpr qint64 kSideTextLimit = qint64{1024} * 1024;
 
 // Reads and decodes a side file, at most maxBytes of it; nothing when it cannot be opened or
 // read. A longer file is cut after its last line end (LF, CR LF or CR) within the limit, so that

@@ -82,8 +82,8 @@ void ComparisonBasket::RetablirPanierClick()
             for (int rec = 1; rec <= servos.recordCount(); ++rec) {
                 const RowView row = servos.rowAt(rec);
                 if (row.value(idField).toLongLong() == id) {
-                    m_basket.AddToPanier(id, Dataset::displayText(row.value(nameField),
-                                                 servos.fieldDef(QStringLiteral("Servo")), true));
+                    m_basket.AddToPanier(
+                        id, Dataset::displayText(row.value(nameField), servos.fieldDef(QStringLiteral("Servo")), true));
                     break;
                 }
             }

@@ -19,9 +19,9 @@
 namespace kestrova::convert {
 namespace {
 
-constexpr size_t kTextBufferSize = 256 * 1024; // a memo of 65 535 characters in UTF-8, with room
+constexpr size_t kTextBufferSize = size_t{256} * 1024; // a memo of 65 535 characters in UTF-8, with room
 constexpr size_t kShortBufferSize = 256; // numbers, yes/no, replication identifiers
-constexpr size_t kOleBufferSize = 2 * MDB_PGSIZE; // libmdb copies each chunk of an OLE value here
+constexpr size_t kOleBufferSize = size_t{2} * MDB_PGSIZE; // libmdb copies each chunk of an OLE value here
 constexpr int kRowOffsetMask = 0x1fff; // a row's offset without its flag bits
 
 // The file as libmdb reads it. libmdb meets the end of a truncated file or a damaged page chain
@@ -97,6 +97,10 @@ struct AccessSource::Handle {
     FILE* messages = nullptr;
     std::vector<MdbCatalogEntry> entries; // the user tables; libmdb keeps pointers to them
     std::vector<MdbTableDef*> definitions;
+
+    // The page reads allowed to one call reading the catalogue or a table's definition: a few
+    // chains of pages, none longer than the file.
+    qint64 definitionReadLimit() const { return 4 * pageCount + 16; }
 
     ~Handle()
     {
@@ -365,7 +369,7 @@ AccessSource::AccessSource(const QString& path) : m_handle(std::make_unique<Hand
     handle.version = facts.accessVersion;
     const int pageSize = accessPageSize(facts.accessVersion);
     // Page 2 holds the catalogue, and Access writes whole pages.
-    if (facts.size < 3 * pageSize || facts.size % pageSize != 0)
+    if (facts.size < qint64{3} * pageSize || facts.size % pageSize != 0)
         throw ConversionError(handle.truncated());
     handle.pageCount = facts.size / pageSize;
 
@@ -422,7 +426,7 @@ void AccessSource::Handle::readCatalogue()
     std::strcpy(system.object_name, "MSysObjects");
     MdbTableDef* catalogue = nullptr;
     {
-        LibmdbCall call(handle, 4 * handle.pageCount + 16);
+        LibmdbCall call(handle, handle.definitionReadLimit());
         catalogue = mdb_read_table(&system);
         if (catalogue)
             mdb_read_columns(catalogue);
@@ -442,7 +446,7 @@ void AccessSource::Handle::readCatalogue()
     for (;;) {
         int found = 0;
         {
-            LibmdbCall call(handle, 4 * handle.pageCount + 16);
+            LibmdbCall call(handle, handle.definitionReadLimit());
             found = mdb_fetch_row(catalogue);
         }
         handle.check(part);
@@ -465,7 +469,7 @@ void AccessSource::Handle::readDefinitions()
         const QString part = QStringLiteral("la table « %1 »").arg(QString::fromUtf8(entry.object_name));
         MdbTableDef* definition = nullptr;
         {
-            LibmdbCall call(*this, 4 * pageCount + 16);
+            LibmdbCall call(*this, definitionReadLimit());
             definition = mdb_read_table(&entry);
             if (definition && !mdb_read_columns(definition)) {
                 mdb_free_tabledef(definition);

@@ -223,7 +223,7 @@ QString cachedConversion(const QString& original, const QString& cacheFolder, co
             QStringLiteral("Impossible de créer le cache « %1 ».").arg(QDir::toNativeSeparators(cacheFolder)));
     const QDir cache(cacheFolder);
     const QString key = cacheKey(now.path);
-    const QString copy = cache.filePath(key + QStringLiteral(".sqlite"));
+    QString copy = cache.filePath(key + QStringLiteral(".sqlite"));
     const QString recordPath = cache.filePath(key + QStringLiteral(".json"));
     const std::optional<CacheRecord> record = readRecord(recordPath);
     const CacheDecision decision = cacheDecision(record, now, QFileInfo::exists(copy));

@@ -81,8 +81,7 @@ void appendValue(QByteArray& out, const QVariant& value, ValueKind kind)
 
 } // namespace
 
-PostgresDestination::PostgresDestination(const ServerAddress& address, bool replace)
-    : m_address(address), m_replace(replace)
+PostgresDestination::PostgresDestination(const ServerAddress& address, bool replace) : m_address(address)
 {
     try {
         m_database.openServer(address, false);

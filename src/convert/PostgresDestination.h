@@ -39,7 +39,6 @@ private:
     void finishCopy();
 
     ServerAddress m_address;
-    bool m_replace;
     QStringList m_present; // the tables found at the start, dropped when written again
     Database m_database;
     TargetTable m_table;

@@ -1,6 +1,7 @@
 #include "convert/TableMapping.h"
 
 #include "common/Errors.h"
+#include "common/TypedText.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 
@@ -133,14 +134,10 @@ std::optional<double> numberOf(const QVariant& value)
 std::optional<int> booleanOf(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed().toLower();
-        static const QStringList yes = {"1", "-1", "true", "vrai", "yes", "oui"};
-        static const QStringList no = {"0", "false", "faux", "no", "non"};
-        if (yes.contains(text))
-            return 1;
-        if (no.contains(text))
-            return 0;
-        return std::nullopt;
+        const std::optional<bool> yes = parseYesNo(value.toString());
+        if (!yes)
+            return std::nullopt;
+        return *yes ? 1 : 0;
     }
     const std::optional<double> number = numberOf(value);
     if (!number)

@@ -9,9 +9,8 @@
 #include <QSqlError>
 #include <QUuid>
 
-#include <libpq-fe.h>
-
 #include <algorithm>
+#include <libpq-fe.h>
 #include <map>
 
 namespace kestrova {

@@ -61,7 +61,6 @@ public:
     // Every later transaction is refused with this French reason, until the next opening (a
     // damaged database is not written to).
     void refuseWrites(const QString& reason) { m_writeRefusal = reason; }
-    const QString& writeRefusal() const { return m_writeRefusal; }
     QSqlDatabase handle() const;
     // A prepared statement for SQL that is run again and again (a query reopened with other
     // values), kept until the connection closes; null when the connection is not SQLite's.

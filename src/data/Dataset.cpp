@@ -24,6 +24,8 @@ namespace kestrova {
 namespace {
 
 const QVariant kNull;
+// Typed text gives an Integer field a whole number from 0 to this (an unsigned 16-bit word).
+constexpr double kLargestTypedInteger = 65535;
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -48,6 +50,21 @@ QString definite(const QString& recordName)
         return QStringLiteral("le ") + recordName.mid(3);
     return recordName;
 }
+
+// A Qt Sql query read like the engines' own row readers (which may store a value themselves).
+class QueryRows {
+public:
+    explicit QueryRows(QSqlQuery query) : m_query(std::move(query)), m_record(m_query.record()) { }
+    int columnCount() const { return m_record.count(); }
+    QString columnName(int column) const { return m_record.fieldName(column); }
+    bool next() { return m_query.next(); }
+    bool readInto(int, RowStore&, int, int) const { return false; }
+    QVariant value(int column) const { return m_query.value(column); }
+
+private:
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+};
 
 const QString kLostDuringSave = QStringLiteral("La connexion au serveur a été perdue pendant l'enregistrement ; ");
 
@@ -206,7 +223,8 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
                     continue;
                 if (store.isDeferredUnread(row, c)) {
                     if (!found || !rows->readInto(at, store, row, c))
-                        store.setValue(row, c, found ? convertForField(m_defs[m_columnDefs[c]], rows->value(at)) : QVariant());
+                        store.setValue(
+                            row, c, found ? convertForField(m_defs[m_columnDefs[c]], rows->value(at)) : QVariant());
                 }
                 ++at;
             }
@@ -338,7 +356,6 @@ bool Dataset::putInLoadOrder()
 
 void Dataset::fetch()
 {
-    const int first = m_hiddenKey ? 1 : 0;
     m_keys.clear();
     if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
         bool texts = false;
@@ -362,24 +379,8 @@ void Dataset::fetch()
         readRows(*rows);
         return;
     }
-    QSqlQuery query = m_database->exec(sql, m_parameters);
-    const QSqlRecord record = query.record();
-    QStringList names;
-    for (int c = first; c < record.count(); ++c)
-        names.append(record.fieldName(c));
-    prepareStore(names);
-    const int columns = int(names.size());
-    while (query.next()) {
-        const int row = m_rows.appendRow();
-        for (int c = 0; c < columns; ++c) {
-            if (m_rows.isDeferred(c))
-                continue;
-            const QVariant v = query.value(c + first);
-            m_rows.setValue(row, c, m_columnDefs[c] >= 0 ? convertForField(m_defs[m_columnDefs[c]], v) : v);
-        }
-        if (m_hiddenKey)
-            m_keys.append(query.value(0));
-    }
+    QueryRows query(m_database->exec(sql, m_parameters));
+    readRows(query);
 }
 
 QList<const FieldDef*> Dataset::columnDefs() const
@@ -803,7 +804,8 @@ void Dataset::setText(const QString& fieldName, const QString& typed)
         double number = 0;
         if (!parseNumber(cleaned, number))
             throw AppError(QStringLiteral("« %1 » n'est pas un nombre valide pour le champ %2.").arg(typed, fieldName));
-        if (def.kind == FieldKind::Integer && (number != std::floor(number) || number < 0 || number > 65535))
+        if (def.kind == FieldKind::Integer
+            && (number != std::floor(number) || number < 0 || number > kLargestTypedInteger))
             throw AppError(
                 QStringLiteral("« %1 » n'est pas un nombre entier valide pour le champ %2.").arg(typed, fieldName));
         return setValue(fieldName, number);
@@ -929,7 +931,8 @@ void Dataset::post()
     }
     leaveEditing();
     if (outcome == Database::Outcome::LostThenFoundCommitted)
-        messages().information(kLostDuringSave + QStringLiteral("%1 a bien été enregistré.").arg(definite(m_recordName)));
+        messages().information(
+            kLostDuringSave + QStringLiteral("%1 a bien été enregistré.").arg(definite(m_recordName)));
 }
 
 void Dataset::cancel()
@@ -1066,7 +1069,8 @@ std::optional<Dataset::Row> Dataset::readStoredRow(const QVariant& key) const
     return row;
 }
 
-std::optional<Dataset::Row> Dataset::updateStoredRow(const QString& sql, const QVariantList& values, const QVariant& key)
+std::optional<Dataset::Row> Dataset::updateStoredRow(
+    const QString& sql, const QVariantList& values, const QVariant& key)
 {
     // A server gives the row as written in the same round trip.
     if (const auto rows = m_database->serverRows(sql + QStringLiteral(" RETURNING ") + selectedColumns(), values)) {

@@ -88,7 +88,6 @@ public:
     // --- fields ---------------------------------------------------------------------------------
     const QStringList& fieldNames() const { return m_fieldNames; }
     int fieldIndex(const QString& name) const; // -1 when unknown
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     FieldDef fieldDef(const QString& name) const;
     // Values of the current row (the edit buffer while editing); null when no row.
     QVariant value(const QString& name) const;

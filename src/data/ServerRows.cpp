@@ -4,9 +4,8 @@
 #include <QLocale>
 #include <QSqlDriver>
 
-#include <libpq-fe.h>
-
 #include <charconv>
+#include <libpq-fe.h>
 
 namespace kestrova {
 namespace {
@@ -62,7 +61,8 @@ pg_conn* serverConnection(const QSqlDatabase& db)
     if (!db.isOpen() || !db.driver())
         return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -128,15 +128,15 @@ ServerStatement::ServerStatement(const QString& sql, const QVariantList& paramet
 
 bool ServerStatement::send(pg_conn* connection) const
 {
-    return PQsendQueryParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(),
-               lengths.data(), formats.data(), 0)
+    return PQsendQueryParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
+               formats.data(), 0)
         == 1;
 }
 
 pg_result* ServerStatement::run(pg_conn* connection) const
 {
-    return PQexecParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
-        formats.data(), 0);
+    return PQexecParams(
+        connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(), formats.data(), 0);
 }
 
 ServerResult::ServerResult(pg_result* result) : m_result(result)

@@ -74,7 +74,7 @@ QStringList checkDatabaseHealth(Database& database, const QString& databasePath,
     // Consultation checks the file in the background (BackgroundQuickCheck).
     if (!updateMode)
         return {};
-    const QStringList problems = quickCheckProblems(database);
+    QStringList problems = quickCheckProblems(database);
     if (!problems.isEmpty()) {
         const QString found = problems.join(QStringLiteral(" ; "));
         messages().error(

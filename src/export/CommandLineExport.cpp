@@ -1,9 +1,9 @@
 #include "export/CommandLineExport.h"
 
-#include "app/ProgramMode.h"
-#include "app/ServoListColumns.h"
 #include "common/Errors.h"
+#include "common/ProgramMode.h"
 #include "data/DataModule.h"
+#include "data/ServoListColumns.h"
 #include "export/CsvWriter.h"
 #include "export/SafeFile.h"
 #include "export/TableExports.h"
@@ -88,8 +88,7 @@ std::optional<CsvExportRequest> parseCsvExportRequest(const QStringList& argumen
 void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportRequest& request)
 {
     DataModule data;
-    data.openAll(
-        folder, updateMode ? DataModule::Mode::Update : DataModule::Mode::Consultation, request.serverUrl);
+    data.openAll(folder, updateMode ? DataModule::Mode::Update : DataModule::Mode::Consultation, request.serverUrl);
     // A script must not take the list of a damaged file for the whole list.
     if (const QStringList problems = data.finishChecks(); !problems.isEmpty())
         throw DatabaseError(QStringLiteral("Liste non exportée : la base de données est endommagée (vérification "

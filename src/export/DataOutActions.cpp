@@ -1,7 +1,5 @@
 #include "export/DataOutActions.h"
 
-#include "app/ActionBar.h"
-#include "app/ServoListView.h"
 #include "common/Messages.h"
 #include "compare/ComparisonBasket.h"
 #include "data/DataModule.h"
@@ -45,23 +43,28 @@ QString chartFileStem(const PerformanceChart& chart)
 DataOutActions::DataOutActions(const DataOutHost& host) : QObject(host.window), m_host(host)
 {
     setObjectName(QStringLiteral("DataOut"));
-    auto make = [this](const QString& name, const QString& text, const QString& tip) {
-        auto* action = new QAction(text, m_host.window);
-        action->setObjectName(name);
-        action->setToolTip(tip);
-        action->setStatusTip(tip);
+    struct ActionTexts {
+        QString name;
+        QString text;
+        QString tip;
+    };
+    auto make = [this](const ActionTexts& texts) {
+        auto* action = new QAction(texts.text, m_host.window);
+        action->setObjectName(texts.name);
+        action->setToolTip(texts.tip);
+        action->setStatusTip(texts.tip);
         return action;
     };
-    ExportListeCSV = make(QStringLiteral("ExportListeCSV"), QStringLiteral("Exporter la liste (CSV)…"),
+    ExportListeCSV = make({QStringLiteral("ExportListeCSV"), QStringLiteral("Exporter la liste (CSV)…"),
         QStringLiteral("Enregistrer les servos de la liste, dans l'ordre affiché, dans un fichier CSV "
-                       "pour un tableur (Ctrl+E)"));
+                       "pour un tableur (Ctrl+E)")});
     ExportListeCSV->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    ExportComparatifCSV = make(QStringLiteral("ExportComparatifCSV"), QStringLiteral("Exporter le comparatif (CSV)…"),
+    ExportComparatifCSV = make({QStringLiteral("ExportComparatifCSV"), QStringLiteral("Exporter le comparatif (CSV)…"),
         QStringLiteral("Enregistrer les chiffres des servos du panier, à la tension choisie, "
-                       "dans un fichier CSV"));
-    ImprimerFiche = make(QStringLiteral("ImprimerFiche"), QStringLiteral("Imprimer la fiche…"),
+                       "dans un fichier CSV")});
+    ImprimerFiche = make({QStringLiteral("ImprimerFiche"), QStringLiteral("Imprimer la fiche…"),
         QStringLiteral("Imprimer la fiche du servo courant sur une page A4, avec aperçu et "
-                       "enregistrement en PDF (Ctrl+P)"));
+                       "enregistrement en PDF (Ctrl+P)")});
     ImprimerFiche->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* action : {ExportListeCSV, ExportComparatifCSV, ImprimerFiche}) {
         action->setShortcutContext(Qt::WindowShortcut);
@@ -84,7 +87,7 @@ QToolButton* DataOutActions::addButton(QAction* action, const QString& text, con
     button->setDefaultAction(action);
     button->setText(text); // shorter than the action's text; the tooltip tells the rest
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_host.bar->add(ActionBar::Group::DataOut, button);
+    m_host.placeButton(button);
     return button;
 }
 
@@ -123,7 +126,7 @@ void DataOutActions::exportList()
         QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.list->shownColumns());
+    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.shownColumns());
     writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(table));
 }
 

@@ -1,9 +1,13 @@
 // The ways data leaves the main window: the list and the comparison as CSV, a chart as a
 // picture from the charts' menu, the printed servo sheet, and the measurement points of the
-// servo being edited. Buttons go in the DataOut group of the page-0 action row.
+// servo being edited. The host places the buttons (in the DataOut group of the page-0 action row).
 #pragma once
 
+#include "data/DatasetTableModel.h"
+
 #include <QObject>
+
+#include <functional>
 
 class QAction;
 class QToolButton;
@@ -11,20 +15,18 @@ class QWidget;
 
 namespace kestrova {
 
-class ActionBar;
 class ComparisonBasket;
 class DataModule;
 class PerformanceChart;
-class ServoListView;
 class SheetPage;
 
 struct DataOutHost {
     QWidget* window = nullptr; // shortcuts act anywhere in it
     DataModule* data = nullptr;
-    ServoListView* list = nullptr;
+    std::function<QList<GridColumn>()> shownColumns; // the servo list's, in order
     SheetPage* sheet = nullptr;
     ComparisonBasket* basket = nullptr;
-    ActionBar* bar = nullptr;
+    std::function<void(QWidget* button)> placeButton;
 };
 
 class DataOutActions : public QObject {

@@ -5,6 +5,7 @@
 #include "export/FileChooser.h"
 #include "export/SafeFile.h"
 #include "export/TableExports.h"
+#include "fit/PolynomesMenu.h"
 
 namespace kestrova {
 
@@ -17,6 +18,13 @@ void exportMeasurementPoints(DataModule& data, QWidget* parent)
         QStringLiteral("Mesures %1.csv").arg(name), QStringLiteral("Fichier CSV (*.csv)"));
     if (!path.isEmpty())
         writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(measurementPointsTable(data)));
+}
+
+void addPointsExportItem(PolynomesMenu& menu, DataModule& data, QWidget* parent)
+{
+    QAction* item = menu.addPointItem(QStringLiteral("Exporter les mesures (CSV)…"), QStringLiteral("ExportMesuresCSV"),
+        [&data, parent](int) { exportMeasurementPoints(data, parent); });
+    item->setToolTip(QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
 }
 
 } // namespace kestrova

@@ -7,9 +7,13 @@ class QWidget;
 namespace kestrova {
 
 class DataModule;
+class PolynomesMenu;
 
 // A point row still open in a list is saved (or dropped when untouched) first, as the
 // generating commands do, so the file holds what the grids show.
 void exportMeasurementPoints(DataModule& data, QWidget* parent);
+
+// The command as the last item of the measurement groups' menu (`ExportMesuresCSV`).
+void addPointsExportItem(PolynomesMenu& menu, DataModule& data, QWidget* parent);
 
 } // namespace kestrova

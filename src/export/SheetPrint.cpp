@@ -65,7 +65,7 @@ SheetPrint::SheetPrint(const Dataset& servos, const ServoSheet& sheet, const QPi
     // A chart set of its own, never on screen: the printed charts are the servo's close-up
     // with every measurement set, even while page 0 compares the basket.
     m_chartHost->setAttribute(Qt::WA_DontShowOnScreen);
-    m_chartHost->resize(1200, 800);
+    m_chartHost->resize(kDesignWindowSize.toSize());
     m_charts = new ChartSet(m_chartHost.get());
     m_chartHost->show();
     const ServoFigures servo = ServoFigures::read(servos);
@@ -227,7 +227,8 @@ QPrintPreviewDialog* SheetPrint::openPreview(QWidget* parent)
     }
     // The preview with its frame inside the screen's available area (a laptop's 768 pixels hold
     // less than the page's natural height), centred there.
-    const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry() : QRect(0, 0, 1200, 800);
+    const QRect screen = parent && parent->screen() ? parent->screen()->availableGeometry()
+                                                    : QRect(QPoint(0, 0), kDesignWindowSize.toSize());
     const QSize frame = kFrameAllowance.toSize();
     const QSize size = QSize(900, 1000).boundedTo(screen.size() - frame);
     dialog->resize(size);

@@ -184,9 +184,9 @@ ServoFitQuality servoFitQuality(const std::array<MeasurementSet, 3>& sets, const
         const std::size_t i = std::size_t(n - 1);
         result.current[i] = notFittedUnless(anyCoefficientSet(servo, {numbered("aCouple", n), numbered("bCouple", n)}),
             fitQuality(FitKind::Current, currentPoints(sets, n), currentCurve(servo, n), drawnTo));
-        result.speed[i] = notFittedUnless(anyCoefficientSet(servo,
-                                              {numbered("aVitesse", n), numbered("bVitesse", n),
-                                                  numbered("cVitesse", n), numbered("dVitesse", n)}),
+        result.speed[i] = notFittedUnless(
+            anyCoefficientSet(servo,
+                {numbered("aVitesse", n), numbered("bVitesse", n), numbered("cVitesse", n), numbered("dVitesse", n)}),
             fitQuality(FitKind::Speed, speedPoints(sets, n), speedCurve(servo, n), drawnTo));
     }
     result.deflection = notFittedUnless(

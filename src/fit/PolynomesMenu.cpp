@@ -1,6 +1,5 @@
 #include "fit/PolynomesMenu.h"
 
-#include "export/PointsExportCommand.h"
 #include "fit/FitAdapter.h"
 #include "fit/VerifWindow.h"
 
@@ -33,14 +32,6 @@ PolynomesMenu::PolynomesMenu(DataModule& data, QWidget* parent) : QMenu(parent),
     addSeparator();
     for (qsizetype i = 1; i < fits.size(); ++i)
         addFit(fits[i]);
-}
-
-void PolynomesMenu::addDataOutItems()
-{
-    ExportMesuresCSV = addPointItem(QStringLiteral("Exporter les mesures (CSV)…"), QStringLiteral("ExportMesuresCSV"),
-        [this](int) { exportMeasurementPoints(m_data, parentWidget()); });
-    ExportMesuresCSV->setToolTip(
-        QStringLiteral("Enregistrer tous les points des trois séries de mesures dans un fichier CSV"));
 }
 
 PolynomesMenu::~PolynomesMenu()

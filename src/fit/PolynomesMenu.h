@@ -17,7 +17,7 @@ class DataModule;
 class PolynomesMenu : public QMenu {
     Q_OBJECT
 public:
-    PolynomesMenu(DataModule& data, QWidget* parent = nullptr);
+    explicit PolynomesMenu(DataModule& data, QWidget* parent = nullptr);
     ~PolynomesMenu() override;
 
     // Runs before every command (e.g. to write text still being typed); may throw.
@@ -26,12 +26,8 @@ public:
     void runFit(FitCommand command);
     void runCheck(VerifCommand command);
 
-    // The last item of the point group: taking the points out.
-    void addDataOutItems();
-    QAction* ExportMesuresCSV = nullptr;
     // The measurement set (1..3) whose group opened the menu last: the point items work on it.
     void setTargetSet(int set) { m_targetSet = set; }
-    int targetSet() const { return m_targetSet; }
     // Adds an item to the group of point items at the end of the menu (one separator above the
     // group); run receives the target set.
     QAction* addPointItem(const QString& caption, const QString& name, std::function<void(int set)> run);

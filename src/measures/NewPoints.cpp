@@ -7,7 +7,6 @@
 namespace kestrova {
 namespace {
 
-
 int pooledDeflectionPoints(const std::array<int, 3>& counts)
 {
     return counts[0] + std::max(counts[1] - 1, 0) + std::max(counts[2] - 1, 0);

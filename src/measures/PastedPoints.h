@@ -11,7 +11,7 @@ namespace kestrova {
 // titles and refused lines, and holds no more characters than such lines take: a whole column
 // or a file pasted by mistake is refused unread, instead of filling memory and the dialog.
 inline constexpr int kPastedLineLimit = 3 * kMaxPoints + 65;
-inline constexpr qsizetype kPastedTextLimit = 256 * 1024;
+inline constexpr qsizetype kPastedTextLimit = qsizetype{256} * 1024;
 
 // Why the text is too large to be read as points; empty when it may be read. Costs no more
 // than reading kPastedTextLimit characters.

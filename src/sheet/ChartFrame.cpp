@@ -10,7 +10,7 @@
 namespace kestrova {
 namespace {
 
-// The colours of Qt Charts' light theme, which the charts used before drawing their own frame.
+// The colours of Qt Charts' light theme, so that the frame matches the rest of the chart.
 const QColor kGridColour(0xe2, 0xe2, 0xe2);
 const QColor kAxisColour(0xd6, 0xd6, 0xd6);
 const QColor kTextColour(0x40, 0x40, 0x44);

@@ -81,11 +81,6 @@ bool LegendPanel::isOn(int series) const
     return m_entries[series].box->isChecked();
 }
 
-void LegendPanel::setOn(int series, bool on)
-{
-    m_entries[series].box->setChecked(on);
-}
-
 void LegendPanel::setCursorTorque(const QString& text)
 {
     m_cursorTorque->setText(text);

@@ -24,7 +24,6 @@ public:
     void setInLegend(int series, bool shown);
     // The switched-on state (the check box).
     bool isOn(int series) const;
-    void setOn(int series, bool on);
     QCheckBox* checkBox(int series) const;
     // The torque under the chart cursor (CurseurCouple), shown above the entries; empty hides it.
     void setCursorTorque(const QString& text);

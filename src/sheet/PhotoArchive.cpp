@@ -16,7 +16,7 @@ namespace kestrova {
 namespace {
 
 // Beyond these a picture is not a servo photo but damaged or hostile data.
-constexpr qint64 kMaxEntryBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxEntryBytes = qint64{64} * 1024 * 1024;
 constexpr int kMaxPictureSide = 20000;
 
 // A JPEG stream is complete when an end-of-image marker follows its last start-of-scan marker:

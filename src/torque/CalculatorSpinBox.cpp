@@ -6,11 +6,11 @@
 
 namespace kestrova {
 
-CalculatorSpinBox::CalculatorSpinBox(int minimum, int maximum, int step, int start, QWidget* parent) : QSpinBox(parent)
+CalculatorSpinBox::CalculatorSpinBox(const Range& range, QWidget* parent) : QSpinBox(parent)
 {
-    setRange(minimum, maximum);
-    setSingleStep(step);
-    setValue(start);
+    setRange(range.minimum, range.maximum);
+    setSingleStep(range.step);
+    setValue(range.start);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     m_reported = text();
     // Typed texts outside the range reach only the line edit; the arrows and range corrections

@@ -9,7 +9,13 @@ namespace kestrova {
 class CalculatorSpinBox : public QSpinBox {
     Q_OBJECT
 public:
-    CalculatorSpinBox(int minimum, int maximum, int step, int start, QWidget* parent = nullptr);
+    struct Range {
+        int minimum;
+        int maximum;
+        int step;
+        int start;
+    };
+    explicit CalculatorSpinBox(const Range& range, QWidget* parent = nullptr);
 
     QValidator::State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;

@@ -60,7 +60,7 @@ public:
         const auto known = m_texts.constFind(*view);
         if (known != m_texts.constEnd())
             return *known;
-        const QString copy(view->constData(), view->size()); // the view points into the snapshot
+        QString copy(view->constData(), view->size()); // the view points into the snapshot
         if (m_texts.size() < kKnown)
             m_texts.insert(copy, copy);
         return copy;
@@ -78,7 +78,7 @@ public:
         const auto known = m_numbers.constFind(bits);
         if (known != m_numbers.constEnd())
             return *known;
-        const QString text = Dataset::displayText(*number, def, forEditing);
+        QString text = Dataset::displayText(*number, def, forEditing);
         if (m_numbers.size() < kKnown)
             m_numbers.insert(bits, text);
         return text;

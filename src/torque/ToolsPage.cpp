@@ -76,9 +76,9 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
     groupLayout->addLayout(results);
 
     int row = 0;
-    auto addInput = [&](CalculatorSpinBox*& member, const char* name, const QString& caption, int minimum, int maximum,
-                        int step, int start) {
-        member = new CalculatorSpinBox(minimum, maximum, step, start, group);
+    auto addInput = [&](CalculatorSpinBox*& member, const char* name, const QString& caption,
+                        const CalculatorSpinBox::Range& range) {
+        member = new CalculatorSpinBox(range, group);
         member->setObjectName(QLatin1String(name));
         auto* label = new QLabel(caption, group);
         label->setBuddy(member);
@@ -86,14 +86,14 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent)
         grid->addWidget(member, row, 1);
         ++row;
     };
-    addInput(Charge, "Charge", QStringLiteral("Charge alaire (gr/dm²)"), 10, 200, 5, 45);
-    addInput(CordeAile, "CordeAile", QStringLiteral("Corde de l'aile à la gouverne - moy (mm)"), 10, 1000, 10, 150);
-    addInput(LongueurGouverne, "LongueurGouverne", QStringLiteral("Longueur de la gouverne (mm)"), 10, 6000, 10, 800);
-    addInput(
-        ProfondeurGouverne, "ProfondeurGouverne", QStringLiteral("Profondeur de la gouverne (%corde)"), 10, 55, 1, 20);
-    addInput(GuignolServo, "GuignolServo", QStringLiteral("Longueur du guignol au servo"), 5, 50, 1, 20);
-    addInput(GuignolGouverne, "GuignolGouverne", QStringLiteral("Longueur du guignol à la gouverne"), 5, 150, 1, 20);
-    addInput(BraquageGouverne, "BraquageGouverne", QStringLiteral("Braquage de la gouverne (degrés)"), 5, 60, 1, 20);
+    addInput(Charge, "Charge", QStringLiteral("Charge alaire (gr/dm²)"), {10, 200, 5, 45});
+    addInput(CordeAile, "CordeAile", QStringLiteral("Corde de l'aile à la gouverne - moy (mm)"), {10, 1000, 10, 150});
+    addInput(LongueurGouverne, "LongueurGouverne", QStringLiteral("Longueur de la gouverne (mm)"), {10, 6000, 10, 800});
+    addInput(ProfondeurGouverne, "ProfondeurGouverne", QStringLiteral("Profondeur de la gouverne (%corde)"),
+        {10, 55, 1, 20});
+    addInput(GuignolServo, "GuignolServo", QStringLiteral("Longueur du guignol au servo"), {5, 50, 1, 20});
+    addInput(GuignolGouverne, "GuignolGouverne", QStringLiteral("Longueur du guignol à la gouverne"), {5, 150, 1, 20});
+    addInput(BraquageGouverne, "BraquageGouverne", QStringLiteral("Braquage de la gouverne (degrés)"), {5, 60, 1, 20});
 
     TypeModele = entryList(QStringLiteral("TypeModele"), modelTypeEntries(), group);
     TypeModele->setCurrentIndex(2);

@@ -123,8 +123,7 @@ void MeasuresDialog::setPoints(const NewPoints& points)
         LignesRefusees->addItem(problem);
     for (const RefusedLine& line : m_points.refused)
         LignesRefusees->addItem(line.reason);
-    LaisserRefusees->setText(
-        QStringLiteral("Laisser de côté les lignes refusées (%1)").arg(m_points.refused.size()));
+    LaisserRefusees->setText(QStringLiteral("Laisser de côté les lignes refusées (%1)").arg(m_points.refused.size()));
     LaisserRefusees->setVisible(!m_points.refused.isEmpty());
     showReadiness();
 }
@@ -224,8 +223,8 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& text,
     m_layout->insertWidget(0, choice);
 
     readHeader(0);
-    connect(LigneTitres, &QComboBox::currentIndexChanged, this,
-        [this] { readHeader(LigneTitres->currentData().toInt()); });
+    connect(
+        LigneTitres, &QComboBox::currentIndexChanged, this, [this] { readHeader(LigneTitres->currentData().toInt()); });
 }
 
 // Reads the file again with its titles on that line (0: the line proposed) and proposes the

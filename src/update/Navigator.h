@@ -20,7 +20,7 @@ public:
     enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
     static constexpr int kButtonCount = 10;
 
-    Navigator(Dataset& dataset, QWidget* parent = nullptr);
+    explicit Navigator(Dataset& dataset, QWidget* parent = nullptr);
 
     // Shows these buttons only, in the navigator's own order; the widget fits them.
     void setVisibleButtons(const QList<Button>& buttons);

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/RecordEditing.h"
+#include "export/PointsExportCommand.h"
 #include "fit/PolynomesMenu.h"
 #include "update/BoundControls.h"
 #include "update/FitQualityBar.h"
@@ -47,6 +48,36 @@ QString numbered(const char* name, int n)
     return QString::fromLatin1(name) + QString::number(n);
 }
 
+// The edits of a measurement group, line by line: a caption, then edits of one width for the
+// fields named (each name followed by the set's number). An item on the line of the one before
+// starts where that one ended, moved by shift; the first of a line starts at the group's margin.
+struct GroupEdits {
+    const char* caption;
+    int y;
+    const char* fields[4];
+    int width; // of each edit
+    bool generated; // written by the fits: shown, never typed
+    int shift = 0;
+    int captionWidth = 0; // the least room for the caption, so that edits of several lines align
+    bool firstSetOnly = false;
+};
+
+constexpr int kGroupMargin = 10;
+constexpr int kParameterCaption = 80;
+
+const GroupEdits kGroupEdits[] = {
+    {"v", 20, {"V"}, 40, false},
+    {"tps posi", 20, {"Position"}, 40, true},
+    {"Conso Max", 20, {"ConsoMax"}, 50, false},
+    {"à la limite:", 46, {}, 0, false},
+    {"Cple", 46, {"Couple"}, 50, false, -12},
+    {"Vit", 46, {"Vitesse"}, 44, false, -6},
+    {"Conso", 46, {"Conso"}, 50, false, -6},
+    {"param conso", 72, {"aCouple", "bCouple"}, 90, true, 0, kParameterCaption},
+    {"param vitesse", 96, {"aVitesse", "bVitesse", "cVitesse", "dVitesse"}, 69, true, 0, kParameterCaption},
+    {"param flèche", 120, {"aFleche", "bFleche", "cFleche"}, 90, true, 0, kParameterCaption, true},
+};
+
 } // namespace
 
 UpdatePage::UpdatePage(QWidget* page, DataModule& data)
@@ -84,7 +115,7 @@ UpdatePage::UpdatePage(QWidget* page, DataModule& data)
     connect(DBNavigatorV3, &Navigator::clicked, this, &UpdatePage::DBNavigatorV3Click);
 
     addMeasuresItems(*PolynomesMenu1, data, page);
-    PolynomesMenu1->addDataOutItems();
+    addPointsExportItem(*PolynomesMenu1, data, page);
     const std::array<PointGrid*, 3> grids = {DBCtrlGridV1, DBCtrlGridV2, DBCtrlGridV3};
     for (int n = 1; n <= 3; ++n) {
         PointGrid* grid = grids[std::size_t(n - 1)];
@@ -264,49 +295,30 @@ QGroupBox* UpdatePage::buildMeasurementGroup(int n, int left)
         PolynomesMenu1->setTargetSet(n);
         PolynomesMenu1->popup(group->mapToGlobal(at));
     });
-    Dataset& s = m_servo;
-
-    auto edit = [&](const QString& field, int x, int y, int width, bool generated) {
-        auto* box = new BoundEdit(s, field, group);
-        box->setObjectName(QStringLiteral("DBEdit") + field);
-        box->setGeometry(x, y, width, kRowHeight);
-        box->setAlignment(Qt::AlignRight);
-        if (generated) {
-            box->setReadOnly(true);
-            box->setEnabled(false);
+    int x = 0;
+    int lineY = -1;
+    for (const GroupEdits& item : kGroupEdits) {
+        if (item.firstSetOnly && n != 1)
+            continue;
+        x = item.y == lineY ? x + item.shift : kGroupMargin;
+        lineY = item.y;
+        QLabel* label = caption(group, QString::fromUtf8(item.caption), x, item.y);
+        x += std::max(label->width(), item.captionWidth) + 5;
+        for (const char* field : item.fields) {
+            if (!field)
+                break;
+            auto* box = new BoundEdit(m_servo, numbered(field, n), group);
+            box->setObjectName(QStringLiteral("DBEdit") + numbered(field, n));
+            box->setGeometry(x, item.y, item.width, kRowHeight);
+            box->setAlignment(Qt::AlignRight);
+            if (item.generated) {
+                box->setReadOnly(true);
+                box->setEnabled(false);
+            }
+            x += item.width + 3;
         }
-        return box;
-    };
-    // Places a caption and the edits after it; returns the x after the last edit.
-    auto captioned = [&](const QString& text, int x, int y, const QStringList& fields, int width, bool generated,
-                         int labelWidth = 0) {
-        QLabel* label = caption(group, text, x, y);
-        x += std::max(label->width(), labelWidth) + 5;
-        for (const QString& field : fields) {
-            edit(field, x, y, width, generated);
-            x += width + 3;
-        }
-        return x + 12;
-    };
-
-    int x = captioned(QStringLiteral("v"), 10, 20, {numbered("V", n)}, 40, false);
-    x = captioned(QStringLiteral("tps posi"), x, 20, {numbered("Position", n)}, 40, true);
-    captioned(QStringLiteral("Conso Max"), x, 20, {numbered("ConsoMax", n)}, 50, false);
-
-    x = captioned(QStringLiteral("à la limite:"), 10, 46, {}, 0, false);
-    x = captioned(QStringLiteral("Cple"), x - 12, 46, {numbered("Couple", n)}, 50, false);
-    x = captioned(QStringLiteral("Vit"), x - 6, 46, {numbered("Vitesse", n)}, 44, false);
-    captioned(QStringLiteral("Conso"), x - 6, 46, {numbered("Conso", n)}, 50, false);
-
-    const int labelWidth = 80;
-    captioned(
-        QStringLiteral("param conso"), 10, 72, {numbered("aCouple", n), numbered("bCouple", n)}, 90, true, labelWidth);
-    captioned(QStringLiteral("param vitesse"), 10, 96,
-        {numbered("aVitesse", n), numbered("bVitesse", n), numbered("cVitesse", n), numbered("dVitesse", n)}, 69, true,
-        labelWidth);
-    if (n == 1)
-        captioned(QStringLiteral("param flèche"), 10, 120,
-            {QStringLiteral("aFleche1"), QStringLiteral("bFleche1"), QStringLiteral("cFleche1")}, 90, true, labelWidth);
+        x += 12;
+    }
 
     Dataset& list = m_data.measurementList(n);
     auto* grid = new PointGrid(list, n != 1, group);

@@ -66,7 +66,6 @@ public:
     QLabel* EnregV2;
     QLabel* EnregV3;
     PolynomesMenu* PolynomesMenu1;
-    FitQualityBar* qualityBar() const { return m_quality; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,7 +43,8 @@ private slots:
         QFileDialog files(nullptr, QStringLiteral("Importer des mesures"));
         files.setOption(QFileDialog::DontUseNativeDialog);
         files.setAcceptMode(QFileDialog::AcceptSave);
-        QVERIFY(withoutMnemonic(files.findChild<QLabel*>("lookInLabel")->text()).startsWith(QStringLiteral("Voir dans")));
+        QVERIFY(
+            withoutMnemonic(files.findChild<QLabel*>("lookInLabel")->text()).startsWith(QStringLiteral("Voir dans")));
         QVERIFY(withoutMnemonic(files.findChild<QLabel*>("fileNameLabel")->text())
                     .startsWith(QStringLiteral("Nom de fichier")));
         const auto* fileButtons = files.findChild<QDialogButtonBox*>("buttonBox");

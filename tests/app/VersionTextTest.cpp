@@ -27,13 +27,13 @@ TEST(SystemVersionText, KernelReleaseNumbers)
         {"weird", 0, 0, 0}};
     for (const Case& c : cases) {
         const SystemVersion v
-            = kernelVersion(QStringLiteral("Linux"), QLatin1String(c.release), QStringLiteral("Debian"));
+            = kernelVersion({QStringLiteral("Linux"), QLatin1String(c.release), QStringLiteral("Debian")});
         EXPECT_EQ(v.major, c.major) << c.release;
         EXPECT_EQ(v.minor, c.minor) << c.release;
         EXPECT_EQ(v.build, c.build) << c.release;
     }
-    EXPECT_EQ(systemVersionText(kernelVersion(QStringLiteral("Linux"), QStringLiteral("6.1.0-18-amd64"),
-                  QStringLiteral("Debian GNU/Linux 12 (bookworm)"))),
+    EXPECT_EQ(systemVersionText(kernelVersion({QStringLiteral("Linux"), QStringLiteral("6.1.0-18-amd64"),
+                  QStringLiteral("Debian GNU/Linux 12 (bookworm)")})),
         QStringLiteral("Linux   6.1   (Build 0),     Debian GNU/Linux 12 (bookworm)"));
 }
 

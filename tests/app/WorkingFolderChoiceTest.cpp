@@ -88,8 +88,8 @@ TEST(FolderChoiceStart, ProgramStartsInTheRememberedFolder)
     QTemporaryDir elsewhere;
     QTemporaryDir configuration;
     {
-        QSettings settings(QDir(configuration.path()).filePath(QStringLiteral("kestrova/kestrova.conf")),
-            QSettings::NativeFormat);
+        QSettings settings(
+            QDir(configuration.path()).filePath(QStringLiteral("kestrova/kestrova.conf")), QSettings::NativeFormat);
         settings.setValue(QStringLiteral("dossierDeTravail"), demo.path());
     }
     const QString picture = QDir(elsewhere.path()).filePath(QStringLiteral("start.png"));
@@ -99,7 +99,8 @@ TEST(FolderChoiceStart, ProgramStartsInTheRememberedFolder)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KESTROVA_EXE), {QStringLiteral("--choisir-dossier"), QStringLiteral("--screenshot"), picture});
+    program.start(
+        QStringLiteral(KESTROVA_EXE), {QStringLiteral("--choisir-dossier"), QStringLiteral("--screenshot"), picture});
     ASSERT_TRUE(program.waitForFinished(60000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();

@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace kestrova;

@@ -242,9 +242,8 @@ protected:
             ServerTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        url = GetParam() == Place::File
-            ? QString()
-            : serverCopy("deux_postes", GetParam() == Place::Network ? network : nullptr);
+        url = GetParam() == Place::File ? QString()
+                                        : serverCopy("deux_postes", GetParam() == Place::Network ? network : nullptr);
         first.openAll(folder.path(), DataModule::Mode::Update, url);
         second.openAll(folder.path(), DataModule::Mode::Update, url);
     }
@@ -353,8 +352,8 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
         before + 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TwoStations, ::testing::Values(Place::File, Place::Server, Place::Network),
-    [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Engines, TwoStations, ::testing::Values(Place::File, Place::Server, Place::Network), [](const auto& info) {
         return info.param == Place::File ? "FichierSQLite" : (info.param == Place::Server ? "Serveur" : "Reseau50ms");
     });
 
@@ -471,8 +470,8 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     }),
         4);
     EXPECT_EQ(points.recordCount(), before + 1);
-    EXPECT_EQ(stored(url, "SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {list.value("Id")}).toDouble(),
-        41.5);
+    EXPECT_EQ(
+        stored(url, "SELECT \"Poids\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {list.value("Id")}).toDouble(), 41.5);
 }
 
 // The connection cut during the COMMIT of a save: before the server committed (nothing saved)

@@ -81,7 +81,8 @@ TEST_F(ServerTls, AnUnknownAuthorityIsRefused)
     openssl.start(QStandardPaths::findExecutable("openssl"),
         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", elsewhere.filePath("autre.key"), "-out", stranger,
             "-days", "2", "-subj", "/CN=another authority"});
-    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAllStandardError().constData();
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().constData();
 
     const RootCertificate untrusted(stranger);
     DataModule data;

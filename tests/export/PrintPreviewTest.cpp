@@ -34,11 +34,9 @@ private slots:
         QVERIFY(preview->isVisible());
         const QRect available = screen->availableGeometry();
         const QRect frame = preview->frameGeometry();
-        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                           .arg(frame.x())
-                                                           .arg(frame.y())
-                                                           .arg(frame.width())
-                                                           .arg(frame.height())));
+        QVERIFY2(available.contains(frame),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
         // The offscreen platform draws no frame: the room a window manager's frame takes is kept.
         QVERIFY(preview->height() + kFrameAllowance.height() <= available.height());
         QVERIFY(preview->width() + kFrameAllowance.width() <= available.width());

@@ -5,11 +5,11 @@
 #include "CsvReading.h"
 #include "PostgresServer.h"
 #include "TestSupport.h"
-#include "app/ServoListColumns.h"
 #include "common/Errors.h"
 #include "compare/Basket.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/ServoListColumns.h"
 #include "export/CommandLineExport.h"
 #include "export/CsvWriter.h"
 

@@ -93,7 +93,8 @@ TEST(PasteSize, MoreThanThreeSetsWithTheirMarginIsRefusedUnread)
     };
     const Case cases[] = {
         {point.repeated(201), QString::fromUtf8("Le texte collé compte 201 lignes (200 au plus) : ") + advice},
-        {QStringLiteral("x\ry\r").repeated(101), QString::fromUtf8("Le texte collé compte 202 lignes (200 au plus) : ") + advice},
+        {QStringLiteral("x\ry\r").repeated(101),
+            QString::fromUtf8("Le texte collé compte 202 lignes (200 au plus) : ") + advice},
         {point.repeated(1000000), QString::fromUtf8("Le texte collé est trop long (plus de 256 Ko) : ") + advice},
         {QString(300 * 1024, u'1'), QString::fromUtf8("Le texte collé est trop long (plus de 256 Ko) : ") + advice},
     };

@@ -1,16 +1,15 @@
 #include "LatencyProxy.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
 
 namespace kestrova::test {
 namespace {
@@ -70,7 +69,8 @@ LatencyProxy::LatencyProxy(int targetPort, int delayMs) : m_targetPort(targetPor
     address.sin_port = 0;
     socklen_t length = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listener, 16) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        || ::listen(listener, 16) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         m_error = QStringLiteral("proxy : %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (listener >= 0)
             ::close(listener);

@@ -148,8 +148,8 @@ QString PostgresServer::enableTls()
     }
     const auto file = [this](const char* name) { return m_dir.filePath(QLatin1String(name)); };
     QFile names(file("names.cnf"));
-    if (!names.open(QIODevice::WriteOnly)
-        || names.write("subjectAltName = DNS:localhost, IP:127.0.0.1\n") < 0 || !names.flush())
+    if (!names.open(QIODevice::WriteOnly) || names.write("subjectAltName = DNS:localhost, IP:127.0.0.1\n") < 0
+        || !names.flush())
         return QString();
     names.close();
     handOver(names.fileName(), m_error);
@@ -158,8 +158,8 @@ QString PostgresServer::enableTls()
             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", file("ca.key"), "-out", file("ca.crt"),
                 "-days", "2", "-subj", "/CN=kestrova test authority"})
         || !run(openssl,
-            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("server.key"), "-out", file("server.csr"),
-                "-subj", "/CN=localhost"})
+            {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("server.key"), "-out", file("server.csr"), "-subj",
+                "/CN=localhost"})
         || !run(openssl,
             {"x509", "-req", "-in", file("server.csr"), "-CA", file("ca.crt"), "-CAkey", file("ca.key"),
                 "-CAcreateserial", "-out", file("server.crt"), "-days", "2", "-extfile", names.fileName()}))

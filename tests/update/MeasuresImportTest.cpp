@@ -341,7 +341,12 @@ private slots:
                          "# servo : Banc B-2 ; alimentation 6 V\n"
                          "Palier;Couple (kg.cm);Vitesse (s/60\xC2\xB0);Courant (mA)\n";
         for (int i = 1; i <= 40; ++i)
-            log += QStringLiteral("%1;%2;0,%3;%4\n").arg(i).arg(i * 0.1, 0, 'f', 1).arg(150 + i).arg(i == 17 ? "ERR" : QString::number(300 + 10 * i)).toUtf8();
+            log += QStringLiteral("%1;%2;0,%3;%4\n")
+                       .arg(i)
+                       .arg(i * 0.1, 0, 'f', 1)
+                       .arg(150 + i)
+                       .arg(i == 17 ? "ERR" : QString::number(300 + 10 * i))
+                       .toUtf8();
         const QString path = f.folder.file("releve.csv");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -375,8 +380,9 @@ private slots:
             dialog.LaisserRefusees->setChecked(true);
             QVERIFY(add->isEnabled());
             QCOMPARE(dialog.LignesRefusees->count(), 1); // still listed with its reason
-            QCOMPARE(dialog.ResumeApercu->text(), QStringLiteral("39 point(s) seront ajoutés à la fin du jeu de mesures "
-                                                                 "n° 1. La ligne refusée est laissée de côté."));
+            QCOMPARE(dialog.ResumeApercu->text(),
+                QStringLiteral("39 point(s) seront ajoutés à la fin du jeu de mesures "
+                               "n° 1. La ligne refusée est laissée de côté."));
             dialog.show();
             EditFixture::saveShot(&dialog, "import-refused-lines.png");
         };

@@ -1,4 +1,4 @@
-#include "app/ServoListColumns.h"
+#include "data/ServoListColumns.h"
 
 #include "fit/ServoClaims.h"
 
