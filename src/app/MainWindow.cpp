@@ -190,7 +190,9 @@ void MainWindow::buildPages()
     dataOut = new DataOutActions({this, &m_data, [this] { return JvDBgrdData->shownColumns(); }, sheetPage, Panier,
         [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }});
     if (isUpdateMode())
-        new PublishAction(this, BarreActions, m_folder, m_arguments);
+        new PublishAction(
+            this, [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }, m_folder,
+            m_arguments);
     RechercheRapide = new QuickSearchBox;
     BarreActions->add(ActionBar::Group::Search, RechercheRapide);
     connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);

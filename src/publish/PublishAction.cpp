@@ -1,7 +1,6 @@
 #include "publish/PublishAction.h"
 
-#include "app/ActionBar.h"
-#include "app/ProgramMode.h"
+#include "common/ProgramMode.h"
 #include "common/Messages.h"
 #include "export/FileChooser.h"
 #include "publish/SiteWriter.h"
@@ -14,7 +13,8 @@
 
 namespace kestrova {
 
-PublishAction::PublishAction(QWidget* window, ActionBar* bar, QString folder, QStringList arguments)
+PublishAction::PublishAction(
+    QWidget* window, const std::function<void(QWidget*)>& placeButton, QString folder, QStringList arguments)
     : QObject(window), m_window(window), m_folder(std::move(folder)), m_arguments(std::move(arguments))
 {
     PublierSite = new QAction(QStringLiteral("Publier le site…"), this);
@@ -26,7 +26,7 @@ PublishAction::PublishAction(QWidget* window, ActionBar* bar, QString folder, QS
     button->setObjectName(QStringLiteral("BoutonPublierSite"));
     button->setDefaultAction(PublierSite);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->add(ActionBar::Group::DataOut, button);
+    placeButton(button);
 }
 
 void PublishAction::publish()

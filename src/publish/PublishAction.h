@@ -5,18 +5,20 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QWidget;
 
 namespace kestrova {
 
-class ActionBar;
-
 class PublishAction : public QObject {
     Q_OBJECT
 public:
-    // folder: the working folder; arguments: the program's, which may name a server database.
-    PublishAction(QWidget* window, ActionBar* bar, QString folder, QStringList arguments);
+    // placeButton puts the action's button in the window's row of actions; folder: the working
+    // folder; arguments: the program's, which may name a server database.
+    PublishAction(QWidget* window, const std::function<void(QWidget*)>& placeButton, QString folder,
+        QStringList arguments);
 
     QAction* PublierSite;
 

@@ -1,7 +1,7 @@
 #include "publish/SiteWriter.h"
 
-#include "app/ProgramMode.h"
-#include "app/ServoListColumns.h"
+#include "common/ProgramMode.h"
+#include "data/ServoListColumns.h"
 #include "common/Errors.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"

@@ -492,8 +492,9 @@ TEST_F(ServerTest, ConnectionLostDuringTheCommitTellsWhetherTheServoWasSaved)
             QSqlQuery backend(connection.handle());
             ASSERT_TRUE(backend.exec("SELECT pg_backend_pid()") && backend.next());
             const int pid = backend.value(0).toInt();
-            if (serverCommitsFirst)
+            if (serverCommitsFirst) {
                 ASSERT_TRUE(QSqlQuery(connection.handle()).exec("COMMIT"));
+            }
             ASSERT_TRUE(server->runSql("postgres", QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)));
         });
     };
