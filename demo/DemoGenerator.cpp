@@ -7,7 +7,7 @@
 #include "demo/DemoPictures.h"
 #include "demo/UserGuide.h"
 #include "fit/FitCommands.h"
-#include "fit/MakerClaims.h"
+#include "data/MakerClaims.h"
 
 #include <QDate>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "common/NumberFormat.h"
 #include "data/Dataset.h"
-#include "fit/ServoClaims.h"
+#include "data/ServoClaims.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "data/ServoListColumns.h"
 
-#include "fit/ServoClaims.h"
+#include "data/ServoClaims.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
-#include "fit/ServoClaims.h"
+#include "data/ServoClaims.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-// The README's "Base partagée" steps, run as written on a server started by the test: the club's
+// The README's "Shared database" steps, run as written on a server started by the test: the club's
 // database, the roles of its SQL block, the conversion by the owner, then kestrova as a modeller
 // (reads only) and as a maintainer (writes servos and points).
 #include "PostgresServer.h"
@@ -18,14 +18,16 @@ using namespace kestrova;
 
 namespace {
 
-// The ```sql blocks of the README's "Base partagée" section, without their indentation.
+// The ```sql blocks of the README's "Shared database" section, without their indentation.
 QString guideSql()
 {
     QFile readme(QStringLiteral(KESTROVA_SOURCE_DIR) + "/README.md");
     if (!readme.open(QIODevice::ReadOnly))
         return QString();
     const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype start = text.indexOf("## Base partagée");
+    const qsizetype start = text.indexOf("## Shared database");
+    if (start < 0)
+        return QString();
     const qsizetype end = text.indexOf("\n## ", start + 1);
     const QString section = text.mid(start, end < 0 ? -1 : end - start);
     static const QRegularExpression block(

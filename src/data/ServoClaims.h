@@ -2,7 +2,7 @@
 // servo dataset (sheet, comparison) and, cached per servo, for any row of the servo list.
 #pragma once
 
-#include "fit/MakerClaims.h"
+#include "data/MakerClaims.h"
 
 #include <QHash>
 #include <QVariant>

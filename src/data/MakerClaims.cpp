@@ -1,6 +1,6 @@
 // Reading of makers' figures. The text is scanned for numbers followed by a unit; voltages are
 // then attached to the torque and speed figures by their place in the text.
-#include "fit/MakerClaims.h"
+#include "data/MakerClaims.h"
 
 #include "common/NumberFormat.h"
 

@@ -1,4 +1,4 @@
-#include "fit/MakerClaims.h"
+#include "data/MakerClaims.h"
 
 #include "TestSupport.h"
 

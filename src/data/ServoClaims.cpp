@@ -1,4 +1,4 @@
-#include "fit/ServoClaims.h"
+#include "data/ServoClaims.h"
 
 #include "data/Dataset.h"
 
