@@ -3,16 +3,16 @@
 #include "common/Errors.h"
 #include "common/SideText.h"
 #include "data/Database.h"
+#include "data/MakerClaims.h"
 #include "data/Schema.h"
 #include "demo/DemoPictures.h"
 #include "demo/UserGuide.h"
 #include "fit/FitCommands.h"
-#include "data/MakerClaims.h"
 
 #include <QDate>
 #include <QDir>
-#include <QLocale>
 #include <QFile>
+#include <QLocale>
 
 #include <cmath>
 #include <random>
@@ -178,7 +178,8 @@ QString makerClaimText(int rank, double torqueAt6, double speedAt6)
     const double optimism = 1.0 + (rank % 4) * 0.1;
     const double torqueGcm = torqueAt6 * optimism;
     const double speed = speedAt6 / optimism;
-    const auto decimals = [](double value, int digits) { return QLocale(QLocale::French).toString(value, 'f', digits); };
+    const auto decimals
+        = [](double value, int digits) { return QLocale(QLocale::French).toString(value, 'f', digits); };
     switch (rank % 6) {
     case 0:
         return QStringLiteral("Couple annoncé : %1 kg.cm sous 6 V ; vitesse annoncée : %2 s/60°.")
@@ -259,8 +260,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             QVariantList values = {name, QString::fromUtf8(maker.name), control, gearsFor(random, category),
                 kBearings[random.integer(0, 2)], hv, random.chance(0.3), std::round(profile.price),
                 random.round(profile.weight, 1), random.round(profile.height, 1), random.round(profile.width, 1),
-                random.round(profile.thickness, 1),
-                makerClaimText(i, profile.torqueAt6, profile.speedAt6),
+                random.round(profile.thickness, 1), makerClaimText(i, profile.torqueAt6, profile.speedAt6),
                 QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
                     .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
                 photo, QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate),

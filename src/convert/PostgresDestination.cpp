@@ -8,9 +8,8 @@
 #include <QLocale>
 #include <QSqlError>
 
-#include <libpq-fe.h>
-
 #include <charconv>
+#include <libpq-fe.h>
 
 namespace kestrova::convert {
 namespace {
@@ -151,7 +150,9 @@ void PostgresDestination::createTable(const TargetTable& table)
     PGresult* result = PQexec(connection,
         // FREEZE: the table is new in this transaction, so its rows are written already visible to
         // all, and the first reads after the commit do not rewrite every page to mark them so.
-        QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)").arg(Database::quote(table.name), columnNames(table)).toUtf8());
+        QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)")
+            .arg(Database::quote(table.name), columnNames(table))
+            .toUtf8());
     const bool started = PQresultStatus(result) == PGRES_COPY_IN;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     PQclear(result);

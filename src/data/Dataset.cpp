@@ -291,7 +291,8 @@ namespace {
 // but for the surrogates (code points past U+FFFF), which must come after U+E000..U+FFFF.
 int codePointCompare(QStringView a, QStringView b)
 {
-    const auto rank = [](char16_t unit) { return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000); };
+    const auto rank
+        = [](char16_t unit) { return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000); };
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t x = a[i].unicode();
@@ -618,8 +619,7 @@ void Dataset::applyOrder()
 {
     if (m_orderKey) {
         sortByValue(
-            m_visible, [this](int index) { return m_orderKey(m_rows[index]); },
-            m_orderDirection == Qt::AscendingOrder);
+            m_visible, [this](int index) { return m_orderKey(m_rows[index]); }, m_orderDirection == Qt::AscendingOrder);
         return;
     }
     if (m_orderField < 0 || m_orderField >= m_fieldNames.size())

@@ -30,13 +30,14 @@ const QRegularExpression& figurePattern()
     static const QString number = QStringLiteral(R"((?:\d{1,3}(?:[ \x{00A0}\x{202F}]\d{3})+|\d+)(?:[.,]\d+)?)");
     static const QString joint = QStringLiteral(R"(\s*[·.\-*∙⋅]?\s*)");
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![\p{L}\d.,])(?<list>%1(?:\s*/\s*%1)*)\s*(?:)"
-                       R"((?<kg>kgf?%2cm|kgf?\s*/\s*cm)|)"
-                       R"((?<g>gf?%2cm)|)"
-                       R"((?<oz>ozf?%2in(?:ch)?)|)"
-                       R"((?<nm>n%2m)|)"
-                       R"((?<speed>(?:s|sec|secs|seconde?s?)\.?\s*/\s*(?<angle>60|45)\s*(?:°|º|deg\p{L}*|degr\p{L}*)?)|)"
-                       R"((?<volts>v(?:olts?)?))(?![\p{L}\d]))")
+        QStringLiteral(
+            R"((?<![\p{L}\d.,])(?<list>%1(?:\s*/\s*%1)*)\s*(?:)"
+            R"((?<kg>kgf?%2cm|kgf?\s*/\s*cm)|)"
+            R"((?<g>gf?%2cm)|)"
+            R"((?<oz>ozf?%2in(?:ch)?)|)"
+            R"((?<nm>n%2m)|)"
+            R"((?<speed>(?:s|sec|secs|seconde?s?)\.?\s*/\s*(?<angle>60|45)\s*(?:°|º|deg\p{L}*|degr\p{L}*)?)|)"
+            R"((?<volts>v(?:olts?)?))(?![\p{L}\d]))")
             .arg(number, joint),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;

@@ -112,7 +112,8 @@ public:
     QStringView textAt(int row, int column) const
     {
         const quint64 ref = cell(row, column);
-        return isNull(row, column) ? QStringView() : QStringView(m_texts.data() + (ref >> 32), qsizetype(ref & 0xFFFFFFFFu));
+        return isNull(row, column) ? QStringView()
+                                   : QStringView(m_texts.data() + (ref >> 32), qsizetype(ref & 0xFFFFFFFFu));
     }
 
     // Dates as milliseconds from 1970-01-01 00:00 of the same wall clock (no time zone), the

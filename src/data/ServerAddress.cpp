@@ -172,10 +172,10 @@ bool ServerAddress::isLocalHost(const QString& host)
         || host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive))
         return true;
     const QByteArray text = host.toLatin1();
-    in_addr v4 {};
+    in_addr v4{};
     if (inet_pton(AF_INET, text.constData(), &v4) == 1)
         return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6 {};
+    in6_addr v6{};
     if (inet_pton(AF_INET6, text.constData(), &v6) != 1)
         return false;
     if (IN6_IS_ADDR_LOOPBACK(&v6))

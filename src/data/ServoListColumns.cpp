@@ -8,7 +8,8 @@ namespace kestrova {
 
 namespace {
 
-GridColumn claimColumn(const QString& title, const std::shared_ptr<ClaimPercentages>& claims, ClaimPercentages::Which which)
+GridColumn claimColumn(
+    const QString& title, const std::shared_ptr<ClaimPercentages>& claims, ClaimPercentages::Which which)
 {
     GridColumn column{title, {}, 110};
     column.computed = [claims, which](const Dataset& list, const RowView& row) { return claims->of(list, row, which); };

@@ -56,7 +56,8 @@ QString applyFolderFilter(Dataset& list, Dataset& makers, const QString& folder,
         return table->field(filter, 1);
     }
     if (filterGiven)
-        throw AppError(QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(filter));
+        throw AppError(
+            QStringLiteral("Fichier Filtres.txt absent : le filtre %1 ne peut pas être appliqué.").arg(filter));
     return QString();
 }
 

@@ -119,8 +119,11 @@ DataTable comparisonTable(DataModule& data, const Basket& basket, int set)
             table.rows[r].append(found ? exportedValue(field, servo.value(field)) : QVariant());
         }
         const ServoVerdicts verdicts = found ? servoVerdicts(servo) : ServoVerdicts{};
-        for (const auto& [row, verdict] : {std::pair{claimRow, verdicts.torque}, std::pair{claimRow + 1, verdicts.speed}})
-            table.rows[row].append(!found ? QVariant() : verdict ? QVariant(verdict->roundedPercent()) : QVariant(QStringLiteral("non lu")));
+        for (const auto& [row, verdict] :
+            {std::pair{claimRow, verdicts.torque}, std::pair{claimRow + 1, verdicts.speed}})
+            table.rows[row].append(!found ? QVariant()
+                    : verdict             ? QVariant(verdict->roundedPercent())
+                                          : QVariant(QStringLiteral("non lu")));
     }
     return table;
 }

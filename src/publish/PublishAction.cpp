@@ -1,7 +1,7 @@
 #include "publish/PublishAction.h"
 
-#include "common/ProgramMode.h"
 #include "common/Messages.h"
+#include "common/ProgramMode.h"
 #include "export/FileChooser.h"
 #include "publish/SiteWriter.h"
 
@@ -61,7 +61,8 @@ void PublishAction::publish()
                        .arg(report.servos)
                        .arg(report.photos);
     if (!report.unreadPhotos.isEmpty())
-        text += QStringLiteral("\nPhotos illisibles, laissées de côté : %1.").arg(report.unreadPhotos.join(QStringLiteral(", ")));
+        text += QStringLiteral("\nPhotos illisibles, laissées de côté : %1.")
+                    .arg(report.unreadPhotos.join(QStringLiteral(", ")));
     messages().information(text);
 }
 

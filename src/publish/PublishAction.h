@@ -17,8 +17,8 @@ class PublishAction : public QObject {
 public:
     // placeButton puts the action's button in the window's row of actions; folder: the working
     // folder; arguments: the program's, which may name a server database.
-    PublishAction(QWidget* window, const std::function<void(QWidget*)>& placeButton, QString folder,
-        QStringList arguments);
+    PublishAction(
+        QWidget* window, const std::function<void(QWidget*)>& placeButton, QString folder, QStringList arguments);
 
     QAction* PublierSite;
 

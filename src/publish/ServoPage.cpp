@@ -46,9 +46,10 @@ QString memoSection(const QString& heading, const QString& memo)
 
 QString figuresTable(const ServoPageContent& content)
 {
-    QString html = QStringLiteral("<div class=\"tableau\"><table class=\"chiffres\"><caption>Caractéristiques mesurées</caption><thead><tr>"
-                                  "<th scope=\"col\">Mesure</th><th scope=\"col\">5.0 v</th><th scope=\"col\">6.0 v</th>"
-                                  "<th scope=\"col\">8.0 v</th><th scope=\"col\">Unité</th></tr></thead><tbody>");
+    QString html = QStringLiteral(
+        "<div class=\"tableau\"><table class=\"chiffres\"><caption>Caractéristiques mesurées</caption><thead><tr>"
+        "<th scope=\"col\">Mesure</th><th scope=\"col\">5.0 v</th><th scope=\"col\">6.0 v</th>"
+        "<th scope=\"col\">8.0 v</th><th scope=\"col\">Unité</th></tr></thead><tbody>");
     html += QStringLiteral("<tr><th scope=\"row\">Alimentation</th>");
     for (const QString& volts : content.volts)
         html += QStringLiteral("<td>%1</td>").arg(htmlEscaped(volts.trimmed()));
@@ -77,7 +78,8 @@ QString legend(const CloseUpDrawing& drawing)
         items += QStringLiteral("<li><span class=\"pastille\" style=\"background:%1\"></span>%2</li>")
                      .arg(seriesCss(n), htmlEscaped(drawing.legendTitles[n]));
     }
-    return items.isEmpty() ? QString() : QStringLiteral("<ul class=\"legende\" aria-label=\"Légende\">%1</ul>").arg(items);
+    return items.isEmpty() ? QString()
+                           : QStringLiteral("<ul class=\"legende\" aria-label=\"Légende\">%1</ul>").arg(items);
 }
 
 } // namespace
@@ -116,14 +118,16 @@ QString servoPage(const ServoPageContent& content)
     const QString heading = content.maker + QStringLiteral("  -  ") + content.name;
     QString body = QStringLiteral("<nav><a href=\"index.html\">← Liste des servos</a></nav><main><h1>%1</h1>")
                        .arg(htmlEscaped(heading));
-    body += QStringLiteral("<div class=\"fiche\"><div class=\"photos\">%1%2</div><div>%3"
-                           "<p class=\"geometrie\">%4</p><p class=\"geometrie\">%5</p><p class=\"prix\">%6</p></div></div>")
+    body += QStringLiteral(
+        "<div class=\"fiche\"><div class=\"photos\">%1%2</div><div>%3"
+        "<p class=\"geometrie\">%4</p><p class=\"geometrie\">%5</p><p class=\"prix\">%6</p></div></div>")
                 .arg(photoFigure(content.photo, QStringLiteral("Photo du servo ") + heading, QStringLiteral("Servo")),
                     photoFigure(content.gears, QStringLiteral("Photo des pignons du servo ") + heading,
                         QStringLiteral("Pignons")),
                     figuresTable(content), htmlEscaped(content.geometrie), htmlEscaped(content.geometrie1),
                     htmlEscaped(content.prix));
-    body += QStringLiteral("<section class=\"courbes\"><h2>Courbes</h2>%1<div class=\"graphes\">").arg(legend(content.drawing));
+    body += QStringLiteral("<section class=\"courbes\"><h2>Courbes</h2>%1<div class=\"graphes\">")
+                .arg(legend(content.drawing));
     for (const ChartKind kind : {ChartKind::Vitesse, ChartKind::Conso, ChartKind::Fleche})
         body += chartSvg(closeUpChart(content.drawing, kind));
     body += QStringLiteral("</div></section>");

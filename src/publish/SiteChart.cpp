@@ -63,8 +63,8 @@ SiteChart closeUpChart(const CloseUpDrawing& drawing, ChartKind kind)
 
 QString chartSvg(const SiteChart& chart)
 {
-    const bool drawn = chart.bottomMax > 0 && chart.leftMax > 0 && std::isfinite(chart.bottomMax)
-        && std::isfinite(chart.leftMax);
+    const bool drawn
+        = chart.bottomMax > 0 && chart.leftMax > 0 && std::isfinite(chart.bottomMax) && std::isfinite(chart.leftMax);
     QString svg = QStringLiteral("<svg class=\"graphe\" viewBox=\"0 0 %1 %2\" role=\"img\" aria-label=\"%3\">")
                       .arg(kWidth)
                       .arg(kHeight)

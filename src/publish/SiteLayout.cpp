@@ -32,10 +32,11 @@ QString dataBlock(const QByteArray& json)
 
 QString sitePage(const QString& title, const QString& body, const QString& scripts)
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
-                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                          "<meta name=\"generator\" content=\"kestrova-publish\">"
-                          "<title>%1</title><link rel=\"stylesheet\" href=\"style.css\"></head>\n<body>%2%3</body></html>\n")
+    return QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<meta name=\"generator\" content=\"kestrova-publish\">"
+        "<title>%1</title><link rel=\"stylesheet\" href=\"style.css\"></head>\n<body>%2%3</body></html>\n")
         .arg(htmlEscaped(title), body, scripts);
 }
 
@@ -64,14 +65,14 @@ QString indexPage(const QByteArray& listJson, const QString& heading)
 
 QString comparePage(const QByteArray& curvesJson)
 {
-    const QString body = QStringLiteral(
-        "<nav><a href=\"index.html\">← Liste des servos</a></nav><main><h1>Comparaison</h1>"
-        "<form class=\"outils\" onsubmit=\"return false\"><label>Mesures <select id=\"mesures\">"
-        "<option value=\"1\">Mesures 5.0 v</option><option value=\"2\">Mesures 6.0 v</option>"
-        "<option value=\"3\">Mesures 8.0 v</option></select></label></form>"
-        "<p id=\"note\" class=\"note\" role=\"status\"></p>"
-        "<ul id=\"legende\" class=\"legende\" aria-label=\"Légende\"></ul>"
-        "<div id=\"graphes\" class=\"graphes\"></div></main>");
+    const QString body
+        = QStringLiteral("<nav><a href=\"index.html\">← Liste des servos</a></nav><main><h1>Comparaison</h1>"
+                         "<form class=\"outils\" onsubmit=\"return false\"><label>Mesures <select id=\"mesures\">"
+                         "<option value=\"1\">Mesures 5.0 v</option><option value=\"2\">Mesures 6.0 v</option>"
+                         "<option value=\"3\">Mesures 8.0 v</option></select></label></form>"
+                         "<p id=\"note\" class=\"note\" role=\"status\"></p>"
+                         "<ul id=\"legende\" class=\"legende\" aria-label=\"Légende\"></ul>"
+                         "<div id=\"graphes\" class=\"graphes\"></div></main>");
     return sitePage(QStringLiteral("Comparaison"), body,
         dataBlock(curvesJson) + QStringLiteral("<script src=\"comparaison.js\"></script>"));
 }

@@ -52,7 +52,8 @@ void SitePhotos::add(qint64 id, const QString& photos, ServoPageContent& page)
             m_unread.append(entry);
             continue;
         }
-        const QString name = QStringLiteral("photos/%1%2.jpg").arg(id).arg(choice == 0 ? QString() : QStringLiteral("g"));
+        const QString name
+            = QStringLiteral("photos/%1%2.jpg").arg(id).arg(choice == 0 ? QString() : QStringLiteral("g"));
         job.file = QDir(m_out).filePath(name.mid(7));
         (choice == 0 ? page.photo : page.gears) = SitePhoto{name, size};
         m_queue.append(std::move(job));

@@ -1,10 +1,10 @@
 #include "publish/SiteWriter.h"
 
-#include "common/ProgramMode.h"
-#include "data/ServoListColumns.h"
 #include "common/Errors.h"
+#include "common/ProgramMode.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/ServoListColumns.h"
 #include "export/CommandLineExport.h"
 #include "filters/QuickSearch.h"
 #include "publish/HtmlText.h"
@@ -29,22 +29,22 @@ namespace kestrova {
 
 const QString kSiteMarker = QStringLiteral(".kestrova-site");
 
-const QString kPublishUsage = QStringLiteral(
-    "Usage : kestrova-publish [--base URL] [--filtre N] [--remplacer] DOSSIER\n"
-    "\n"
-    "Écrit dans DOSSIER le site statique des servos de la consultation (ceux dont « Voir » est\n"
-    "coché) : la liste (index.html), une page par servo avec ses chiffres, ses photos et ses\n"
-    "courbes, et la comparaison de dix servos au plus. Le site s'ouvre depuis le disque ou\n"
-    "depuis n'importe quel hébergement statique.\n"
-    "\n"
-    "La base est celle du dossier de travail (le dossier courant), ou celle d'un serveur.\n"
-    "\n"
-    "Options :\n"
-    "  --base URL     la base partagée postgresql://… (sinon KESTROVA_BASE, sinon le fichier)\n"
-    "  --filtre N     n'y met que les servos du filtre N de Filtres.txt (1 par défaut)\n"
-    "  --remplacer    remplace DOSSIER s'il existe (un site déjà publié ou un dossier vide)\n"
-    "  --help         affiche cette aide\n"
-    "  --version      affiche la version\n");
+const QString kPublishUsage
+    = QStringLiteral("Usage : kestrova-publish [--base URL] [--filtre N] [--remplacer] DOSSIER\n"
+                     "\n"
+                     "Écrit dans DOSSIER le site statique des servos de la consultation (ceux dont « Voir » est\n"
+                     "coché) : la liste (index.html), une page par servo avec ses chiffres, ses photos et ses\n"
+                     "courbes, et la comparaison de dix servos au plus. Le site s'ouvre depuis le disque ou\n"
+                     "depuis n'importe quel hébergement statique.\n"
+                     "\n"
+                     "La base est celle du dossier de travail (le dossier courant), ou celle d'un serveur.\n"
+                     "\n"
+                     "Options :\n"
+                     "  --base URL     la base partagée postgresql://… (sinon KESTROVA_BASE, sinon le fichier)\n"
+                     "  --filtre N     n'y met que les servos du filtre N de Filtres.txt (1 par défaut)\n"
+                     "  --remplacer    remplace DOSSIER s'il existe (un site déjà publié ou un dossier vide)\n"
+                     "  --help         affiche cette aide\n"
+                     "  --version      affiche la version\n");
 
 namespace {
 
@@ -95,7 +95,8 @@ bool isPublishedSiteOrEmpty(const QFileInfo& destination)
     if (!destination.isDir() || destination.isSymLink())
         return false;
     const QDir dir(destination.absoluteFilePath());
-    return dir.exists(kSiteMarker) || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return dir.exists(kSiteMarker)
+        || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // Refuses a destination that must not be written before anything is read.
@@ -108,8 +109,9 @@ void checkDestination(const QFileInfo& destination, bool replace)
     if (!destination.exists() && !destination.isSymLink())
         return;
     if (!isPublishedSiteOrEmpty(destination))
-        throw FileError(QStringLiteral("« %1 » existe et n'est pas un site publié par kestrova : il n'est pas remplacé.")
-                            .arg(QDir::toNativeSeparators(path)));
+        throw FileError(
+            QStringLiteral("« %1 » existe et n'est pas un site publié par kestrova : il n'est pas remplacé.")
+                .arg(QDir::toNativeSeparators(path)));
     if (!replace)
         throw FileError(QStringLiteral("« %1 » existe déjà : ajoutez --remplacer pour le remplacer.")
                             .arg(QDir::toNativeSeparators(path)));
@@ -153,7 +155,8 @@ QJsonArray comparisonEntry(const ServoFigures& figures, const QString& maker)
 {
     QJsonArray sets;
     for (const SetFigures& set : figures.sets)
-        sets.append(QJsonArray{set.V, set.Couple, set.Vitesse, set.Conso, numbers(set.speed, 4), numbers(set.current, 2)});
+        sets.append(
+            QJsonArray{set.V, set.Couple, set.Vitesse, set.Conso, numbers(set.speed, 4), numbers(set.current, 2)});
     return QJsonArray{figures.Servo, maker, figures.Fleche, numbers(figures.deflection, 3), sets};
 }
 
@@ -198,7 +201,8 @@ PublishCommand parsePublishCommand(const QStringList& arguments)
             const QString number = hasValue ? arguments[++i] : QString();
             command.request.filter = number.toInt(&ok);
             if (!ok || command.request.filter < 1 || command.request.filter > 20) {
-                command.error = QStringLiteral("option --filtre : « %1 » n'est pas un numéro de filtre (1 à 20).").arg(number);
+                command.error
+                    = QStringLiteral("option --filtre : « %1 » n'est pas un numéro de filtre (1 à 20).").arg(number);
                 return command;
             }
             command.request.filterGiven = true;
@@ -296,7 +300,8 @@ PublishReport publishSite(const QString& folder, const PublishRequest& request, 
     report.photos = photos.written();
     report.unreadPhotos = photos.unread();
 
-    std::sort(makers.begin(), makers.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(
+        makers.begin(), makers.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     QJsonArray colours;
     for (int i = 0; i < kSeriesCount; ++i)
         colours.append(seriesCss(i));
@@ -305,8 +310,8 @@ PublishReport publishSite(const QString& folder, const PublishRequest& request, 
         {QStringLiteral("fabricants"), QJsonArray::fromStringList(makers)}};
     const QJsonObject curveData{{QStringLiteral("servos"), curves}, {QStringLiteral("couleurs"), colours},
         {QStringLiteral("separateur"), separator}};
-    const QString heading = filterName.isEmpty() ? QStringLiteral("Servos testés")
-                                                 : QStringLiteral("Servos testés : ") + filterName;
+    const QString heading
+        = filterName.isEmpty() ? QStringLiteral("Servos testés") : QStringLiteral("Servos testés : ") + filterName;
     writeFile(out.filePath(QStringLiteral("index.html")), indexPage(scriptJson(listData), heading).toUtf8());
     writeFile(out.filePath(QStringLiteral("compare.html")), comparePage(scriptJson(curveData)).toUtf8());
     for (const SiteFile& file : siteAssets())
@@ -315,8 +320,9 @@ PublishReport publishSite(const QString& folder, const PublishRequest& request, 
     steps.step();
 
     // The temporary folder is private to its owner; the site is for everyone to read.
-    QFile::setPermissions(site.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(site.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     checkDestination(destination, request.replace); // what may have appeared meanwhile
     moveIntoPlace(site.path(), destination);
     site.setAutoRemove(false);

@@ -40,10 +40,11 @@ int main(int argc, char** argv)
         const PublishReport report = publishSite(QDir::currentPath(), command.request);
         for (const QString& entry : report.unreadPhotos)
             write(stderr, QStringLiteral("kestrova-publish : photo « %1 » illisible, laissée de côté.\n").arg(entry));
-        write(stdout, QStringLiteral("Site publié dans « %1 » : %2 servos, %3 photos.\n")
-                          .arg(QDir::toNativeSeparators(report.destination))
-                          .arg(report.servos)
-                          .arg(report.photos));
+        write(stdout,
+            QStringLiteral("Site publié dans « %1 » : %2 servos, %3 photos.\n")
+                .arg(QDir::toNativeSeparators(report.destination))
+                .arg(report.servos)
+                .arg(report.photos));
         return 0;
     } catch (const AppError& error) {
         write(stderr, QStringLiteral("kestrova-publish : %1\n").arg(error.message()));

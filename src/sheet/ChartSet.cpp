@@ -178,8 +178,9 @@ void ChartSet::ChartTool1Change(PerformanceChart& chart, double x)
         if (powerChart) {
             const PowerCurves curves(m_powerSets[i]);
             const bool power = chart.kind() == ChartKind::Conso;
-            ChartLegend->setTitle(i, powerReadoutTitle(ChartLegend->title(i),
-                power ? curves.mechanicalWatts(x) : curves.efficiencyPercent(x), power));
+            ChartLegend->setTitle(i,
+                powerReadoutTitle(
+                    ChartLegend->title(i), power ? curves.mechanicalWatts(x) : curves.efficiencyPercent(x), power));
             continue;
         }
         const float value = readoutValue(table[i], tables.Limite_Couple[i], x);

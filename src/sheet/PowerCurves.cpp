@@ -109,7 +109,8 @@ QString powerReadoutTitle(const QString& title, std::optional<double> value, boo
     const QString name = separator >= 0 ? title.left(separator) : title.trimmed();
     if (!value)
         return name + QStringLiteral(" - —");
-    return name + QStringLiteral(" - ") + formatPattern(*value, power ? QStringLiteral("0.00 W") : QStringLiteral("0 %"));
+    return name + QStringLiteral(" - ")
+        + formatPattern(*value, power ? QStringLiteral("0.00 W") : QStringLiteral("0 %"));
 }
 
 } // namespace kestrova

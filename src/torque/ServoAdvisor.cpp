@@ -162,8 +162,7 @@ bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
         || !atMost(servo.heightMm, limits.maxHeightMm) || !atMost(servo.thicknessMm, limits.maxThicknessMm)
         || !atMost(servo.price, limits.maxPrice))
         return false;
-    if (limits.digital
-        && (servo.Commande.trimmed().isEmpty() || isAnalogControl(servo.Commande) == *limits.digital))
+    if (limits.digital && (servo.Commande.trimmed().isEmpty() || isAnalogControl(servo.Commande) == *limits.digital))
         return false;
     return !limits.hv || servo.HV == *limits.hv;
 }
@@ -234,9 +233,8 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
         }
         kept.push_back({speed, current, efficiency, key, &servo, set});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
-        return a.key && (!b.key || *a.key < *b.key);
-    });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.key && (!b.key || *a.key < *b.key); });
     result.servos.reserve(qsizetype(kept.size()));
     for (const Kept& k : kept) {
         const AdvisorServo& servo = *k.servo;

@@ -131,8 +131,9 @@ private Q_SLOTS:
         test::WorkingFolder folder(true, 4);
         QVERIFY2(!m_server->copyOf(folder.file(kDatabaseFileName), "fenetre_distante").isEmpty(),
             qPrintable(m_server->error()));
-        const QString remote = QStringLiteral("postgresql://postgres@club.example.org:%1/fenetre_distante?hostaddr=127.0.0.1")
-                                   .arg(m_server->port());
+        const QString remote
+            = QStringLiteral("postgresql://postgres@club.example.org:%1/fenetre_distante?hostaddr=127.0.0.1")
+                  .arg(m_server->port());
         RecordingMessages recorder;
         MainWindow window({"kestrova", "--base", remote}, folder.path());
         window.show();

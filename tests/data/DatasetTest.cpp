@@ -382,9 +382,9 @@ TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
             for (int rec = 1; rec <= servos.recordCount(); ++rec)
                 shown.append(servos.rowAt(rec).value(servos.fieldIndex("Id")).toLongLong());
             QList<qlonglong> expected;
-            QSqlQuery ordered = data.connection().exec(
-                QStringLiteral("SELECT Id FROM Donnees_Servos%1 ORDER BY Fabriquant, Servo")
-                    .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
+            QSqlQuery ordered
+                = data.connection().exec(QStringLiteral("SELECT Id FROM Donnees_Servos%1 ORDER BY Fabriquant, Servo")
+                                             .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
             while (ordered.next())
                 expected.append(ordered.value(0).toLongLong());
             EXPECT_EQ(shown, expected);

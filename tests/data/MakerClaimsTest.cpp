@@ -26,15 +26,14 @@ TEST(MakerClaims, ReadsRealPhrasings)
         {"10.8 kg.cm sous 6 V", {{10.8, KgCm, 6}}, {}},
         {"0,15 s/60° @ 6,0V", {}, {{0.15, S60, 6}}},
         {"Torque: 150 oz-in (6.0V)", {{150, OzIn, 6}}, {}},
-        {"Couple : 12,5 kgf·cm sous 7,4 V\nVitesse : 0,09 sec/60° sous 7,4 V",
-            {{12.5, KgCm, 7.4}}, {{0.09, S60, 7.4}}},
+        {"Couple : 12,5 kgf·cm sous 7,4 V\nVitesse : 0,09 sec/60° sous 7,4 V", {{12.5, KgCm, 7.4}}, {{0.09, S60, 7.4}}},
         {"Speed: 0.12sec/60deg (4.8V), 0.10sec/60deg (6.0V)\nTorque: 9.0kg-cm (4.8V), 11.0kg-cm (6.0V)",
             {{9, KgCm, 4.8}, {11, KgCm, 6}}, {{0.12, S60, 4.8}, {0.10, S60, 6}}},
         {"Couple: 10/12 kg.cm (4,8/6 V)", {{10, KgCm, 4.8}, {12, KgCm, 6}}, {}},
-        {"6,0 V : 10,8 kgcm / 0,15 s/60° ; 7,4 V : 12 kgcm / 0,12 s/60°",
-            {{10.8, KgCm, 6}, {12, KgCm, 7.4}}, {{0.15, S60, 6}, {0.12, S60, 7.4}}},
-        {"Couple 1,06 N.m et vitesse 0,11 s/45° à 8,4 volts",
-            {{1.06, ClaimUnit::Nm, 8.4}}, {{0.11, ClaimUnit::SecPer45, 8.4}}},
+        {"6,0 V : 10,8 kgcm / 0,15 s/60° ; 7,4 V : 12 kgcm / 0,12 s/60°", {{10.8, KgCm, 6}, {12, KgCm, 7.4}},
+            {{0.15, S60, 6}, {0.12, S60, 7.4}}},
+        {"Couple 1,06 N.m et vitesse 0,11 s/45° à 8,4 volts", {{1.06, ClaimUnit::Nm, 8.4}},
+            {{0.11, ClaimUnit::SecPer45, 8.4}}},
         {"Alimentation 6 V\nCouple 10 800 g.cm", {{10800, ClaimUnit::GCm, 6}}, {}},
         {"HS-5645MG : 12,1 kg·cm at 6V", {{12.1, KgCm, 6}}, {}},
         {"torque 180 OZ IN @ 7.4 v", {{180, OzIn, 7.4}}, {}},
@@ -49,8 +48,7 @@ TEST(MakerClaims, ReadsRealPhrasings)
 TEST(MakerClaims, RefusesWhatItCannotReadSurely)
 {
     const char* texts[] = {
-        "",
-        "Voir la notice du fabricant.",
+        "", "Voir la notice du fabricant.",
         "Couple 10,8 kg.cm", // no voltage
         "Vitesse 0,15 s sous 6 V", // no angle
         "Poids 55 g, 6 V", // a weight, not a torque

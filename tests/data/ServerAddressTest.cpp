@@ -46,8 +46,8 @@ TEST(ServerAddress, LocalHostsAreTheSocketsAndTheLoopback)
     for (const char* host : {"", "/run/postgresql", "@abstract", "localhost", "LOCALHOST", "db.localhost", "127.0.0.1",
              "127.1.2.3", "::1", "0:0:0:0:0:0:0:1", "::ffff:127.0.0.1"})
         EXPECT_TRUE(ServerAddress::isLocalHost(QString::fromUtf8(host))) << host;
-    for (const char* host : {"club.example.org", "localhost.example.org", "192.0.2.2", "10.0.0.1", "128.0.0.1",
-             "::2", "fe80::1%eth0", "::ffff:192.0.2.2", "127.0.0.1.example.org"})
+    for (const char* host : {"club.example.org", "localhost.example.org", "192.0.2.2", "10.0.0.1", "128.0.0.1", "::2",
+             "fe80::1%eth0", "::ffff:192.0.2.2", "127.0.0.1.example.org"})
         EXPECT_FALSE(ServerAddress::isLocalHost(QString::fromUtf8(host))) << host;
 }
 

@@ -22,7 +22,8 @@ struct Window {
     test::WorkingFolder folder{true, 6};
     RecordingMessages messages;
     MainWindow window;
-    explicit Window(bool update) : window(update ? QStringList{"kestrova", "M"} : QStringList{"kestrova"}, folder.path())
+    explicit Window(bool update)
+        : window(update ? QStringList{"kestrova", "M"} : QStringList{"kestrova"}, folder.path())
     {
         window.show();
         window.FormShow();
@@ -53,9 +54,8 @@ private slots:
         Window w(true);
         ChosenFile chosen(w.folder.file(QStringLiteral("site")));
         bool dialogSeen = false;
-        QTimer::singleShot(0, &w.window, [&] {
-            dialogSeen = w.window.findChild<QProgressDialog*>(QStringLiteral("PublicationSite")) != nullptr;
-        });
+        QTimer::singleShot(0, &w.window,
+            [&] { dialogSeen = w.window.findChild<QProgressDialog*>(QStringLiteral("PublicationSite")) != nullptr; });
         w.action()->trigger();
         QVERIFY(dialogSeen);
         QVERIFY(QFile::exists(w.folder.file(QStringLiteral("site/index.html"))));
@@ -81,7 +81,8 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(AppError, w.action()->trigger());
         QVERIFY(!QFile::exists(w.folder.file(QStringLiteral("site"))));
-        const QStringList hidden = QDir(w.folder.path()).entryList({QStringLiteral(".site*")}, QDir::AllEntries | QDir::Hidden);
+        const QStringList hidden
+            = QDir(w.folder.path()).entryList({QStringLiteral(".site*")}, QDir::AllEntries | QDir::Hidden);
         QCOMPARE(hidden, QStringList{});
     }
 };

@@ -37,7 +37,8 @@ QString readText(const QString& path)
 QMap<int, QList<QPointF>> pathPoints(const QString& svg)
 {
     QMap<int, QList<QPointF>> paths;
-    static const QRegularExpression path(QStringLiteral("<path class=\"courbe\" data-serie=\"(\\d+)\"[^>]* d=\"([^\"]*)\""));
+    static const QRegularExpression path(
+        QStringLiteral("<path class=\"courbe\" data-serie=\"(\\d+)\"[^>]* d=\"([^\"]*)\""));
     static const QRegularExpression point(QStringLiteral("[ML]([-0-9.e]+) ([-0-9.e]+)"));
     for (const auto& match : path.globalMatch(svg)) {
         QList<QPointF> points;
@@ -143,7 +144,8 @@ TEST(PublishCommand, ReadsItsArguments)
             QStringLiteral("option --filtre : « x » n'est pas un numéro de filtre (1 à 20).")},
         {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a"), 1, false,
             QStringLiteral("un seul dossier de destination, pas « b ».")},
-        {{QStringLiteral("--vite"), QStringLiteral("site")}, {}, 1, false, QStringLiteral("option inconnue « --vite ».")},
+        {{QStringLiteral("--vite"), QStringLiteral("site")}, {}, 1, false,
+            QStringLiteral("option inconnue « --vite ».")},
     };
     for (const Case& c : cases) {
         const PublishCommand command = parsePublishCommand(c.arguments);
@@ -181,7 +183,8 @@ protected:
     QJsonObject listData()
     {
         const QString index = readText(QDir(site()).filePath(QStringLiteral("index.html")));
-        static const QRegularExpression block(QStringLiteral("<script type=\"application/json\" id=\"donnees\">(.*?)</script>"));
+        static const QRegularExpression block(
+            QStringLiteral("<script type=\"application/json\" id=\"donnees\">(.*?)</script>"));
         return QJsonDocument::fromJson(block.match(index).captured(1).toUtf8()).object();
     }
 };
@@ -218,7 +221,8 @@ TEST_F(Publishing, ServoPageShowsTheSheetInTheLocaleFormats)
              "Fléchissement sous charge en °", "alt=\"Photo du servo "})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     // Speeds with two decimals and the French comma.
-    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("<tr class=\"marron\"><th scope=\"row\">Vitesse au couple max</th><td>\\d+,\\d\\d</td>"))));
+    EXPECT_TRUE(page.contains(QRegularExpression(
+        QStringLiteral("<tr class=\"marron\"><th scope=\"row\">Vitesse au couple max</th><td>\\d+,\\d\\d</td>"))));
     EXPECT_TRUE(page.contains(QStringLiteral("<path class=\"courbe\" data-serie=\"0\"")));
 }
 

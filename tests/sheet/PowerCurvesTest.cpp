@@ -1,8 +1,7 @@
 #include "sheet/PowerCurves.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace kestrova;

@@ -130,8 +130,8 @@ TEST_F(AdvisorOnDatabase, LimitsAndRankingsAsAModellerAsks)
     const AdvisorResult bySpeed = suitableServos(servos, 1000, 1.5, 6.0);
     ASSERT_EQ(bySpeed.servos.size(), 3);
     ASSERT_TRUE(bySpeed.servos[0].efficiencyPercent);
-    EXPECT_NEAR(*bySpeed.servos[0].efficiencyPercent,
-        1500 * 9.80665e-5 * (3.14159265358979 / 3) / 0.23375 / 2.4 * 100, 1e-6);
+    EXPECT_NEAR(
+        *bySpeed.servos[0].efficiencyPercent, 1500 * 9.80665e-5 * (3.14159265358979 / 3) / 0.23375 / 2.4 * 100, 1e-6);
 
     struct Case {
         AdvisorLimits limits;
