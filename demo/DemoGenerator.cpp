@@ -173,11 +173,11 @@ QString gearsFor(Random& random, Category category)
 // The maker's figures as makers write them, in several ways, some rounded up by 10 to 30 % and
 // some that give no figure one could compare. Chosen by the servo's rank, so that the demo's
 // random figures stay those of the other columns.
-QString makerClaimText(int rank, double torqueAt6, double speedAt6)
+QString makerClaimText(int rank, const Profile& profile)
 {
     const double optimism = 1.0 + (rank % 4) * 0.1;
-    const double torqueGcm = torqueAt6 * optimism;
-    const double speed = speedAt6 / optimism;
+    const double torqueGcm = profile.torqueAt6 * optimism;
+    const double speed = profile.speedAt6 / optimism;
     const auto decimals
         = [](double value, int digits) { return QLocale(QLocale::French).toString(value, 'f', digits); };
     switch (rank % 6) {
@@ -260,7 +260,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             QVariantList values = {name, QString::fromUtf8(maker.name), control, gearsFor(random, category),
                 kBearings[random.integer(0, 2)], hv, random.chance(0.3), std::round(profile.price),
                 random.round(profile.weight, 1), random.round(profile.height, 1), random.round(profile.width, 1),
-                random.round(profile.thickness, 1), makerClaimText(i, profile.torqueAt6, profile.speedAt6),
+                random.round(profile.thickness, 1), makerClaimText(i, profile),
                 QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
                     .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
                 photo, QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate),

@@ -156,9 +156,9 @@ void ServoListView::showSortIndicator()
     int section = -1;
     const auto& columns = m_model.columns();
     for (int i = 0; i < columns.size(); ++i) {
-        if (m_servos.orderField() >= 0 && m_servos.fieldIndex(columns[i].field) == m_servos.orderField())
-            section = i;
-        else if (columns[i].computed && columns[i].field == m_servos.orderKeyName())
+        const bool storedOrder
+            = m_servos.orderField() >= 0 && m_servos.fieldIndex(columns[i].field) == m_servos.orderField();
+        if (storedOrder || (columns[i].computed && columns[i].field == m_servos.orderKeyName()))
             section = i;
     }
     QSignalBlocker blocker(horizontalHeader());

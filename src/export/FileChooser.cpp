@@ -51,7 +51,7 @@ void setFileChooser(FileChooser* chooser)
 QString chooseFileToWrite(
     QWidget* parent, const QString& dialog, const QString& caption, const QString& suggestedName, const QString& filter)
 {
-    const QString path
+    QString path
         = fileChooser().saveFileName(parent, caption, QDir(startFolder(dialog)).filePath(suggestedName), filter);
     keepStartFolder(dialog, path);
     return path;

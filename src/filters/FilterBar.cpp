@@ -165,8 +165,7 @@ std::optional<Dataset::Predicate> FilterBar::computedPredicate() const
         cells.append({name, false});
         fields.append({name, FieldKind::Float, c});
     }
-    const std::optional<Dataset::Predicate> compiled
-        = compileCriteria(kestrova::Texte_Filtre({}, texts, cells), fields);
+    std::optional<Dataset::Predicate> compiled = compileCriteria(kestrova::Texte_Filtre({}, texts, cells), fields);
     if (!compiled || !*compiled)
         return compiled;
     return [compiled = *compiled, columns = m_computed, &list = m_list](const Dataset::RowView& row) {

@@ -75,7 +75,7 @@ QString columnTitle(const ListColumn& column)
 {
     if (column.title)
         return QString::fromUtf8(column.title);
-    const QString field = QString::fromUtf8(column.field);
+    QString field = QString::fromUtf8(column.field);
     for (const GridColumn& listed : servoListColumns()) {
         if (listed.field == field && !listed.title.isEmpty())
             return listed.title;
@@ -286,7 +286,7 @@ PublishReport publishSite(const QString& folder, const PublishRequest& request, 
             entry.append(field >= 0 ? Dataset::displayText(value, def) : QString());
             sortValues.append(def.isNumeric() && !value.isNull() ? QJsonValue(value.toDouble()) : QJsonValue());
         }
-        for (const QJsonValue& value : sortValues)
+        for (const auto& value : std::as_const(sortValues))
             entry.append(value);
         rows.append(entry);
 
