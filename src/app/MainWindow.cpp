@@ -484,8 +484,14 @@ bool MainWindow::mayGrow(double hostScale) const
 
 void MainWindow::decorateForScreen(double hostScale)
 {
-    if (mayGrow(hostScale))
-        setWindowFlags(growingWindowFlags());
+    if (!mayGrow(hostScale))
+        return;
+    // Its native window made now takes the place as the frame's: the window manager puts the
+    // frame, title bar included, there when it first frames the window (a place given once the
+    // window is shown may come before the frame's size is known, and be taken as the client's).
+    setWindowFlags(growingWindowFlags());
+    winId();
+    placeFrame();
 }
 
 Qt::WindowFlags MainWindow::growingWindowFlags() const

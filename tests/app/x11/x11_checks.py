@@ -186,8 +186,18 @@ def check_frame_placement(session, kestrova, folder):
     """The window's frame, title bar included, is inside the available area."""
     window = session.start(kestrova, folder)
     state = session.wait_state(lambda s: s.screen, "l'écran")
-    _, frame = wait_for(lambda: session.frame(window), "le cadre")
-    assert state.screen.contains(frame), "cadre %s hors de %s" % (frame, state.screen)
+    # The window is first shown where the window system put it, then placed by its frame once the
+    # frame's size is known: what is checked is where it stays.
+    seen = []
+
+    def inside():
+        seen[:] = [session.frame(window)[1]]
+        return state.screen.contains(seen[0])
+
+    try:
+        wait_for(inside, "le cadre", 20)
+    except AssertionError:
+        raise AssertionError("cadre %s hors de %s" % (seen[0] if seen else None, state.screen))
 
 
 def check_large_screen(session, kestrova, folder):
