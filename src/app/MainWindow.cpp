@@ -486,11 +486,9 @@ void MainWindow::decorateForScreen(double hostScale)
 {
     if (!mayGrow(hostScale))
         return;
-    // Its native window made now takes the place as the frame's: the window manager puts the
-    // frame, title bar included, there when it first frames the window (a place given once the
-    // window is shown may come before the frame's size is known, and be taken as the client's).
+    // New flags make the window anew: it is placed again before it is made, so that the window
+    // system takes the place as the frame's, as the constructor's placing does.
     setWindowFlags(growingWindowFlags());
-    winId();
     placeFrame();
 }
 
