@@ -11,7 +11,8 @@ import tempfile
 import time
 import urllib.request
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from missing_tools import stop_if_missing  # noqa: E402
 
 
 def require_browser():
@@ -25,14 +26,8 @@ def require_browser():
         import websocket  # noqa: F401
     except ImportError:
         missing.append("python3-websocket")
-    if not missing:
-        return browser
-    message = "outils absents : " + ", ".join(missing) + " (scripts/install-deps.sh les installe)"
-    if os.environ.get("KESTROVA_REQUIRE_FIXTURES") == "1":
-        print("ÉCHEC : " + message, file=sys.stderr)
-        sys.exit(1)
-    print("IGNORÉ : " + message, file=sys.stderr)
-    sys.exit(SKIP)
+    stop_if_missing(missing)
+    return browser
 
 
 class Browser:

@@ -11,21 +11,14 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from missing_tools import stop_if_missing  # noqa: E402
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo")
 
 
 def require_tools():
     """Returns when the tools are there; else exits skipped, or failed under KESTROVA_REQUIRE_FIXTURES=1."""
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if not missing:
-        return
-    message = "outils absents : " + ", ".join(missing) + " (scripts/install-deps.sh les installe)"
-    if os.environ.get("KESTROVA_REQUIRE_FIXTURES") == "1":
-        print("ÉCHEC : " + message, file=sys.stderr)
-        sys.exit(1)
-    print("IGNORÉ : " + message, file=sys.stderr)
-    sys.exit(SKIP)
+    stop_if_missing([tool for tool in TOOLS if shutil.which(tool) is None])
 
 
 def wait_for(condition, what, timeout=30.0):
