@@ -6,11 +6,22 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace kestrova;
 
 namespace {
+
+// The signal that asked the publication to stop (Ctrl-C, a closed terminal, kill), 0 while none.
+// The publication stops at its next step and removes its unfinished folder on the way out.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void stopRequested(int signal)
+{
+    stopSignal = signal;
+    std::signal(signal, SIG_DFL); // a second one stops at once
+}
 
 void write(FILE* stream, const QString& text)
 {
@@ -36,8 +47,11 @@ int main(int argc, char** argv)
         write(stderr, QStringLiteral("kestrova-publish : %1\n%2").arg(command.error, kPublishUsage));
         return 1;
     }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, stopRequested);
     try {
-        const PublishReport report = publishSite(QDir::currentPath(), command.request);
+        const PublishReport report
+            = publishSite(QDir::currentPath(), command.request, [](int, int) { return stopSignal == 0; });
         for (const QString& entry : report.unreadPhotos)
             write(stderr, QStringLiteral("kestrova-publish : photo « %1 » illisible, laissée de côté.\n").arg(entry));
         write(stdout,
@@ -48,6 +62,6 @@ int main(int argc, char** argv)
         return 0;
     } catch (const AppError& error) {
         write(stderr, QStringLiteral("kestrova-publish : %1\n").arg(error.message()));
-        return 1;
+        return stopSignal != 0 ? 128 + stopSignal : 1;
     }
 }

@@ -9,6 +9,7 @@
 #include "publish/SiteWriter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +20,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace kestrova;
@@ -315,5 +318,30 @@ TEST(PublishCommandLine, FrenchUsageAndErrors)
         const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.output))) << out.toStdString();
+    }
+}
+
+TEST(PublishCommandLine, StoppedBySignalLeavesNothing)
+{
+    WorkingFolder folder(true, 300);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(KESTROVA_PUBLISH_EXE), {QStringLiteral("site")});
+        ASSERT_TRUE(process.waitForStarted());
+        // Stopped while the site is being written, in its unfinished folder.
+        QElapsedTimer waited;
+        waited.start();
+        while (leftovers(folder.path()).isEmpty() && process.state() == QProcess::Running && waited.elapsed() < 60000)
+            QThread::msleep(2);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the site was written before it could be stopped";
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                        .contains(QStringLiteral("Publication interrompue : le site n'a pas été écrit.")));
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("site"))));
+        EXPECT_EQ(leftovers(folder.path()), QStringList{});
     }
 }
