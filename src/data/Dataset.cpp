@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -256,7 +257,7 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
             store.setNull(r, column);
 }
 
-template <typename Rows> bool Dataset::readRows(Rows& rows)
+template <typename Rows> bool Dataset::readRows(Rows& rows, int expectedRows)
 {
     const int first = m_hiddenKey ? 1 : 0;
     QStringList names;
@@ -270,8 +271,16 @@ template <typename Rows> bool Dataset::readRows(Rows& rows)
             ordering[c] = 1;
     }
     bool texts = true;
+    // The store is sized once for the rows expected and, from the first rows' texts, for their
+    // texts: growing row by row would copy it whole at every doubling (room reserved and never
+    // written costs no memory).
+    constexpr int kSampleRows = 256;
+    if (expectedRows > 0)
+        m_rows.reserve(expectedRows);
     while (rows.next()) {
         const int row = m_rows.appendRow();
+        if (row == kSampleRows && expectedRows > kSampleRows)
+            m_rows.reserveTexts(m_rows.textSize() / kSampleRows * expectedRows / 4 * 5);
         for (int c = 0; c < columns; ++c) {
             if (m_rows.isDeferred(c) || rows.readInto(c + first, m_rows, row, c))
                 continue;
@@ -355,15 +364,33 @@ bool Dataset::putInLoadOrder()
     return true;
 }
 
+int Dataset::expectedListRows() const
+{
+    // A list put in order in memory is its table's whole list, or nearly: the table's highest
+    // key bounds its row count, and SQLite finds it without reading the rows.
+    if (m_loadOrder.isEmpty() || m_writeTable.isEmpty())
+        return 0;
+    try {
+        QSqlQuery query = m_database->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(Database::quote(m_writeTable)));
+        if (!query.next())
+            return 0;
+        const qint64 highest = query.value(0).toLongLong();
+        return highest > 0 && highest < std::numeric_limits<int>::max() / 2 ? int(highest) : 0;
+    } catch (const std::exception&) {
+        return 0; // a table without rowid: the store grows as rows come
+    }
+}
+
 void Dataset::fetch()
 {
     m_keys.clear();
     if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
         bool texts = false;
         {
+            const int expected = expectedListRows();
             const auto release = qScopeGuard([statement] { statement->reset(); });
             statement->bind(m_parameters);
-            texts = readRows(*statement);
+            texts = readRows(*statement, expected);
         }
         if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))
             return;
