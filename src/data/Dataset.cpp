@@ -298,10 +298,14 @@ namespace {
 
 // SQLite's BINARY collation compares UTF-8 bytes, that is code points: UTF-16 compares the same
 // but for the surrogates (code points past U+FFFF), which must come after U+E000..U+FFFF.
+quint64 codePointRank(char16_t unit)
+{
+    return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000);
+}
+
 int codePointCompare(QStringView a, QStringView b)
 {
-    const auto rank
-        = [](char16_t unit) { return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000); };
+    const auto rank = codePointRank;
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t x = a[i].unicode();
@@ -310,6 +314,17 @@ int codePointCompare(QStringView a, QStringView b)
             return rank(x) < rank(y) ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The first four code units of a text, ranked as codePointCompare ranks them, in one number
+// (missing units read 0): two texts whose prefixes differ compare as their prefixes do, and
+// most comparisons of a sort end there.
+quint64 codePointPrefix(QStringView text)
+{
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = prefix << 16 | (i < text.size() ? codePointRank(text[i].unicode()) : 0);
+    return prefix;
 }
 
 } // namespace
@@ -330,11 +345,13 @@ bool Dataset::putInLoadOrder()
     const int count = m_rows.size();
     const std::size_t width = columns.size();
     std::vector<QStringView> keys(std::size_t(count) * width);
+    std::vector<quint64> prefixes(keys.size());
     std::vector<char> nulls(keys.size());
     for (int r = 0; r < count; ++r) {
         for (std::size_t j = 0; j < width; ++j) {
             nulls[r * width + j] = m_rows.isNull(r, columns[j]);
             keys[r * width + j] = m_rows.textAt(r, columns[j]);
+            prefixes[r * width + j] = codePointPrefix(keys[r * width + j]);
         }
     }
     std::vector<int> order(count);
@@ -348,6 +365,8 @@ bool Dataset::putInLoadOrder()
                     return bool(nulls[x]);
                 continue;
             }
+            if (prefixes[x] != prefixes[y])
+                return prefixes[x] < prefixes[y];
             if (const int compared = codePointCompare(keys[x], keys[y]); compared != 0)
                 return compared < 0;
         }

@@ -57,13 +57,16 @@ public:
         const std::optional<QString> view = row.text(column);
         if (!view)
             return QString();
+        // The list is in its makers' order: a text is most often the previous row's.
+        if (*view == m_last)
+            return m_last;
         const auto known = m_texts.constFind(*view);
         if (known != m_texts.constEnd())
-            return *known;
+            return m_last = *known;
         QString copy(view->constData(), view->size()); // the view points into the snapshot
         if (m_texts.size() < kKnown)
             m_texts.insert(copy, copy);
-        return copy;
+        return m_last = copy;
     }
 
     // The display text of a cell, as Dataset::displayText gives it.
@@ -87,6 +90,7 @@ public:
 private:
     static constexpr qsizetype kKnown = 65536;
     QHash<QString, QString> m_texts;
+    QString m_last;
     QHash<quint64, QString> m_numbers;
 };
 
