@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -256,7 +257,7 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
             store.setNull(r, column);
 }
 
-template <typename Rows> bool Dataset::readRows(Rows& rows)
+template <typename Rows> bool Dataset::readRows(Rows& rows, int expectedRows)
 {
     const int first = m_hiddenKey ? 1 : 0;
     QStringList names;
@@ -270,8 +271,16 @@ template <typename Rows> bool Dataset::readRows(Rows& rows)
             ordering[c] = 1;
     }
     bool texts = true;
+    // The store is sized once for the rows expected and, from the first rows' texts, for their
+    // texts: growing row by row would copy it whole at every doubling (room reserved and never
+    // written costs no memory).
+    constexpr int kSampleRows = 256;
+    if (expectedRows > 0)
+        m_rows.reserve(expectedRows);
     while (rows.next()) {
         const int row = m_rows.appendRow();
+        if (row == kSampleRows && expectedRows > kSampleRows)
+            m_rows.reserveTexts(m_rows.textSize() / kSampleRows * expectedRows / 4 * 5);
         for (int c = 0; c < columns; ++c) {
             if (m_rows.isDeferred(c) || rows.readInto(c + first, m_rows, row, c))
                 continue;
@@ -289,10 +298,14 @@ namespace {
 
 // SQLite's BINARY collation compares UTF-8 bytes, that is code points: UTF-16 compares the same
 // but for the surrogates (code points past U+FFFF), which must come after U+E000..U+FFFF.
+quint64 codePointRank(char16_t unit)
+{
+    return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000);
+}
+
 int codePointCompare(QStringView a, QStringView b)
 {
-    const auto rank
-        = [](char16_t unit) { return unit < 0xD800 ? unit : (unit >= 0xE000 ? unit - 0x800 : unit + 0x2000); };
+    const auto rank = codePointRank;
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
         const char16_t x = a[i].unicode();
@@ -301,6 +314,17 @@ int codePointCompare(QStringView a, QStringView b)
             return rank(x) < rank(y) ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The first four code units of a text, ranked as codePointCompare ranks them, in one number
+// (missing units read 0): two texts whose prefixes differ compare as their prefixes do, and
+// most comparisons of a sort end there.
+quint64 codePointPrefix(QStringView text)
+{
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = prefix << 16 | (i < text.size() ? codePointRank(text[i].unicode()) : 0);
+    return prefix;
 }
 
 } // namespace
@@ -321,11 +345,13 @@ bool Dataset::putInLoadOrder()
     const int count = m_rows.size();
     const std::size_t width = columns.size();
     std::vector<QStringView> keys(std::size_t(count) * width);
+    std::vector<quint64> prefixes(keys.size());
     std::vector<char> nulls(keys.size());
     for (int r = 0; r < count; ++r) {
         for (std::size_t j = 0; j < width; ++j) {
             nulls[r * width + j] = m_rows.isNull(r, columns[j]);
             keys[r * width + j] = m_rows.textAt(r, columns[j]);
+            prefixes[r * width + j] = codePointPrefix(keys[r * width + j]);
         }
     }
     std::vector<int> order(count);
@@ -339,6 +365,8 @@ bool Dataset::putInLoadOrder()
                     return bool(nulls[x]);
                 continue;
             }
+            if (prefixes[x] != prefixes[y])
+                return prefixes[x] < prefixes[y];
             if (const int compared = codePointCompare(keys[x], keys[y]); compared != 0)
                 return compared < 0;
         }
@@ -355,15 +383,33 @@ bool Dataset::putInLoadOrder()
     return true;
 }
 
+int Dataset::expectedListRows() const
+{
+    // A list put in order in memory is its table's whole list, or nearly: the table's highest
+    // key bounds its row count, and SQLite finds it without reading the rows.
+    if (m_loadOrder.isEmpty() || m_writeTable.isEmpty())
+        return 0;
+    try {
+        QSqlQuery query = m_database->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(Database::quote(m_writeTable)));
+        if (!query.next())
+            return 0;
+        const qint64 highest = query.value(0).toLongLong();
+        return highest > 0 && highest < std::numeric_limits<int>::max() / 2 ? int(highest) : 0;
+    } catch (const std::exception&) {
+        return 0; // a table without rowid: the store grows as rows come
+    }
+}
+
 void Dataset::fetch()
 {
     m_keys.clear();
     if (SqliteStatement* statement = m_database->reusableStatement(m_sql)) {
         bool texts = false;
         {
+            const int expected = expectedListRows();
             const auto release = qScopeGuard([statement] { statement->reset(); });
             statement->bind(m_parameters);
-            texts = readRows(*statement);
+            texts = readRows(*statement, expected);
         }
         if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))
             return;

@@ -176,7 +176,9 @@ private:
     void fetch();
     // Fills the store from a source read forward (a SQLite statement, a server's result).
     // Returns false when a value of the load order's fields was not a text (or null).
-    template <typename Rows> bool readRows(Rows& rows);
+    // expectedRows: about how many rows will come (0 when unknown), to size the store once.
+    template <typename Rows> bool readRows(Rows& rows, int expectedRows = 0);
+    int expectedListRows() const;
     // Puts the rows read in the load order; false when that order does not apply to them.
     bool putInLoadOrder();
     QString deferredSql() const;

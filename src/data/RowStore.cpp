@@ -169,11 +169,27 @@ void RowStore::removeAt(int row)
 
 void RowStore::permute(const std::vector<int>& order)
 {
-    std::vector<quint64> cells(m_cells.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        std::copy_n(m_cells.begin() + std::ptrdiff_t(order[i]) * m_stride, m_stride,
-            cells.begin() + std::ptrdiff_t(i) * m_stride);
-    m_cells.swap(cells);
+    // In place, cycle by cycle, one row aside: a second copy of a large store would be as many
+    // fresh pages again.
+    std::vector<char> placed(order.size(), 0);
+    std::vector<quint64> aside(static_cast<std::size_t>(m_stride));
+    const auto rowAt = [this](std::size_t row) { return m_cells.begin() + std::ptrdiff_t(row * m_stride); };
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || std::size_t(order[start]) == start)
+            continue;
+        std::copy_n(rowAt(start), m_stride, aside.begin());
+        std::size_t to = start;
+        for (;;) {
+            placed[to] = 1;
+            const std::size_t from = std::size_t(order[to]);
+            if (from == start) {
+                std::copy_n(aside.begin(), m_stride, rowAt(to));
+                break;
+            }
+            std::copy_n(rowAt(from), m_stride, rowAt(to));
+            to = from;
+        }
+    }
 }
 
 void RowStore::setNullBit(int row, int column, bool null)

@@ -77,7 +77,10 @@ public:
     int size() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; }
     void clear();
+    // Room for this many rows, or text characters, made at once: nothing is copied as they come.
     void reserve(int rows);
+    void reserveTexts(qsizetype characters) { m_texts.reserve(std::size_t(characters)); }
+    qsizetype textSize() const { return qsizetype(m_texts.size()); }
     // A new row at the end, every cell null (deferred cells not yet read).
     int appendRow();
     void append(const QVariantList& values);

@@ -1,5 +1,7 @@
 #include "filters/QuickSearchBox.h"
 
+#include <QTimer>
+
 namespace kestrova {
 
 QuickSearchBox::QuickSearchBox(QWidget* parent) : QLineEdit(parent)
@@ -8,8 +10,18 @@ QuickSearchBox::QuickSearchBox(QWidget* parent) : QLineEdit(parent)
     setPlaceholderText(QStringLiteral("Recherche rapide : nom ou fabricant"));
     setToolTip(QStringLiteral("Garde les servos dont le nom ou le fabricant contient ce texte "
                               "(majuscules et accents indifférents), en plus du filtre. Échap vide la recherche."));
-    setClearButtonEnabled(true);
     setFixedWidth(260);
+}
+
+void QuickSearchBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    // The clear button's icons are read from image files: once the window is on screen, not
+    // before its first picture (the box is empty then, the button hidden).
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { setClearButtonEnabled(true); });
+    }
 }
 
 bool QuickSearchBox::clearOnEscape()

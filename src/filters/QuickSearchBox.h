@@ -14,6 +14,12 @@ public:
 
     // Escape pressed while the box has the focus: empties it and returns true when it held text.
     bool clearOnEscape();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_painted = false;
 };
 
 } // namespace kestrova

@@ -270,7 +270,7 @@ void AdvisorWindow::addToBasket(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const SuitableServo& servo = m_model->servo(row);
-    m_addToBasket(servo.id, servo.Servo);
+    m_addToBasket(servo.id, servo.name);
 }
 
 void AdvisorWindow::keyPressEvent(QKeyEvent* event)

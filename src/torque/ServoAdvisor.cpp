@@ -57,13 +57,16 @@ public:
         const std::optional<QString> view = row.text(column);
         if (!view)
             return QString();
+        // The list is in its makers' order: a text is most often the previous row's.
+        if (*view == m_last)
+            return m_last;
         const auto known = m_texts.constFind(*view);
         if (known != m_texts.constEnd())
-            return *known;
+            return m_last = *known;
         QString copy(view->constData(), view->size()); // the view points into the snapshot
         if (m_texts.size() < kKnown)
             m_texts.insert(copy, copy);
-        return copy;
+        return m_last = copy;
     }
 
     // The display text of a cell, as Dataset::displayText gives it.
@@ -87,6 +90,7 @@ public:
 private:
     static constexpr qsizetype kKnown = 65536;
     QHash<QString, QString> m_texts;
+    QString m_last;
     QHash<quint64, QString> m_numbers;
 };
 
@@ -116,8 +120,18 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
         const RowView row = servos.rowAt(rec);
         AdvisorServo& servo = list.emplace_back();
         servo.id = row.value(id).toLongLong();
-        servo.Fabriquant = makers.text(row, maker);
-        servo.figures = figures.read(row);
+        servo.maker = makers.text(row, maker);
+        ServoFigures read = figures.read(row);
+        servo.name = std::move(read.Servo);
+        for (std::size_t n = 0; n < read.sets.size(); ++n) {
+            const SetFigures& set = read.sets[n];
+            servo.sets[n] = {.V = set.V,
+                .Couple = set.Couple,
+                .speed = set.speed,
+                .currentIntercept = set.current[0],
+                .currentSlope = set.current[1],
+                .fitted = set.fitted};
+        }
         servo.weightG = finiteValue(row.number(weight));
         servo.price = finiteValue(row.number(price));
         servo.weightText = weights.display(row, weight, weightDef, false);
@@ -125,32 +139,58 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
         servo.widthMm = finiteValue(row.number(width));
         servo.heightMm = finiteValue(row.number(height));
         servo.thicknessMm = finiteValue(row.number(thickness));
-        servo.Commande = controls.text(row, control);
-        servo.HV = row.flag(hv);
+        servo.control = controls.text(row, control);
+        servo.highVoltage = row.flag(hv);
     }
     return list;
 }
 
-int nearestSet(const ServoFigures& figures, double volts)
+SetFigures AdvisorSet::figures() const
+{
+    SetFigures set;
+    set.V = V;
+    set.Couple = Couple;
+    set.speed = speed;
+    set.current = {currentIntercept, currentSlope, 0, 0};
+    set.fitted = fitted;
+    return set;
+}
+
+namespace {
+
+// Index of the set whose voltage is nearest volts (see nearestSet), among sets with a member V.
+template <typename Sets> int nearestOf(const Sets& sets, double volts)
 {
     int nearest = -1;
-    for (int n = 0; n < int(figures.sets.size()); ++n) {
-        const double v = figures.sets[n].V;
+    for (int n = 0; n < int(sets.size()); ++n) {
+        const double v = sets[n].V;
         if (!(v > 0))
             continue;
         if (nearest < 0)
             nearest = n;
         const double distance = std::fabs(v - volts);
-        const double best = std::fabs(figures.sets[nearest].V - volts);
-        if (distance < best || (distance == best && v < figures.sets[nearest].V))
+        const double best = std::fabs(sets[nearest].V - volts);
+        if (distance < best || (distance == best && v < sets[nearest].V))
             nearest = n;
     }
     return nearest;
 }
 
-bool isAnalogControl(const QString& Commande)
+} // namespace
+
+int nearestSet(const ServoFigures& figures, double volts)
 {
-    return Commande.contains(QStringLiteral("analog"), Qt::CaseInsensitive);
+    return nearestOf(figures.sets, volts);
+}
+
+int nearestSet(const AdvisorServo& servo, double volts)
+{
+    return nearestOf(servo.sets, volts);
+}
+
+bool isAnalogControl(const QString& control)
+{
+    return control.contains(QStringLiteral("analog"), Qt::CaseInsensitive);
 }
 
 bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
@@ -162,9 +202,9 @@ bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
         || !atMost(servo.heightMm, limits.maxHeightMm) || !atMost(servo.thicknessMm, limits.maxThicknessMm)
         || !atMost(servo.price, limits.maxPrice))
         return false;
-    if (limits.digital && (servo.Commande.trimmed().isEmpty() || isAnalogControl(servo.Commande) == *limits.digital))
+    if (limits.digital && (servo.control.trimmed().isEmpty() || isAnalogControl(servo.control) == *limits.digital))
         return false;
-    return !limits.hv || servo.HV == *limits.hv;
+    return !limits.hv || servo.highVoltage == *limits.hv;
 }
 
 QStringList advisorRankingEntries()
@@ -187,13 +227,13 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
         std::optional<double> efficiency;
         std::optional<double> key; // smaller first; none last
         const AdvisorServo* servo;
-        const SetFigures* set;
+        const AdvisorSet* set;
     };
     std::vector<Kept> kept;
     kept.reserve(std::size_t(servos.size()));
     for (const AdvisorServo& servo : servos) {
-        const int n = nearestSet(servo.figures, volts);
-        const SetFigures* set = n >= 0 ? &servo.figures.sets[n] : nullptr;
+        const int n = nearestSet(servo, volts);
+        const AdvisorSet* set = n >= 0 ? &servo.sets[n] : nullptr;
         if (!set || !set->fitted || !(set->Couple > 0)) {
             ++result.withoutCurves;
             continue;
@@ -203,7 +243,7 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             continue;
         }
         const double speed = evaluate(set->speed, result.requiredGcm);
-        const double current = evaluate(set->current, result.requiredGcm);
+        const double current = evaluate({set->currentIntercept, set->currentSlope, 0, 0}, result.requiredGcm);
         if (!std::isfinite(speed) || !std::isfinite(current)) {
             ++result.withoutCurves;
             continue;
@@ -212,7 +252,7 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             ++result.outsideLimits;
             continue;
         }
-        const std::optional<double> efficiency = PowerCurves(*set).efficiencyPercent(result.requiredGcm);
+        const std::optional<double> efficiency = PowerCurves(set->figures()).efficiencyPercent(result.requiredGcm);
         std::optional<double> key;
         switch (ranking) {
         case AdvisorRanking::Speed:
@@ -238,9 +278,21 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
     result.servos.reserve(qsizetype(kept.size()));
     for (const Kept& k : kept) {
         const AdvisorServo& servo = *k.servo;
-        result.servos.append({servo.id, servo.Fabriquant, servo.figures.Servo, k.set->V, k.set->Couple, k.speed,
-            k.current, result.requiredGcm / k.set->Couple * 100, k.efficiency, servo.weightG, servo.price,
-            servo.weightText, servo.priceText});
+        result.servos.append({
+            .id = servo.id,
+            .maker = servo.maker,
+            .name = servo.name,
+            .volts = k.set->V,
+            .maxTorqueGcm = k.set->Couple,
+            .speedSecPer60 = k.speed,
+            .currentMa = k.current,
+            .loadPercent = result.requiredGcm / k.set->Couple * 100,
+            .efficiencyPercent = k.efficiency,
+            .weightG = servo.weightG,
+            .price = servo.price,
+            .weightText = servo.weightText,
+            .priceText = servo.priceText,
+        });
     }
     return result;
 }

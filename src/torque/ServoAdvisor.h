@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace kestrova {
@@ -23,11 +24,26 @@ QStringList flightSpeedEntries(); // "Vmin", "V1", "V2", "Vmax"
 // The calculator's torque by a method at speed index 0 (Vmin) to 3 (Vmax); absent when impossible.
 std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMethod method, int speedIndex);
 
-// One servo of the list as the advisor reads it.
+// One measurement set as the advisor reads it: what choosing by the torque needs.
+struct AdvisorSet {
+    double V = 0;
+    double Couple = 0;
+    Polynomial speed{}; // (dVitesse, cVitesse, bVitesse, aVitesse)
+    double currentIntercept = 0; // bCouple
+    double currentSlope = 0; // aCouple
+    bool fitted = false; // none of the six speed and current coefficients is null
+
+    // The set as the charts know it (only what the advisor reads is filled).
+    SetFigures figures() const;
+};
+
+// One servo of the list as the advisor reads it (a list of them is read at every filter change:
+// it keeps only what choosing needs).
 struct AdvisorServo {
     qint64 id = 0;
-    QString Fabriquant;
-    ServoFigures figures; // Servo name, sets, fitted curves
+    QString maker; // Fabriquant
+    QString name; // Servo
+    std::array<AdvisorSet, 3> sets;
     std::optional<double> weightG; // Poids
     std::optional<double> price; // Prix
     QString weightText; // as the sheet shows them
@@ -35,8 +51,8 @@ struct AdvisorServo {
     std::optional<double> widthMm; // Largeur, Hauteur, Epaisseur
     std::optional<double> heightMm;
     std::optional<double> thicknessMm;
-    QString Commande; // control kind: "Analogique", "Numérique" ...
-    bool HV = false;
+    QString control; // Commande: "Analogique", "Numérique" ...
+    bool highVoltage = false; // HV
 };
 
 // What the modeller asks beyond the torque; an empty limit is no limit.
@@ -53,7 +69,7 @@ struct AdvisorLimits {
 // Whether a servo passes the limits; an unknown figure (null) passes no limit set on it.
 bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits);
 // A control kind that names an analog servo ("Analogique", "analog"); any other non-empty kind is digital.
-bool isAnalogControl(const QString& Commande);
+bool isAnalogControl(const QString& control);
 
 // How the suitable servos are ordered: fastest under the load (the default), least current drawn
 // at the load, most efficient at the load, lightest, cheapest. Servos without the figure come last.
@@ -66,12 +82,13 @@ QList<AdvisorServo> readAdvisorServos(const Dataset& servos);
 // Index (0..2) of the set whose voltage is nearest volts, among the sets with a positive
 // voltage; on a tie the lower voltage, the safer side. -1 when no set has a voltage.
 int nearestSet(const ServoFigures& figures, double volts);
+int nearestSet(const AdvisorServo& servo, double volts);
 
 // A servo that delivers the required torque, with its figures under that load.
 struct SuitableServo {
     qint64 id = 0;
-    QString Fabriquant;
-    QString Servo;
+    QString maker; // Fabriquant
+    QString name; // Servo
     double volts = 0; // voltage of the set used
     double maxTorqueGcm = 0; // Couple n of that set
     double speedSecPer60 = 0; // speed cubic at the required torque

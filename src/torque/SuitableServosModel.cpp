@@ -27,9 +27,9 @@ SortKey sortKey(const SuitableServo& servo, int column)
 {
     switch (column) {
     case SuitableServosModel::Maker:
-        return textKey(servo.Fabriquant);
+        return textKey(servo.maker);
     case SuitableServosModel::Name:
-        return textKey(servo.Servo);
+        return textKey(servo.name);
     case SuitableServosModel::Volts:
         return numberKey(servo.volts);
     case SuitableServosModel::MaxTorque:
@@ -101,9 +101,9 @@ QVariant SuitableServosModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     case Maker:
-        return servo.Fabriquant;
+        return servo.maker;
     case Name:
-        return servo.Servo;
+        return servo.name;
     case Volts:
         return formatPattern(servo.volts, QStringLiteral("0.0"));
     case MaxTorque:

@@ -350,10 +350,11 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
 // a value that is not a text (a blob) leaves the ordering to SQLite.
 TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
 {
-    // Ties: 0 and 16, 2 and 14, 3 and 17, 4 and 15, 5 and 18 (NULL or empty names among them).
+    // Ties: 0 and 16, 2 and 14, 3 and 17, 4 and 15, 5 and 18 (NULL or empty names among them);
+    // 12 and 13 differ only past their fourth character.
     const QVariant null;
     const QVariantList makers = {null, "", "a", "A", "é", "e", "É", "z", "Ω", "😀", QStringLiteral("\uFFFD"),
-        QStringLiteral("\uE000"), "ab", "a b", "a", "é", null, "A", "e", "z"};
+        QStringLiteral("\uE000"), "abcd😀", "abcdé", "a", "é", null, "A", "e", "z"};
     const QVariantList names
         = {"s", "S", "s", null, "", "x", "1", "10", "2", "s", "é", "E", "ab", "a", "s", "", "s", null, "x", "2"};
     for (const bool withBlob : {false, true}) {

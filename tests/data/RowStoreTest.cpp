@@ -158,3 +158,22 @@ TEST(RowStore, DeferredCellsAreReadWhenAskedFor)
     store[10] = QVariantList{qlonglong(11), QStringLiteral("typed")};
     EXPECT_EQ(store[10].value(1), QVariant(QStringLiteral("typed")));
 }
+
+TEST(RowStore, PermutingPutsEveryRowWhereTheOrderSays)
+{
+    // Fixed points, a swap, a long cycle, and several cycles at once.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {1, 0, 2, 3, 5, 4}, {5, 0, 1, 2, 3, 4},
+        {2, 3, 0, 1, 4, 5}, {3, 5, 4, 0, 2, 1}};
+    for (const std::vector<int>& order : orders) {
+        RowStore store = storeOf({Slot::Integer, Slot::Text, Slot::Number});
+        for (int r = 0; r < int(order.size()); ++r)
+            store.append({qlonglong(r), QStringLiteral("servo %1").arg(r), r % 2 ? QVariant() : QVariant(r * 1.5)});
+        store.permute(order);
+        for (int i = 0; i < int(order.size()); ++i) {
+            const int was = order[i];
+            EXPECT_EQ(store[i].value(0), QVariant(qlonglong(was))) << i;
+            EXPECT_EQ(store[i].value(1), QVariant(QStringLiteral("servo %1").arg(was))) << i;
+            EXPECT_EQ(store[i].isNull(2), was % 2 == 1) << i;
+        }
+    }
+}

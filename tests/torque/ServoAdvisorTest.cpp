@@ -75,7 +75,7 @@ protected:
     {
         QStringList list;
         for (const SuitableServo& servo : result.servos)
-            list.append(servo.Servo);
+            list.append(servo.name);
         return list;
     }
 
@@ -162,11 +162,11 @@ TEST_F(AdvisorOnDatabase, LimitsAndRankingsAsAModellerAsks)
 TEST(ServoAdvisor, LimitsReadTheControlKindAndHighVoltage)
 {
     AdvisorServo servo;
-    servo.Commande = QStringLiteral("Analogique");
+    servo.control = QStringLiteral("Analogique");
     EXPECT_TRUE(withinLimits(servo, {.digital = false}));
     EXPECT_FALSE(withinLimits(servo, {.digital = true}));
-    servo.Commande = QStringLiteral("Numérique HS");
-    servo.HV = true;
+    servo.control = QStringLiteral("Numérique HS");
+    servo.highVoltage = true;
     EXPECT_TRUE(withinLimits(servo, {.digital = true, .hv = true}));
     EXPECT_FALSE(withinLimits(servo, {.hv = false}));
     servo.heightMm = 20.5;
@@ -201,7 +201,7 @@ TEST_F(AdvisorOnDatabase, FollowsTheFilterOfTheList)
         [name](const Dataset::RowView& row) { return row[name].toString().startsWith(u'P'); });
     const QList<AdvisorServo> filtered = readAdvisorServos(*data.ADOQueryFiltre);
     ASSERT_EQ(filtered.size(), 1);
-    EXPECT_EQ(filtered[0].figures.Servo, QStringLiteral("Pile"));
+    EXPECT_EQ(filtered[0].name, QStringLiteral("Pile"));
     EXPECT_EQ(data.ADOQueryFiltre->recNo(), 1);
 }
 
