@@ -200,6 +200,7 @@ void EverydayUseTest::claimColumnsSortAndFilter()
     sheet->setCurrentIndex(1); // page 2: the claims and the peaks
     QVERIFY(w.window.findChild<QLabel*>("CoupleAnnonce")->text().startsWith(QStringLiteral("Couple / annoncé : ")));
     QVERIFY(w.window.findChild<QLabel*>("PuissanceMax1")->text().contains(QStringLiteral(" W à ")));
+    QTest::qWait(100);
     w.save("claims.png");
     sheet->setCurrentIndex(0);
 
