@@ -47,9 +47,9 @@ inline int readEveryCell(const QByteArray& path, const QByteArray& sql)
     return rows;
 }
 
-inline void runSqlite(benchmark::State& state, int servos, const QByteArray& sql)
+// Runs the query over the database file at path, reading the key of every row it gives.
+inline void runSqliteFile(benchmark::State& state, const QByteArray& path, const QByteArray& sql)
 {
-    const QByteArray path = QDir(demoFolder(servos)).filePath(kDatabaseFileName).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
@@ -66,6 +66,11 @@ inline void runSqlite(benchmark::State& state, int servos, const QByteArray& sql
     state.counters["rows"] = kept;
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+inline void runSqlite(benchmark::State& state, int servos, const QByteArray& sql)
+{
+    runSqliteFile(state, QDir(demoFolder(servos)).filePath(kDatabaseFileName).toUtf8(), sql);
 }
 
 // The four filter texts of the program's filter row, each with the same condition for SQLite.

@@ -1,11 +1,14 @@
 // Applying a filter to the consultation list of 10 000 and 100 000 servos, beside the reference:
 // SQLite's own query for the same condition over the same rows (C API, every matching key read).
 // Then the whole application from the filter controls; the quick search and the column sort, each
-// beside SQLite's query of the same text (LIKE '%t%') or the same order.
+// beside SQLite's query of the same text (LIKE '%t%') or the same order. Last, the two columns
+// computed from the maker's claims, sorted and filtered as the list does, beside SQLite sorting and
+// filtering a table that holds the same values.
 #include "BenchFolders.h"
 #include "BenchMain.h"
 #include "SqliteReference.h"
 #include "data/DataModule.h"
+#include "data/ServoListColumns.h"
 #include "data/Schema.h"
 #include "demo/DemoGenerator.h"
 #include "filters/CriteriaFilter.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -181,6 +185,131 @@ void SqliteOrderBy(benchmark::State& state)
 }
 BENCHMARK(SqliteOrderBy)->Apply(sortsBySize);
 BENCHMARK(SortOnAColumn)->Apply(sortsBySize);
+
+// The claim columns: "Couple / annoncé %" (0) and "Vitesse / annoncée %" (1). A list's columns
+// keep the percentages they computed while its rows stay: "cold" measures the first sort after the
+// list was read (every claim text parsed), "warm" a later one.
+void claimsBySize(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"column", "warm", "servos"})->Unit(benchmark::kMillisecond);
+    for (int servos : kestrova::bench::servoCounts())
+        if (servos >= 10000)
+            for (int column = 0; column < 2; ++column)
+                for (int warm = 0; warm < 2; ++warm)
+                    b->Args({column, warm, servos});
+}
+
+GridColumn claimColumn(const QList<GridColumn>& columns, int which)
+{
+    return columns[kClaimColumns + which];
+}
+
+void SortOnAClaimColumn(benchmark::State& state)
+{
+    Dataset& shown = *list(int(state.range(2))).ADOQueryFiltre;
+    QList<GridColumn> columns = servoListColumns();
+    const auto sort = [&] {
+        const GridColumn column = claimColumn(columns, int(state.range(0)));
+        shown.setOrderByKey(
+            column.field, [&shown, compute = column.computed](const RowView& row) { return compute(shown, row); });
+    };
+    if (state.range(1))
+        sort();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.setOrder(-1);
+        if (!state.range(1))
+            columns = servoListColumns();
+        state.ResumeTiming();
+        sort();
+    }
+    shown.setOrder(-1);
+}
+
+// The cell under the claim column holds "< 90" (the optimistic makers); Enter applies it.
+void FilterOnAClaimColumn(benchmark::State& state)
+{
+    Dataset& servos = *list(int(state.range(2))).ADOQueryFiltre;
+    QComboBox box;
+    box.addItem(QString());
+    QTableWidget grid(1, kFilterCells + 2);
+    QLabel name;
+    QTabWidget pages;
+    FilterBar bar({&box, &grid, &name, &pages}, servos, [] {});
+    QList<GridColumn> columns = servoListColumns();
+    grid.setItem(0, kFilterCells + int(state.range(0)), new QTableWidgetItem("< 90"));
+    bar.setComputedColumns(columns.mid(kClaimColumns));
+    if (state.range(1))
+        bar.Active_Filtre();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!state.range(1))
+            columns = servoListColumns();
+        bar.setComputedColumns(columns.mid(kClaimColumns));
+        state.ResumeTiming();
+        bar.Active_Filtre();
+    }
+    state.counters["rows"] = servos.recordCount();
+    servos.clearFilter();
+}
+
+// The same percentages in a table of their own, for SQLite to sort and filter.
+QByteArray claimTable(int servos)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[servos];
+    if (folder)
+        return folder->filePath("annonces.sqlite").toUtf8();
+    folder = std::make_unique<QTemporaryDir>();
+    const QByteArray file = folder->filePath("annonces.sqlite").toUtf8();
+    Dataset& shown = *list(servos).ADOQueryFiltre;
+    const QList<GridColumn> columns = servoListColumns();
+    sqlite3* db = nullptr;
+    sqlite3_open(file.constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE Annonces (Id INTEGER PRIMARY KEY, Couple INTEGER, Vitesse INTEGER); BEGIN", nullptr,
+        nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Annonces VALUES (?, ?, ?)", -1, &insert, nullptr);
+    const int id = shown.fieldIndex("Id");
+    for (int i = 0; i < shown.allRows().size(); ++i) {
+        const RowView row = shown.allRows()[i];
+        sqlite3_bind_int64(insert, 1, row.value(id).toLongLong());
+        for (int which = 0; which < 2; ++which) {
+            const QVariant value = claimColumn(columns, which).computed(shown, row);
+            if (value.isNull())
+                sqlite3_bind_null(insert, 2 + which);
+            else
+                sqlite3_bind_int64(insert, 2 + which, value.toLongLong());
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return file;
+}
+
+const char* const kClaimSqlColumns[] = {"Couple", "Vitesse"};
+
+void SqliteOrderByClaim(benchmark::State& state)
+{
+    const QByteArray column = kClaimSqlColumns[state.range(0)];
+    kestrova::bench::runSqliteFile(
+        state, claimTable(int(state.range(2))), "SELECT Id FROM Annonces ORDER BY " + column + " NULLS LAST");
+}
+
+void SqliteWhereClaim(benchmark::State& state)
+{
+    const QByteArray column = kClaimSqlColumns[state.range(0)];
+    kestrova::bench::runSqliteFile(
+        state, claimTable(int(state.range(2))), "SELECT Id FROM Annonces WHERE " + column + " < 90");
+}
+
+BENCHMARK(SqliteOrderByClaim)->Apply(claimsBySize);
+BENCHMARK(SortOnAClaimColumn)->Apply(claimsBySize);
+BENCHMARK(SqliteWhereClaim)->Apply(claimsBySize);
+BENCHMARK(FilterOnAClaimColumn)->Apply(claimsBySize);
 
 } // namespace
 

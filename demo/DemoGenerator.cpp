@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace kestrova {
@@ -47,9 +48,9 @@ struct Profile {
     double weight, height, width, thickness;
     double torqueAt6; // g.cm at 6.0 V
     double speedAt6; // sec/60° unloaded at 6.0 V
-    double idleMa;
+    double idleMa; // at rest; turning unloaded, the motor draws ten times as much
     double price;
-    double currentSlope = 0; // mA per g.cm at 6.0 V
+    double currentSlope = 0; // mA per g.cm
 };
 
 class Random {
@@ -89,9 +90,12 @@ Profile makeProfile(Random& random, Category category)
             random.uniform(15000, 32000), random.uniform(0.14, 0.24), random.uniform(10, 20), random.uniform(70, 160)};
         break;
     }
-    // 0.8 to 2 A more at full torque: what a servo draws when it turns about a third to half of
-    // its electrical power into work, as real ones do.
-    p.currentSlope = random.uniform(800, 2000) / p.torqueAt6;
+    // The current at full torque is what the servo draws when it turns a quarter to a third of its
+    // electrical power into work there (and up to about half at lighter loads), as real ones do:
+    // from the mechanical power at full torque (the torque in N·m times the angular speed of 60°
+    // in 1.6 times the unloaded time, see measure()) at 6.0 V.
+    const double fullLoadWatts = p.torqueAt6 * 9.80665e-5 * (std::numbers::pi / 3) / (1.6 * p.speedAt6);
+    p.currentSlope = 1000 * fullLoadWatts / (random.uniform(0.24, 0.34) * 6.0) / p.torqueAt6;
     return p;
 }
 
@@ -117,7 +121,10 @@ QList<Point> measure(Random& random, const Profile& p, double volts, double& max
         point.couple = couple;
         point.vitesse = random.round(vitesse, 3);
         point.temps = random.round(vitesse * random.uniform(1.05, 1.6), 3);
-        point.conso = std::round(p.idleMa + couple * p.currentSlope * factor * random.uniform(0.96, 1.04));
+        // A motor's current follows its torque whatever the voltage, from what it draws turning
+        // unloaded (without it, the fitted line would cross zero near no load and give
+        // efficiencies near 100 % there).
+        point.conso = std::round(10 * p.idleMa + couple * p.currentSlope * random.uniform(0.96, 1.04));
         point.neutre = random.round(random.uniform(0.1, 1.2) * (0.5 + load), 1);
         point.fleche = random.round(0.2 + 3.5 * load * load * random.uniform(0.9, 1.1) + 0.8 * load, 1);
         point.test1 = random.chance(0.95 - 0.3 * load);

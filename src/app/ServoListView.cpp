@@ -117,24 +117,34 @@ void ServoListView::sortOnColumn(int column)
     if (column < 0 || column >= m_model.columns().size())
         return;
     const GridColumn& shown = m_model.columns()[column];
-    if (shown.computed) {
-        const bool reverse = m_servos.orderKeyName() == shown.field && m_servos.orderDirection() == Qt::AscendingOrder;
+    const bool sortedOnIt = shown.computed
+        ? m_servos.orderKeyName() == shown.field
+        : m_servos.orderField() >= 0 && m_servos.orderField() == m_servos.fieldIndex(shown.field);
+    const bool reverse = sortedOnIt && m_servos.orderDirection() == Qt::AscendingOrder;
+    orderOn(shown, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool ServoListView::orderOn(const GridColumn& column, Qt::SortOrder direction)
+{
+    if (column.computed) {
         m_servos.setOrderByKey(
-            shown.field, [this, compute = shown.computed](const RowView& row) { return compute(m_servos, row); },
-            reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
-        showSortIndicator();
-        return;
+            column.field, [this, compute = column.computed](const RowView& row) { return compute(m_servos, row); },
+            direction);
+    } else {
+        const int field = m_servos.fieldIndex(column.field);
+        if (field < 0)
+            return false;
+        m_servos.setOrder(field, direction);
     }
-    const int field = m_servos.fieldIndex(shown.field);
-    if (field < 0)
-        return;
-    const bool reverse = field == m_servos.orderField() && m_servos.orderDirection() == Qt::AscendingOrder;
-    m_servos.setOrder(field, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
     showSortIndicator();
+    return true;
 }
 
 UserSettings::ListOrder ServoListView::listOrder() const
 {
+    // A computed column is kept under its name, which no field of the list bears.
+    if (!m_servos.orderKeyName().isEmpty())
+        return {m_servos.orderKeyName(), m_servos.orderDirection()};
     if (m_servos.orderField() < 0)
         return {};
     return {m_servos.fieldNames().value(m_servos.orderField()), m_servos.orderDirection()};
@@ -142,12 +152,11 @@ UserSettings::ListOrder ServoListView::listOrder() const
 
 void ServoListView::setListOrder(const UserSettings::ListOrder& order)
 {
+    if (order.field.isEmpty())
+        return;
     for (const GridColumn& column : m_model.columns()) {
-        if (column.field == order.field && m_servos.fieldIndex(order.field) >= 0) {
-            m_servos.setOrder(m_servos.fieldIndex(order.field), order.direction);
-            showSortIndicator();
+        if (column.field == order.field && orderOn(column, order.direction))
             return;
-        }
     }
 }
 

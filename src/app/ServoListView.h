@@ -51,6 +51,8 @@ protected:
 private:
     void showDatasetRow(int row);
     void showSortIndicator();
+    // Sorts on a column of the list (a field or a computed column); false when the list has no such field.
+    bool orderOn(const GridColumn& column, Qt::SortOrder direction);
 
     Dataset& m_servos;
     DatasetTableModel m_model;

@@ -1,7 +1,10 @@
 // Comparison panel layout: rows at fixed heights, one colour per row, figures in bold.
 #include "compare/ComparPanel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kestrova {
 namespace {
@@ -41,6 +44,18 @@ constexpr RowLook kRows[] = {
 };
 static_assert(std::size(kRows) == ComparPanel::RowCount);
 
+// Indexed by ComparPanel::ClaimRow: below the columns, each column's two figures in a frame of
+// their own, reached by scrolling the panel.
+constexpr int kClaimsTop = 225;
+constexpr int kClaimsHeight = 40;
+constexpr RowLook kClaimRows[] = {
+    {"CoupleAnnonce", kClaimsTop + 3, "Couple / annoncé", "( % )", 0xFF0000},
+    {"VitesseAnnoncee", kClaimsTop + 21, "Vitesse / annoncée", "( % )", 0x800000},
+};
+static_assert(std::size(kClaimRows) == ComparPanel::ClaimRowCount);
+constexpr int kContentHeight = kClaimsTop + kClaimsHeight + 2;
+constexpr int kScrollBarWidth = 8; // over the end of the units' column
+
 QLabel* rowLabel(QWidget* parent, const QString& text, const RowLook& look, bool bold)
 {
     auto* label = new QLabel(text, parent);
@@ -78,28 +93,33 @@ ComparPanel::ComparPanel(QWidget* page) : QFrame(page)
 {
     setObjectName(QStringLiteral("ComparPanel"));
     setGeometry(0, 154, 857, 225);
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
+    // The content carries the panel's frame: scrolled to the top, it is the panel as designed.
+    m_content = new QFrame(this);
+    m_content->setGeometry(0, 0, width(), kContentHeight);
+    m_content->setFrameShape(QFrame::Panel);
+    m_content->setFrameShadow(QFrame::Raised);
+    m_content->setAutoFillBackground(true);
 
     const int unitLeft = kColumnLeft + kSeriesCount * kColumnWidth + 2;
+    const auto addRowTitles = [&](const RowLook& look, int height) {
+        rowLabel(m_content, QString::fromUtf8(look.caption), look, false)
+            ->setGeometry(4, look.y + 2, kColumnLeft - 6, height);
+        rowLabel(m_content, QString::fromUtf8(look.unit), look, false)
+            ->setGeometry(unitLeft, look.y + 2, width() - unitLeft - 2, height);
+    };
     for (const RowLook& look : kRows) {
-        if (!*look.caption)
-            continue;
-        rowLabel(this, QString::fromUtf8(look.caption), look, false)
-            ->setGeometry(4, look.y + 2, kColumnLeft - 6, kRowHeight);
-        rowLabel(this, QString::fromUtf8(look.unit), look, false)
-            ->setGeometry(unitLeft, look.y + 2, width() - unitLeft - 2, kRowHeight);
+        if (*look.caption)
+            addRowTitles(look, kRowHeight);
     }
-    const RowLook voltageLook{"Alimentation", kVoltageY, "Alimentation", "( volts )", kVoltageColour};
-    rowLabel(this, QStringLiteral("Alimentation"), voltageLook, false)
-        ->setGeometry(4, kVoltageY + 2, kColumnLeft - 6, kVoltageHeight);
-    rowLabel(this, QStringLiteral("( volts )"), voltageLook, false)
-        ->setGeometry(unitLeft, kVoltageY + 2, width() - unitLeft - 2, kVoltageHeight);
+    for (const RowLook& look : kClaimRows)
+        addRowTitles({look.base, look.y - 2, look.caption, look.unit, look.colour}, kRowHeight);
+    addRowTitles({"Alimentation", kVoltageY, "Alimentation", "( volts )", kVoltageColour}, kVoltageHeight);
     for (int k = 1; k <= kSeriesCount; ++k) {
-        auto* column = new QFrame(this);
+        const int left = kColumnLeft + kColumnWidth * (k - 1);
+        auto* column = new QFrame(m_content);
         column->setObjectName(QStringLiteral("Compar%1").arg(k - 1));
-        column->setGeometry(kColumnLeft + kColumnWidth * (k - 1), 2, kColumnWidth, 221);
+        column->setGeometry(left, 2, kColumnWidth, 221);
         column->setFrameShape(QFrame::Panel);
         column->setFrameShadow(QFrame::Sunken);
         Compar[k - 1] = column;
@@ -118,8 +138,34 @@ ComparPanel::ComparPanel(QWidget* page) : QFrame(page)
         voltage->setGeometry(2, kVoltageY, kColumnWidth - 4, kVoltageHeight);
         voltage->setAlignment(Qt::AlignCenter);
         m_voltages[k - 1] = voltage;
+
+        auto* claims = new QFrame(m_content);
+        claims->setObjectName(QStringLiteral("ComparAnnonce%1").arg(k - 1));
+        claims->setGeometry(left, kClaimsTop, kColumnWidth, kClaimsHeight);
+        claims->setFrameShape(QFrame::Panel);
+        claims->setFrameShadow(QFrame::Sunken);
+        for (int row = 0; row < ClaimRowCount; ++row) {
+            QLabel* label = rowLabel(claims, QString(), kClaimRows[row], true);
+            label->setObjectName(QString::fromLatin1(kClaimRows[row].base) + QString::number(k - 1));
+            label->setGeometry(2, kClaimRows[row].y - kClaimsTop, kColumnWidth - 4, kRowHeight);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_claims[k - 1][row] = label;
+        }
     }
+
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setGeometry(width() - kScrollBarWidth - 1, 2, kScrollBarWidth, height() - 4);
+    m_scroll->setRange(0, kContentHeight - height());
+    m_scroll->setPageStep(height());
+    m_scroll->setSingleStep(kRowHeight);
+    m_scroll->setToolTip(QStringLiteral("Plus bas : le couple et la vitesse mesurés / annoncés"));
+    connect(m_scroll, &QScrollBar::valueChanged, m_content, [this](int value) { m_content->move(0, -value); });
     hide();
+}
+
+void ComparPanel::wheelEvent(QWheelEvent* event)
+{
+    QCoreApplication::sendEvent(m_scroll, event);
 }
 
 void ComparPanel::clear()
@@ -127,11 +173,16 @@ void ComparPanel::clear()
     for (const auto& column : m_values)
         for (QLabel* label : column)
             label->clear();
+    for (const auto& column : m_claims)
+        for (QLabel* label : column)
+            label->clear();
     for (int k = 0; k < kSeriesCount; ++k) {
         m_voltages[k]->clear();
         Compar[k]->setToolTip(QString());
         m_values[k][Couple]->setToolTip(QString());
         m_values[k][Vitesse]->setToolTip(QString());
+        for (QLabel* label : m_claims[k])
+            label->setToolTip(QString());
     }
 }
 
@@ -145,13 +196,17 @@ void ComparPanel::fill(int k, const PanelColumn& column)
     QString tip = column.Alimentation.isEmpty()
         ? column.name
         : QStringLiteral("%1 : mesures sous %2").arg(column.name, column.Alimentation);
-    // The panel's rows are all taken: the claims go with the column's tip and the rows they concern.
+    m_claims[k - 1][CoupleAnnonce]->setText(column.CouplePourcent);
+    m_claims[k - 1][VitesseAnnoncee]->setText(column.VitessePourcent);
+    // The whole claims (figure, voltage, measure) go with the column's tip and the rows they concern.
     if (!column.CoupleAnnonce.isEmpty()) {
         const QString torque = QStringLiteral("Couple / annoncé : ") + column.CoupleAnnonce;
         const QString speed = QStringLiteral("Vitesse / annoncée : ") + column.VitesseAnnoncee;
         tip += u'\n' + torque + u'\n' + speed;
         m_values[k - 1][Couple]->setToolTip(torque);
         m_values[k - 1][Vitesse]->setToolTip(speed);
+        m_claims[k - 1][CoupleAnnonce]->setToolTip(torque);
+        m_claims[k - 1][VitesseAnnoncee]->setToolTip(speed);
     }
     Compar[k - 1]->setToolTip(tip);
 }

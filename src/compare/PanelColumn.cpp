@@ -18,6 +18,12 @@ QString framed(const Dataset& servo, const QString& field, const char* pattern)
     return formatPrintf(QString::fromLatin1(pattern), {value});
 }
 
+// The rounded percentage as the list shows it, or "non lu".
+QString percentFigure(const std::optional<ClaimVerdict>& verdict)
+{
+    return verdict ? QString::number(verdict->roundedPercent()) : QStringLiteral("non lu");
+}
+
 } // namespace
 
 QString voltageText(const QVariant& volts)
@@ -60,6 +66,8 @@ PanelColumn PanelColumn::read(const Dataset& servo, int set)
         const ServoVerdicts verdicts = servoVerdicts(servo);
         column.CoupleAnnonce = verdictText(verdicts.torque);
         column.VitesseAnnoncee = verdictText(verdicts.speed);
+        column.CouplePourcent = percentFigure(verdicts.torque);
+        column.VitessePourcent = percentFigure(verdicts.speed);
     }
     return column;
 }

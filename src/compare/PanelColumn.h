@@ -26,6 +26,8 @@ struct PanelColumn {
     QString name; // the whole name, for the column's tooltip
     QString CoupleAnnonce; // the measures against the maker's claims, "annoncé ... : 96 %" or "non lu"
     QString VitesseAnnoncee;
+    QString CouplePourcent; // the same percentages alone, "96" or "non lu"
+    QString VitessePourcent;
 
     bool operator==(const PanelColumn&) const = default;
 

@@ -45,7 +45,7 @@ const QRegularExpression& figurePattern()
 
 double readNumber(QString text)
 {
-    text.remove(QRegularExpression(QStringLiteral(R"([ \x{00A0}\x{202F}])")));
+    text.removeIf([](QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); });
     text.replace(u',', u'.');
     return text.toDouble();
 }

@@ -39,22 +39,42 @@ ServoVerdicts servoVerdicts(const Dataset& servos)
         setFigures([&servos](const QString& field) { return servos.number(field); }));
 }
 
+const ClaimPercentages::Columns& ClaimPercentages::columnsOf(const Dataset& list)
+{
+    // The list keeps its field names while open: the same list compares in constant time.
+    if (m_columns.fieldNames == list.fieldNames() && m_columns.id >= 0)
+        return m_columns;
+    m_columns.fieldNames = list.fieldNames();
+    m_columns.id = list.fieldIndex(QStringLiteral("Id"));
+    m_columns.text = list.fieldIndex(kClaimText);
+    for (int n = 1; n <= 3; ++n) {
+        int* set = &m_columns.figures[3 * (n - 1)];
+        set[0] = list.fieldIndex(setField("V", n));
+        set[1] = list.fieldIndex(setField("Couple", n));
+        set[2] = list.fieldIndex(setField("dVitesse", n));
+    }
+    return m_columns;
+}
+
 QVariant ClaimPercentages::of(const Dataset& list, const RowView& row, Which which)
 {
-    const auto column = [&list, &row](const QString& field) {
-        const int index = list.fieldIndex(field);
-        return index >= 0 && index < row.size() ? row.value(index) : QVariant();
-    };
-    const std::array<MeasuredSet, 3> sets
-        = setFigures([&column](const QString& field) { return column(field).toDouble(); });
-    const QString text = column(kClaimText).toString();
-    QString inputs = text;
-    for (const MeasuredSet& set : sets)
-        inputs += QStringLiteral("|%1|%2|%3").arg(set.volts).arg(set.maxTorqueGcm).arg(set.timeAtZeroTorque);
-    Entry& entry = m_cache[column(QStringLiteral("Id")).toLongLong()];
-    if (entry.inputs != inputs) {
-        const ServoVerdicts found = verdicts(text, sets);
-        entry = {inputs, {rounded(found.torque), rounded(found.speed)}};
+    const Columns& columns = columnsOf(list);
+    if (columns.id < 0)
+        return {};
+    Inputs inputs;
+    for (int i = 0; i < 9; ++i)
+        inputs.figures[i] = columns.figures[i] >= 0 ? row.number(columns.figures[i]).value_or(0) : 0;
+    if (columns.text >= 0)
+        inputs.text = row.text(columns.text).value_or(QString());
+    Entry& entry = m_cache[row.value(columns.id).toLongLong()];
+    if (!(entry.inputs == inputs)) {
+        std::array<MeasuredSet, 3> sets;
+        for (int n = 0; n < 3; ++n)
+            sets[n] = {inputs.figures[3 * n], inputs.figures[3 * n + 1], inputs.figures[3 * n + 2]};
+        const ServoVerdicts found = verdicts(inputs.text, sets);
+        // The text read in place may be a view into the list's store: the cache keeps its own copy.
+        inputs.text = QString(inputs.text.constData(), inputs.text.size());
+        entry = {std::move(inputs), {rounded(found.torque), rounded(found.speed)}};
     }
     return entry.values[which];
 }

@@ -168,10 +168,15 @@ std::optional<Dataset::Predicate> FilterBar::computedPredicate() const
     std::optional<Dataset::Predicate> compiled = compileCriteria(kestrova::Texte_Filtre({}, texts, cells), fields);
     if (!compiled || !*compiled)
         return compiled;
-    return [compiled = *compiled, columns = m_computed, &list = m_list](const Dataset::RowView& row) {
+    // Only the columns whose cell holds a condition are computed; the others stay null.
+    QList<GridColumn> asked;
+    for (int c = 0; c < m_computed.size(); ++c)
+        asked.append(texts[c].trimmed().isEmpty() ? GridColumn{} : m_computed[c]);
+    return [compiled = *compiled, columns = std::move(asked), &list = m_list](const Dataset::RowView& row) {
         QVariantList values;
+        values.reserve(columns.size());
         for (const GridColumn& column : columns)
-            values.append(column.computed(list, row));
+            values.append(column.computed ? column.computed(list, row) : QVariant());
         return compiled(Dataset::RowView(values));
     };
 }

@@ -18,11 +18,14 @@ constexpr int kFirstRow = 24;
 constexpr int kRowHeight = 17;
 constexpr int kCellWidth = 62;
 constexpr int kColumns[3] = {232, 302, 372}; // sets 1, 2, 3
-// Page 2: the claims and the peaks in small rows under the price.
-constexpr int kClaimsTop = 75;
-constexpr int kSmallRow = 13;
-constexpr int kPeakLeft = 160;
+// Page 2: the claims in small rows beside the price, the peaks in a narrow column beside the memos.
+constexpr int kClaimsTop = 57;
+constexpr int kClaimsWidth = 420;
+constexpr int kSmallRow = 12;
+constexpr int kMemosTop = kClaimsTop + 2 * kSmallRow + 1;
+constexpr int kMemosBottom = 196;
 constexpr int kPeakWidth = 140;
+constexpr int kPeakLeft = 8 + kCaptionWidth - kPeakWidth;
 
 const QColor kRed(0xFF, 0, 0), kMaroon(0x80, 0, 0), kBlue(0, 0, 0xFF), kOlive(0x80, 0x80, 0);
 
@@ -145,27 +148,28 @@ QWidget* ServoSheet::buildDescription()
     addLabel(tab, QStringLiteral("Prix"), QStringLiteral("Prix"), 8, 58, kCaptionWidth)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The measures against the maker's claims and the peaks of power and efficiency, in small
-    // type between the description and the memos.
+    // type: the claims at the left of the (right-aligned) price, the peaks beside the memos, which
+    // keep the height of the page.
     const auto small = [](QLabel* label) {
         QFont font = label->font();
         font.setPointSize(7);
         label->setFont(font);
         return label;
     };
-    small(addLabel(tab, QStringLiteral("CoupleAnnonce"), {}, 8, kClaimsTop, kCaptionWidth));
-    small(addLabel(tab, QStringLiteral("VitesseAnnoncee"), {}, 8, kClaimsTop + kSmallRow, kCaptionWidth));
-    const int peaksTop = kClaimsTop + 2 * kSmallRow;
-    small(addLabel(tab, {}, QStringLiteral("Puissance max { W à gr.cm }"), 8, peaksTop, kPeakLeft - 8));
-    small(addLabel(tab, {}, QStringLiteral("Rendement max { % à gr.cm }"), 8, peaksTop + kSmallRow, kPeakLeft - 8));
-    for (int n = 1; n <= 3; ++n) {
-        const int x = kPeakLeft + (n - 1) * kPeakWidth;
-        small(addLabel(tab, QStringLiteral("PuissanceMax%1").arg(n), {}, x, peaksTop, kPeakWidth));
-        small(addLabel(tab, QStringLiteral("RendementMax%1").arg(n), {}, x, peaksTop + kSmallRow, kPeakWidth));
+    small(addLabel(tab, QStringLiteral("CoupleAnnonce"), {}, 8, kClaimsTop, kClaimsWidth));
+    small(addLabel(tab, QStringLiteral("VitesseAnnoncee"), {}, 8, kClaimsTop + kSmallRow, kClaimsWidth));
+    int peakY = kMemosTop;
+    for (const auto& [caption, name] : {std::pair{"Puissance max { W à gr.cm }", "PuissanceMax%1"},
+             std::pair{"Rendement max { % à gr.cm }", "RendementMax%1"}}) {
+        small(addLabel(tab, {}, QString::fromUtf8(caption), kPeakLeft, peakY, kPeakWidth));
+        peakY += kSmallRow + 2;
+        for (int n = 1; n <= 3; ++n, peakY += kSmallRow)
+            small(addLabel(tab, QString::fromLatin1(name).arg(n), {}, kPeakLeft + 4, peakY, kPeakWidth - 4));
+        peakY += 4;
     }
-    const int memosTop = peaksTop + 2 * kSmallRow + 3;
-    const int half = (kCaptionWidth - 8) / 2;
-    setBold(addLabel(tab, {}, QStringLiteral("Données constructeur"), 8, memosTop, half));
-    setBold(addLabel(tab, {}, QStringLiteral("Nos commentaires"), 16 + half, memosTop, half));
+    const int half = (kPeakLeft - 8 - 2 * 8) / 2;
+    setBold(addLabel(tab, {}, QStringLiteral("Données constructeur"), 8, kMemosTop, half));
+    setBold(addLabel(tab, {}, QStringLiteral("Nos commentaires"), 16 + half, kMemosTop, half));
     const auto memo = [&](const QString& name, int x) {
         auto* edit = new QPlainTextEdit(tab);
         edit->setObjectName(name);
@@ -176,7 +180,7 @@ QWidget* ServoSheet::buildDescription()
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));
         edit->setPalette(palette);
-        edit->setGeometry(x, memosTop + kRowHeight, half, 193 - memosTop - kRowHeight);
+        edit->setGeometry(x, kMemosTop + kRowHeight, half, kMemosBottom - kMemosTop - kRowHeight);
         return edit;
     };
     DBMemo1 = memo(QStringLiteral("DBMemo1"), 8);

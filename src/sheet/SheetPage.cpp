@@ -61,41 +61,42 @@ void SheetPage::buildOptions(QWidget* page)
     small.setPointSizeF(7.5);
     OptionsGraphiques->setFont(small);
 
+    // Rows from the top, each as high as its text needs: the two check boxes, "Cpl max", then the
+    // three radio groups, their buttons packed.
     EchellesFixes = new QCheckBox(QStringLiteral("Ech. fixes"), OptionsGraphiques);
     EchellesFixes->setObjectName(QStringLiteral("EchellesFixes"));
-    EchellesFixes->setGeometry(6, 18, 69, 18);
-    // Beside "Ech. fixes", where the group has room left: a short caption, the full name as its
-    // tip and accessible name.
-    PuissanceRendement = new QCheckBox(QStringLiteral("W/%"), OptionsGraphiques);
+    EchellesFixes->setGeometry(6, 16, 104, 17);
+    // Shortened as "Ech. fixes" is, to hold on one row; the full name as its tip and accessible name.
+    PuissanceRendement = new QCheckBox(QStringLiteral("Puiss./rendement"), OptionsGraphiques);
     PuissanceRendement->setObjectName(QStringLiteral("PuissanceRendement"));
     PuissanceRendement->setAccessibleName(QStringLiteral("Puissance et rendement"));
-    PuissanceRendement->setGeometry(75, 18, 40, 18);
+    PuissanceRendement->setGeometry(6, 33, 108, 17);
     QFont smaller = small;
     smaller.setPointSizeF(7);
     PuissanceRendement->setFont(smaller);
     CoupleLabel = new QLabel(QStringLiteral("Cpl max"), OptionsGraphiques);
     CoupleLabel->setObjectName(QStringLiteral("CoupleLabel"));
-    CoupleLabel->setGeometry(6, 38, 44, 20);
+    CoupleLabel->setGeometry(6, 51, 44, 20);
     CoupleMax = new QSpinBox(OptionsGraphiques);
     CoupleMax->setObjectName(QStringLiteral("CoupleMax"));
     CoupleMax->setRange(100, 15000);
     CoupleMax->setSingleStep(50);
     CoupleMax->setValue(4500);
-    CoupleMax->setGeometry(50, 37, 62, 22);
+    CoupleMax->setGeometry(50, 50, 62, 22);
     CoupleLabel->hide();
     CoupleMax->hide();
 
     TypeGraphique = new RadioGroup(QStringLiteral("TypeGraphique"),
         {QStringLiteral("Gros plan servo"), QStringLiteral("Comparatif")}, OptionsGraphiques);
-    TypeGraphique->setGeometry(3, 62, 110, 42);
+    TypeGraphique->setGeometry(3, 73, 110, 38);
     ChoixVoltage = new RadioGroup(QStringLiteral("ChoixVoltage"),
         {QStringLiteral("Mesures 5.0 v"), QStringLiteral("Mesures 6.0 v"), QStringLiteral("Mesures 8.0 v")},
         OptionsGraphiques);
-    ChoixVoltage->setGeometry(3, 106, 110, 58);
+    ChoixVoltage->setGeometry(3, 112, 110, 56);
     ChoixVoltage->setEnabled(false);
     PhotosGroup = new RadioGroup(QStringLiteral("PhotosGroup"),
         {QStringLiteral("Photo servo"), QStringLiteral("Photo pignons")}, OptionsGraphiques);
-    PhotosGroup->setGeometry(3, 166, 110, 42);
+    PhotosGroup->setGeometry(3, 169, 110, 38);
 
     OptionsGraphiques->setToolTip(QStringLiteral("clic droit : panier de comparaison"));
     EchellesFixes->setToolTip(

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -200,6 +201,7 @@ void EverydayUseTest::claimColumnsSortAndFilter()
     sheet->setCurrentIndex(1); // page 2: the claims and the peaks
     QVERIFY(w.window.findChild<QLabel*>("CoupleAnnonce")->text().startsWith(QStringLiteral("Couple / annoncé : ")));
     QVERIFY(w.window.findChild<QLabel*>("PuissanceMax1")->text().contains(QStringLiteral(" W à ")));
+    QTest::qWait(100);
     w.save("claims.png");
     sheet->setCurrentIndex(0);
 
@@ -217,7 +219,15 @@ void EverydayUseTest::powerViewInCloseUpAndComparison()
     QCheckBox* power = w.window.findChild<QCheckBox*>("PuissanceRendement");
     QVERIFY(power && power->isVisible());
     QVERIFY(page.OptionsGraphiques->geometry().contains(power->geometry().translated(page.OptionsGraphiques->pos())));
-    QVERIFY(!power->geometry().intersects(page.EchellesFixes->geometry()));
+    // Its whole text on a row of its own, clear of the other options (the hidden "Cpl max" row too).
+    QVERIFY(power->sizeHint().width() <= power->width());
+    QCOMPARE(power->accessibleName(), QStringLiteral("Puissance et rendement"));
+    QVERIFY(power->toolTip().startsWith(QStringLiteral("Puissance et rendement")));
+    for (const QWidget* other : std::initializer_list<const QWidget*>{page.EchellesFixes, page.CoupleLabel,
+             page.CoupleMax, page.TypeGraphique, page.ChoixVoltage, page.PhotosGroup}) {
+        QVERIFY(!power->geometry().intersects(other->geometry()));
+        QVERIFY(QRect(QPoint(), page.OptionsGraphiques->size()).contains(other->geometry()));
+    }
     const QString currentTitle = charts.ChartConso->title();
 
     QTest::mouseClick(power, Qt::LeftButton);

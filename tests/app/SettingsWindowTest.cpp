@@ -112,6 +112,8 @@ private Q_SLOTS:
     void previousBasketIsOfferedBackWithoutTheServosGone();
     void windowPlaceIsReadBackOnlyWhenAllowed();
     void chartOptionsAndListOrderAreReadBack();
+    void claimColumnOrderIsReadBack_data();
+    void claimColumnOrderIsReadBack();
     void calculatorInputsAndAdvisorChoicesAreReadBack();
     void fileDialogsStartInTheirOwnLastFolder();
 };
@@ -219,6 +221,47 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
     QCOMPARE(next.servos().recNo(), 1);
     QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorSection(), torqueColumn(next));
     QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void SettingsWindowTest::claimColumnOrderIsReadBack_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("torque, ascending") << kClaimColumns << 1;
+    QTest::newRow("speed, descending") << kClaimColumns + 1 << 2;
+}
+
+// The two computed columns are no fields of the list: their order is kept all the same.
+void SettingsWindowTest::claimColumnOrderIsReadBack()
+{
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    test::LocaleScope locale{test::french()};
+    test::WorkingFolder folder(true, 12);
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath("kestrova.conf");
+    const auto ids = [](Run& run) {
+        QList<qint64> shown;
+        for (int rec = 1; rec <= run.servos().recordCount(); ++rec)
+            shown.append(run.idOf(rec));
+        return shown;
+    };
+    QList<qint64> queryOrder, sortedIds;
+    {
+        Run first(folder.path(), settingsFile);
+        queryOrder = ids(first);
+        for (int click = 0; click < clicks; ++click)
+            first.window.JvDBgrdData->sortOnColumn(column);
+        sortedIds = ids(first);
+        QVERIFY(sortedIds != queryOrder); // the demo's claims give the column a spread
+        first.window.close();
+    }
+    Run next(folder.path(), settingsFile);
+    QCOMPARE(ids(next), sortedIds);
+    QCOMPARE(next.servos().recNo(), 1);
+    const QHeaderView* header = next.window.JvDBgrdData->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), clicks == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()

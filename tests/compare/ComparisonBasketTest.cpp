@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void readoutNamesTheBasketServos();
     void panelColumns();
     void panelFollowsTheVoltage();
+    void panelScrollsToTheClaims();
     void missingServoDrawsAnEmptySlot();
     void voltagesAreShownAndDifferencesNoted();
     void servoWithALargeIdIsCompared();
@@ -338,6 +340,47 @@ void ComparisonBasketTest::panelFollowsTheVoltage()
     QCOMPARE(f.value(1, ComparPanel::Prix), QStringLiteral(" 35,00 "));
     QCOMPARE(f.charts().chart(ChartKind::Vitesse).title(), QStringLiteral("Vitesse sous 5,8 v, en sec/60°"));
     QCOMPARE(f.charts().chart(ChartKind::Vitesse).bottomMax(), 4000.0);
+}
+
+// Under the twelve specified rows, each column's torque and speed measured against the maker's
+// claims: reached by scrolling the panel, which at the top is as designed.
+void ComparisonBasketTest::panelScrollsToTheClaims()
+{
+    Fixture f;
+    // Alpha: 4 500 g·cm measured on set 1 (4,8 v), t(0) 0,10 s on set 2 (5,8 v, nearest 6 v).
+    writeServo(f.folder.path(), 1, {{"Donnees_constructeur", "5 kg.cm sous 4,8 V. 0,15 s/60° @ 6,0V"}});
+    writeServo(f.folder.path(), 2, {{"Donnees_constructeur", "Très rapide et costaud"}});
+    f.add(1);
+    f.add(2);
+    f.compare();
+    ComparPanel& panel = f.panel();
+    const auto claim = [&](int k, ComparPanel::ClaimRow row) { return panel.claimLabel(k, row)->text(); };
+    QCOMPARE(claim(1, ComparPanel::CoupleAnnonce), QStringLiteral("90"));
+    QCOMPARE(claim(1, ComparPanel::VitesseAnnoncee), QStringLiteral("150"));
+    QVERIFY(panel.claimLabel(1, ComparPanel::CoupleAnnonce)->toolTip().contains(QStringLiteral("Couple / annoncé : annoncé 5")));
+    QCOMPARE(claim(2, ComparPanel::CoupleAnnonce), QStringLiteral("non lu"));
+    QCOMPARE(claim(2, ComparPanel::VitesseAnnoncee), QStringLiteral("non lu"));
+    QVERIFY(claim(3, ComparPanel::CoupleAnnonce).isEmpty());
+    QCOMPARE(panel.findChild<QLabel*>("VitesseAnnoncee0"), panel.claimLabel(1, ComparPanel::VitesseAnnoncee));
+
+    const QRect shown(0, 0, panel.width(), panel.height());
+    const auto place = [&](const QWidget* label) { return QRect(label->mapTo(&panel, QPoint()), label->size()); };
+    QLabel* torqueClaim = panel.claimLabel(1, ComparPanel::CoupleAnnonce);
+    QCOMPARE(place(panel.valueLabel(1, ComparPanel::Test2)).topLeft(), QPoint(107, 203));
+    QVERIFY(!shown.intersects(place(torqueClaim)));
+    panel.scrollBar()->setValue(panel.scrollBar()->maximum());
+    QVERIFY(shown.contains(place(torqueClaim)));
+    QVERIFY(shown.contains(place(panel.claimLabel(1, ComparPanel::VitesseAnnoncee))));
+    QVERIFY(shown.contains(place(panel.valueLabel(1, ComparPanel::Test2)))); // the last specified row stays in view
+    if (const QString path = qEnvironmentVariable("KESTROVA_CLAIMS_SHOT"); !path.isEmpty())
+        panel.grab().save(path);
+    panel.scrollBar()->setValue(0);
+    QCOMPARE(place(panel.valueLabel(1, ComparPanel::Couple)).topLeft(), QPoint(107, 24));
+
+    // A new drawing empties them with the rest.
+    f.basket->Supprimertout1Click();
+    f.compare();
+    QVERIFY(claim(1, ComparPanel::CoupleAnnonce).isEmpty());
 }
 
 void ComparisonBasketTest::missingServoDrawsAnEmptySlot()

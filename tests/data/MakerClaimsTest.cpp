@@ -1,6 +1,9 @@
 #include "data/MakerClaims.h"
 
 #include "TestSupport.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "data/ServoListColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,34 @@ TEST(MakerClaims, VerdictTakesTheNearestVoltagesTiesToTheHigher)
     // No speed curve: no speed verdict, the torque one stands.
     EXPECT_FALSE(speedVerdict(six, half));
     EXPECT_TRUE(torqueVerdict(six, half));
+}
+
+// The list's two claim columns keep each servo's percentages between calls, and compute them
+// again as soon as the servo's text or figures change.
+TEST(ClaimColumns, FollowTheServoAsItIsEdited)
+{
+    test::LocaleScope locale{test::french()};
+    test::WorkingFolder folder(true, 5);
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Update);
+    Dataset& list = *data.ADOQueryFiltre;
+    const QList<GridColumn> columns = servoListColumns();
+    const auto percent = [&](int which) { return columns[kClaimColumns + which].computed(list, list.rowAt(1)); };
+    list.moveTo(1);
+    const auto edit = [&](const QString& field, const QVariant& value) {
+        list.edit();
+        list.setValue(field, value);
+        list.post();
+    };
+    edit("V1", 6.0);
+    edit("Couple1", 4800.0);
+    edit("dVitesse1", 0.1);
+    edit("Donnees_constructeur", "5 kg.cm sous 6 V, 0,12 s/60° sous 6 V");
+    EXPECT_EQ(percent(0), QVariant(qint64(96)));
+    EXPECT_EQ(percent(1), QVariant(qint64(120)));
+    edit("Couple1", 5500.0); // the same text, another figure
+    EXPECT_EQ(percent(0), QVariant(qint64(110)));
+    edit("Donnees_constructeur", "Couple et vitesse : voir la notice.");
+    EXPECT_TRUE(percent(0).isNull());
+    EXPECT_TRUE(percent(1).isNull());
 }

@@ -1,5 +1,10 @@
 #include "sheet/PowerCurves.h"
 
+#include "TestSupport.h"
+#include "data/DataModule.h"
+#include "data/Dataset.h"
+#include "sheet/CurveSampling.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -87,4 +92,27 @@ TEST(PowerCurves, UndefinedWhereTheFitCannotHold)
     // A current too small for the power: above 100 %, a bad fit.
     const PowerCurves tooGood(set(6, 5000, {0.2, 0, 0, 0}, {1, 0, 0, 0}));
     EXPECT_FALSE(tooGood.efficiencyPercent(5000));
+}
+
+// The demo's servos draw the current of real ones: their fitted curves give efficiencies of a
+// servo (a few tens of percent), never near or above 100 %.
+TEST(PowerCurves, DemoServosHaveTheEfficiencyOfRealOnes)
+{
+    test::WorkingFolder folder(true, 40);
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Consultation);
+    Dataset& list = *data.ADOQueryFiltre;
+    int peaks = 0;
+    for (int rec = 1; rec <= list.recordCount(); ++rec) {
+        list.moveTo(rec);
+        const ServoFigures figures = ServoFigures::read(list);
+        for (const SetFigures& set : figures.sets) {
+            if (const auto peak = PowerCurves(set).peakEfficiency()) {
+                ++peaks;
+                EXPECT_GT(peak->value, 15) << rec;
+                EXPECT_LT(peak->value, 70) << rec;
+            }
+        }
+    }
+    EXPECT_GT(peaks, 100);
 }

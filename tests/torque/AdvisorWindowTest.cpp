@@ -123,6 +123,51 @@ private slots:
         QCOMPARE(advisorOf(window), advisor);
     }
 
+    // The limits narrow the list, the ranking orders it, each row shows the current and the
+    // efficiency at the load.
+    void limitsAndRankingShapeTheList()
+    {
+        Session session(false);
+        MainWindow& window = session.window;
+        window.advisor->open();
+        AdvisorWindow* advisor = advisorOf(window);
+        QVERIFY(advisor);
+        const SuitableServosModel& model = advisor->model();
+        const int listed = model.rowCount();
+        QVERIFY(listed > 2);
+        QList<double> weights;
+        for (int row = 0; row < listed; ++row)
+            weights.append(model.servo(row).weightG.value_or(0));
+        std::sort(weights.begin(), weights.end());
+        const double limit = weights[listed / 2];
+        advisor->PoidsMax->setValue(limit);
+        const int kept = model.rowCount();
+        QVERIFY(kept > 0 && kept < listed);
+        for (int row = 0; row < kept; ++row)
+            QVERIFY(model.servo(row).weightG && *model.servo(row).weightG <= limit);
+
+        for (const auto& [entry, key] : {std::pair{3, &SuitableServo::weightG}, std::pair{4, &SuitableServo::price}}) {
+            advisor->Classement->setCurrentIndex(entry);
+            const auto value = [&](int row) { return (model.servo(row).*key).value_or(qInf()); }; // unknown last
+            for (int row = 1; row < model.rowCount(); ++row)
+                QVERIFY(value(row - 1) <= value(row));
+        }
+        advisor->Classement->setCurrentIndex(2); // efficiency at the load, highest first
+        for (int row = 1; row < model.rowCount(); ++row)
+            QVERIFY(model.servo(row - 1).efficiencyPercent.value_or(-1) >= model.servo(row).efficiencyPercent.value_or(-1));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QVERIFY(!cell(advisor, row, SuitableServosModel::Current).isEmpty());
+            QVERIFY(!cell(advisor, row, SuitableServosModel::Efficiency).isEmpty());
+        }
+        if (const QString path = qEnvironmentVariable("KESTROVA_ADVISOR_SHOT"); !path.isEmpty()) {
+            QTest::qWait(100);
+            advisor->grab().save(path);
+        }
+        advisor->PoidsMax->setValue(0); // "—": no limit
+        QCOMPARE(model.rowCount(), listed);
+        QVERIFY(session.messages.entries.isEmpty());
+    }
+
     void listRowsReachTheServoListAndTheBasket()
     {
         Session session(false);
