@@ -1,6 +1,7 @@
 // Reading rows from a PostgreSQL server straight through libpq: a statement with its values sent
 // apart from its text costs one round trip (no PREPARE, EXECUTE and DEALLOCATE of its own), and
-// the cells go into a RowStore from libpq's text without a QVariant or a time-zone lookup each.
+// the cells come in the server's binary form and go into a RowStore without a QVariant, a text to
+// parse or a time-zone lookup each.
 #pragma once
 
 #include "data/RowStore.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 
 #include <vector>
@@ -29,9 +31,9 @@ struct ServerStatement {
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     std::vector<int> formats;
-    // Sends it without waiting (pipeline); false when libpq refuses.
+    // Sends it without waiting (pipeline), its result asked in binary form; false when libpq refuses.
     bool send(pg_conn* connection) const;
-    // Runs it and waits for its result (null only when memory ran out).
+    // Runs it and waits for its result, in binary form (null only when memory ran out).
     pg_result* run(pg_conn* connection) const;
 };
 
@@ -56,11 +58,15 @@ public:
     bool readInto(int column, RowStore& store, int row, int storeColumn) const;
 
 private:
+    // A text cell's characters, in a buffer kept from one cell to the next.
+    QStringView utf16(const char* bytes, int length) const;
+
     pg_result* m_result;
     int m_rows = 0;
     int m_columns = 0;
     int m_row = -1;
     std::vector<unsigned> m_types;
+    mutable std::vector<QChar> m_utf16;
 };
 
 } // namespace kestrova
