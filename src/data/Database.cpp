@@ -333,6 +333,18 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
         m_lost = true;
 }
 
+bool Database::comparesTextsByCodePoint()
+{
+    if (m_engine.isServer()) {
+        // The server tells its encoding at the connection's start.
+        PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+        const char* encoding = connection ? PQparameterStatus(connection, "server_encoding") : nullptr;
+        return encoding && qstrcmp(encoding, "UTF8") == 0;
+    }
+    QSqlQuery encoding = exec(QStringLiteral("PRAGMA encoding"));
+    return encoding.next() && encoding.value(0).toString() == QLatin1String("UTF-8");
+}
+
 bool Database::checkLost()
 {
     if (!m_engine.isServer())

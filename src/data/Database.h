@@ -75,6 +75,10 @@ public:
     // rows later. Rows read ahead and not asked for by this call are dropped. Nothing on a file.
     void readAhead(const QList<std::pair<QString, QVariantList>>& statements);
 
+    // Whether ORDER BY on texts (SQLite's BINARY collation, the server's "C" one) compares them
+    // by code point: in a UTF-8 database. Asks no round trip of a server.
+    bool comparesTextsByCodePoint();
+
     // Quotes an identifier ("Flèche", "Test 1").
     static QString quote(const QString& identifier);
 
