@@ -372,7 +372,7 @@ void Dataset::fetch()
         readRows(*ordered);
         return;
     }
-    if (const auto rows = m_database->serverRows(m_sql, m_parameters)) {
+    if (const auto rows = m_database->serverRows(m_sql, m_parameters, true)) {
         rows->rewind();
         const bool texts = readRows(*rows);
         if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))

@@ -244,14 +244,85 @@ ServerResult::ServerResult(pg_result* result) : m_result(result)
         m_types.push_back(PQftype(result, c));
 }
 
+ServerResult::ServerResult(pg_conn* connection, pg_result* first, Failure failure)
+    : m_result(first), m_connection(connection), m_streamed(true), m_failure(std::move(failure))
+{
+    m_rows = 1;
+    m_columns = PQnfields(first);
+    for (int c = 0; c < m_columns; ++c) {
+        m_types.push_back(PQftype(first, c));
+        m_names.append(QString::fromUtf8(PQfname(first, c)));
+    }
+}
+
 ServerResult::~ServerResult()
 {
+    drain(false);
+    for (pg_result* result : m_pending)
+        PQclear(result);
     PQclear(m_result);
+}
+
+void ServerResult::drain(bool keep)
+{
+    if (!m_connection)
+        return;
+    while (pg_result* result = PQgetResult(m_connection)) {
+        if (keep)
+            m_pending.push_back(result);
+        else
+            PQclear(result);
+    }
+    m_connection = nullptr;
+}
+
+void ServerResult::readRest()
+{
+    drain(true);
+}
+
+bool ServerResult::next()
+{
+    if (!m_streamed)
+        return ++m_row < m_rows;
+    if (m_row < 0 && m_result) {
+        m_row = 0;
+        return true;
+    }
+    PQclear(m_result);
+    m_result = nullptr;
+    pg_result* result = nullptr;
+    if (!m_pending.empty()) {
+        result = m_pending.front();
+        m_pending.pop_front();
+    } else if (m_connection) {
+        result = PQgetResult(m_connection);
+    }
+    if (!result) {
+        m_connection = nullptr;
+        return false;
+    }
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_SINGLE_TUPLE) {
+        m_result = result;
+        m_row = 0;
+        return true;
+    }
+    // The end of the rows, or a failure on the way.
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    drain(false);
+    for (pg_result* pending : m_pending)
+        PQclear(pending);
+    m_pending.clear();
+    if (status != PGRES_TUPLES_OK && m_failure)
+        m_failure(message);
+    return false;
 }
 
 QString ServerResult::columnName(int column) const
 {
-    return QString::fromUtf8(PQfname(m_result, column));
+    return m_streamed ? m_names.value(column) : QString::fromUtf8(PQfname(m_result, column));
 }
 
 QVariant ServerResult::value(int column) const

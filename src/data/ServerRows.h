@@ -9,9 +9,12 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariantList>
 
+#include <deque>
+#include <functional>
 #include <vector>
 
 struct pg_conn;
@@ -37,20 +40,36 @@ struct ServerStatement {
     pg_result* run(pg_conn* connection) const;
 };
 
-// The rows of one result, read forward like a SQLite statement.
+// The rows of one result, read forward like a SQLite statement: a whole result, or rows that
+// come one by one on the connection (libpq's single-row mode), read as they arrive, so that a long
+// list is never held twice in memory.
 class ServerResult {
 public:
+    // A failure met while rows come one by one (the connection lost on the way); it throws.
+    using Failure = std::function<void(const QString& message)>;
+
     explicit ServerResult(pg_result* result);
+    // The rows of the statement being received on the connection, its first row's result read.
+    ServerResult(pg_conn* connection, pg_result* first, Failure failure);
+    // Takes what is left of its rows off the connection.
     ~ServerResult();
     ServerResult(const ServerResult&) = delete;
     ServerResult& operator=(const ServerResult&) = delete;
 
     int columnCount() const { return m_columns; }
+    // The number of rows of a whole result.
     int rowCount() const { return m_rows; }
     QString columnName(int column) const;
-    // Back to before the first row.
-    void rewind() { m_row = -1; }
-    bool next() { return ++m_row < m_rows; }
+    // Back to before the first row (rows that come one by one: before any was read).
+    void rewind()
+    {
+        if (!m_streamed)
+            m_row = -1;
+    }
+    bool next();
+    // Takes the rows still to come off the connection and keeps them for next(), so that the
+    // connection may serve another statement.
+    void readRest();
     // A cell of the current row as Qt's PostgreSQL driver would give it (dates in the
     // snapshot's wall-clock form).
     QVariant value(int column) const;
@@ -61,7 +80,15 @@ private:
     // A text cell's characters, in a buffer kept from one cell to the next.
     QStringView utf16(const char* bytes, int length) const;
 
+    // Reads the results of the statement up to its end off the connection.
+    void drain(bool keep);
+
     pg_result* m_result;
+    pg_conn* m_connection = nullptr; // while rows are still to come from it
+    bool m_streamed = false;
+    std::deque<pg_result*> m_pending; // rows taken off the connection, not yet read
+    Failure m_failure;
+    QStringList m_names;
     int m_rows = 0;
     int m_columns = 0;
     int m_row = -1;
