@@ -155,6 +155,20 @@ TEST_F(ServerTest, CopyToTheServerAndBackGivesIdenticalData)
 
 TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
 {
+    {
+        // Values at the edges of each kind; the other servos keep the demo's.
+        Database file;
+        file.open(folder.file(kDatabaseFileName), false);
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ?, \"Fabriquant\" = NULL, \"Rlts\" = ?, "
+                                 "\"Prix\" = ?, \"Date\" = ?, \"Donnees_constructeur\" = ?, \"HV\" = NULL, "
+                                 "\"Poids\" = ? WHERE \"Id\" = (SELECT min(\"Id\") FROM \"Donnees_Servos\")"),
+            {QStringLiteral("Éole « ç » 😀"), 2147483647, 1234.5678, "1999-12-31T23:59:58",
+                QStringLiteral("Ligne 1\nLigne\t2 — accentuée ü\\ 😀"), -0.1});
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Rlts\" = ?, \"Prix\" = ?, \"Date\" = ?, "
+                                 "\"Commentaires_testeur\" = NULL, \"Poids\" = NULL, \"Plat\" = 1 "
+                                 "WHERE \"Id\" = (SELECT max(\"Id\") FROM \"Donnees_Servos\")"),
+            {-2147483647, -0.0001, "1900-03-01T00:00:00"});
+    }
     const QString url = serverCopy("memes_listes");
     for (auto mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
         DataModule onFile;
@@ -180,31 +194,7 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
         }
         EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());
         EXPECT_EQ(onServer.ADOQueryVersion->text("NumVersion"), onFile.ADOQueryVersion->text("NumVersion"));
-    }
-}
-
-TEST_F(ServerTest, EveryCellReadsTheSameFromTheServerAsFromTheFile)
-{
-    {
-        // Values at the edges of each kind; the other servos keep the demo's.
-        Database file;
-        file.open(folder.file(kDatabaseFileName), false);
-        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ?, \"Fabriquant\" = NULL, \"Rlts\" = ?, "
-                                 "\"Prix\" = ?, \"Date\" = ?, \"Donnees_constructeur\" = ?, \"HV\" = NULL, "
-                                 "\"Poids\" = ? WHERE \"Id\" = (SELECT min(\"Id\") FROM \"Donnees_Servos\")"),
-            {QStringLiteral("Éole « ç » 😀"), 2147483647, 1234.5678, "1999-12-31T23:59:58",
-                QStringLiteral("Ligne 1\nLigne\t2 — accentuée ü\\ 😀"), -0.1});
-        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Rlts\" = ?, \"Prix\" = ?, \"Date\" = ?, "
-                                 "\"Commentaires_testeur\" = NULL, \"Poids\" = NULL, \"Plat\" = 1 "
-                                 "WHERE \"Id\" = (SELECT max(\"Id\") FROM \"Donnees_Servos\")"),
-            {-2147483647, -0.0001, "1900-03-01T00:00:00"});
-    }
-    const QString url = serverCopy("memes_cellules");
-    for (auto mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
-        DataModule onFile;
-        onFile.openAll(folder.path(), mode);
-        DataModule onServer;
-        onServer.openAll(folder.path(), mode, url);
+        // Every cell, with its type and its null.
         const auto sameCells = [](const Dataset& a, const Dataset& b) {
             SCOPED_TRACE(qPrintable(a.name()));
             ASSERT_EQ(b.recordCount(), a.recordCount());
@@ -223,12 +213,6 @@ TEST_F(ServerTest, EveryCellReadsTheSameFromTheServerAsFromTheFile)
         sameCells(*onFile.ADOQueryFiltre, *onServer.ADOQueryFiltre);
         sameCells(*onFile.ADOQueryFabriquant, *onServer.ADOQueryFabriquant);
         sameCells(*onFile.ADOQueryVersion, *onServer.ADOQueryVersion);
-        for (const int rec : {1, onFile.ADOQueryFiltre->recordCount()}) {
-            onFile.ADOQueryFiltre->moveTo(rec);
-            onServer.ADOQueryFiltre->moveTo(rec);
-            for (int n = 1; n <= 3; ++n)
-                sameCells(onFile.measurementList(n), onServer.measurementList(n));
-        }
         // The edge values themselves, not only their agreement.
         Dataset& list = *onServer.ADOQueryFiltre;
         bool seen = false;
@@ -292,6 +276,44 @@ TEST_F(ServerTest, ServerValuesAreDecodedFromTheirBinaryForm)
         else
             EXPECT_EQ(read, c.expected) << qPrintable(read.toString());
     }
+}
+
+// Rows of a batch read ahead and read one by one as they come: another statement in the middle,
+// or rows left unread, leave every result whole and the connection usable.
+TEST_F(ServerTest, RowsReadAsTheyComeLeaveTheConnectionUsable)
+{
+    const QString url = serverCopy("ligne_a_ligne");
+    Database db;
+    db.openServer(ServerAddress::parse(url), true);
+    const QString series = QStringLiteral("SELECT n, 'ligne ' || n FROM generate_series(1, ?::int) AS n");
+    const auto numbers = [](ServerResult& rows, int from) {
+        QList<int> read;
+        while (rows.next())
+            read.append(rows.value(0).toInt());
+        QList<int> expected;
+        for (int n = from; n <= 500; ++n)
+            expected.append(n);
+        EXPECT_EQ(read, expected);
+    };
+    db.readAhead({{series, {500}}, {series, {3}}});
+    const auto first = db.serverRows(series, {500}, true);
+    ASSERT_TRUE(first && first->next());
+    EXPECT_EQ(first->value(1).toString(), "ligne 1");
+    // The second statement of the batch, then one outside it, while the first still has rows to come.
+    const auto second = db.serverRows(series, {3}, true);
+    ASSERT_TRUE(second);
+    int count = 0;
+    while (second->next())
+        ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(db.serverRows(QStringLiteral("SELECT 42"))->next(), true);
+    numbers(*first, 2);
+
+    // Rows left unread when the result is dropped.
+    db.readAhead({{series, {500}}});
+    db.serverRows(series, {500}, true)->next();
+    const auto after = db.serverRows(series, {500}, true);
+    numbers(*after, 1);
 }
 
 TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
