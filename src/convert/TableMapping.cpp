@@ -73,6 +73,9 @@ QString genericDeclaration(const SourceColumn& column, ValueKind kind, const Eng
         return Database::quote(column.name) + (engine.isServer() ? QStringLiteral(" BYTEA") : QStringLiteral(" BLOB"));
     if (kind == ValueKind::Untyped)
         return Database::quote(column.name) + (engine.isServer() ? QStringLiteral(" TEXT") : QString());
+    // A SQLite integer has 64 bits; the server's INTEGER only 32.
+    if (column.type == ColumnType::BigInteger && engine.isServer())
+        return Database::quote(column.name) + QStringLiteral(" BIGINT");
     FieldDef field;
     field.name = column.name;
     field.kind = *fieldOfKind(kind);

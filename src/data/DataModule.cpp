@@ -181,14 +181,11 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     checkSchema(*ADOConnectionServos);
     m_fileProblems = checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
     useEngine(ADOConnectionServos->engine());
-    // On a file the list is put in order in memory: SQLite's sorter would copy every whole row
-    // (memos included) to temporary files first.
+    // The list is put in order in memory: SQLite's sorter, and the server's, would copy every
+    // whole row (memos included) to temporary files first.
     const Engine& engine = ADOConnectionServos->engine();
-    ADOQueryFiltre->setSql(servoListSql(mode, engine, engine.isServer()));
-    if (engine.isServer())
-        ADOQueryFiltre->setLoadOrder({}, {});
-    else
-        ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
+    ADOQueryFiltre->setSql(servoListSql(mode, engine, false));
+    ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
     const QList<Dataset*> datasets = {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant,
         ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3};
     QList<std::pair<QString, QVariantList>> queries;

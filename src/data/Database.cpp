@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <libpq-fe.h>
 #include <map>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -65,7 +66,11 @@ QByteArray statementKey(const QString& sql, const QVariantList& values)
 // The batch of statements sent ahead (their keys, in order) and the rows that came back.
 struct Database::ReadAhead {
     bool pipeline = false;
+    bool emptyRead = false; // the batch's empty first statement
     std::vector<QByteArray> sent;
+    std::size_t collected = 0; // the statements of sent whose results were taken off the connection
+    // The rows of the batch's statement being read one by one, while the connection still brings them.
+    std::weak_ptr<ServerResult> stream;
     // A statement asked for twice (the same points for two sets) comes twice.
     std::multimap<QByteArray, std::shared_ptr<ServerResult>> ready;
 };
@@ -227,22 +232,36 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+void Database::skipEmptyStatement(pg_conn* connection) const
+{
+    // The batch's first statement is an empty one: libpq lets it inherit the single-row mode of
+    // the driver's last query.
+    if (m_readAhead->emptyRead)
+        return;
+    m_readAhead->emptyRead = true;
+    while (PGresult* result = PQgetResult(connection))
+        PQclear(result);
+}
+
 void Database::collectReadAhead() const
 {
+    if (const auto stream = m_readAhead->stream.lock())
+        stream->readRest();
+    m_readAhead->stream.reset();
     if (!m_readAhead->pipeline)
         return;
     m_readAhead->pipeline = false;
     const std::vector<QByteArray> sent = std::move(m_readAhead->sent);
+    const std::size_t collected = std::exchange(m_readAhead->collected, 0);
     m_readAhead->sent.clear();
     PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
     if (!connection)
         return;
     // A statement of the batch that fails makes the server skip the rest: those are read again
-    // when asked for, and fail then with their message. The batch's first statement is an empty
-    // one: libpq lets it inherit the single-row mode of the driver's last query.
-    while (PGresult* result = PQgetResult(connection))
-        PQclear(result);
-    for (const QByteArray& key : sent) {
+    // when asked for, and fail then with their message.
+    skipEmptyStatement(connection);
+    for (std::size_t i = collected; i < sent.size(); ++i) {
+        const QByteArray& key = sent[i];
         PGresult* result = PQgetResult(connection);
         if (!result)
             break;
@@ -262,7 +281,48 @@ void Database::collectReadAhead() const
     PQexitPipelineMode(connection);
 }
 
-std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVariantList& values)
+std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
+{
+    ReadAhead& ahead = *m_readAhead;
+    if (!ahead.pipeline || ahead.collected >= ahead.sent.size() || ahead.sent[ahead.collected] != key)
+        return nullptr;
+    PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+    if (!connection)
+        return nullptr;
+    if (const auto stream = ahead.stream.lock())
+        stream->readRest();
+    ahead.stream.reset();
+    skipEmptyStatement(connection);
+    ++ahead.collected;
+    PQsetSingleRowMode(connection);
+    PGresult* first = PQgetResult(connection);
+    const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (status == PGRES_SINGLE_TUPLE) {
+        auto rows = std::make_shared<ServerResult>(
+            connection, first, [this](const QString& message) { rowsFailed(message); });
+        ahead.stream = rows;
+        return rows;
+    }
+    if (first) {
+        while (PGresult* end = PQgetResult(connection))
+            PQclear(end);
+    }
+    if (status == PGRES_TUPLES_OK)
+        return std::make_shared<ServerResult>(first);
+    // It failed, and the server skips the rest of the batch: it runs again, to fail with its message.
+    PQclear(first);
+    return nullptr;
+}
+
+void Database::rowsFailed(const QString& message)
+{
+    const QSqlError error(QString(), message, QSqlError::StatementError);
+    if (!m_inTransaction && checkLost())
+        throw DatabaseError(m_address.masked(kLost.arg(m_displayName, message)));
+    fail(QStringLiteral("requête"), error);
+}
+
+std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVariantList& values, bool oneByOne)
 {
     if (!m_engine.isServer())
         return nullptr;
@@ -277,6 +337,10 @@ std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVa
     };
     if (auto rows = take())
         return rows;
+    if (oneByOne) {
+        if (auto rows = rowsOneByOne(key))
+            return rows;
+    }
     collectReadAhead();
     if (auto rows = take())
         return rows;
@@ -289,10 +353,7 @@ std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVa
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         PQclear(result);
-        const QSqlError error(QString(), message, QSqlError::StatementError);
-        if (!m_inTransaction && checkLost())
-            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, message)));
-        fail(QStringLiteral("requête"), error);
+        rowsFailed(message);
     }
     return std::make_shared<ServerResult>(result);
 }
@@ -320,6 +381,8 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
         || PQtransactionStatus(connection) == PQTRANS_INERROR || !PQenterPipelineMode(connection))
         return;
     m_readAhead->pipeline = true;
+    m_readAhead->emptyRead = false;
+    m_readAhead->collected = 0;
     if (PQsendQueryParams(connection, "", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
         m_lost = true;
         return;
@@ -331,6 +394,18 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
     }
     if (PQpipelineSync(connection) != 1 || PQflush(connection) != 0)
         m_lost = true;
+}
+
+bool Database::comparesTextsByCodePoint()
+{
+    if (m_engine.isServer()) {
+        // The server tells its encoding at the connection's start.
+        PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+        const char* encoding = connection ? PQparameterStatus(connection, "server_encoding") : nullptr;
+        return encoding && qstrcmp(encoding, "UTF8") == 0;
+    }
+    QSqlQuery encoding = exec(QStringLiteral("PRAGMA encoding"));
+    return encoding.next() && encoding.value(0).toString() == QLatin1String("UTF-8");
 }
 
 bool Database::checkLost()

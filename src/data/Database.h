@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+struct pg_conn;
+
 namespace kestrova {
 
 class ServerResult;
@@ -69,11 +71,17 @@ public:
 
     // On a server: the rows of a SELECT read through libpq in one round trip, or in none when
     // readAhead() sent the same text with the same values. Null on a SQLite file. Throws
-    // DatabaseError.
-    std::shared_ptr<ServerResult> serverRows(const QString& sql, const QVariantList& values = {});
+    // DatabaseError. oneByOne: rows of the batch read ahead that have not arrived yet are read as
+    // they come (read them all before anything else uses the connection, or they are kept).
+    std::shared_ptr<ServerResult> serverRows(
+        const QString& sql, const QVariantList& values = {}, bool oneByOne = false);
     // On a server: sends these SELECTs in one batch without waiting; serverRows() takes their
     // rows later. Rows read ahead and not asked for by this call are dropped. Nothing on a file.
     void readAhead(const QList<std::pair<QString, QVariantList>>& statements);
+
+    // Whether ORDER BY on texts (SQLite's BINARY collation, the server's "C" one) compares them
+    // by code point: in a UTF-8 database. Asks no round trip of a server.
+    bool comparesTextsByCodePoint();
 
     // Quotes an identifier ("Flèche", "Test 1").
     static QString quote(const QString& identifier);
@@ -88,6 +96,10 @@ private:
     [[noreturn]] void fail(const QString& what, const QSqlError& error);
     // Takes the rows of the batch sent ahead off the connection, before anything else uses it.
     void collectReadAhead() const;
+    void skipEmptyStatement(pg_conn* connection) const;
+    // The rows of the batch's next statement, when it is this one, read one by one as they come.
+    std::shared_ptr<ServerResult> rowsOneByOne(const QByteArray& key);
+    [[noreturn]] void rowsFailed(const QString& message);
     struct ReadAhead;
 
     QString m_connectionName;

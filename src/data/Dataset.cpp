@@ -338,9 +338,7 @@ bool Dataset::putInLoadOrder()
             return false;
         columns.push_back(c);
     }
-    // The collation compares the file's bytes as UTF-8 only in a UTF-8 file.
-    QSqlQuery encoding = m_database->exec(QStringLiteral("PRAGMA encoding"));
-    if (!encoding.next() || encoding.value(0).toString() != QLatin1String("UTF-8"))
+    if (!m_database->comparesTextsByCodePoint())
         return false;
     const int count = m_rows.size();
     const std::size_t width = columns.size();
@@ -420,13 +418,18 @@ void Dataset::fetch()
         readRows(*ordered);
         return;
     }
-    const QString sql = m_loadOrder.isEmpty() ? m_sql : m_sql + m_loadOrderSql;
-    if (const auto rows = m_database->serverRows(sql, m_parameters)) {
+    if (const auto rows = m_database->serverRows(m_sql, m_parameters, true)) {
         rows->rewind();
-        readRows(*rows);
+        const bool texts = readRows(*rows);
+        if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))
+            return;
+        m_keys.clear();
+        const auto ordered = m_database->serverRows(m_sql + m_loadOrderSql, m_parameters);
+        ordered->rewind();
+        readRows(*ordered);
         return;
     }
-    QueryRows query(m_database->exec(sql, m_parameters));
+    QueryRows query(m_database->exec(m_loadOrder.isEmpty() ? m_sql : m_sql + m_loadOrderSql, m_parameters));
     readRows(query);
 }
 

@@ -47,12 +47,12 @@ public:
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
     void setParameters(const QVariantList& parameters);
-    // The order of the rows of a query without ORDER BY on a SQLite file: read in the file's
-    // order, then put in the order of these text fields in memory, the one SQLite's ORDER BY on
-    // them gives (BINARY collation: code point order, NULL first, ties in the file's order), without
-    // its sorter copying whole rows to temporary files. Should a value of those fields not be a
-    // text, the query runs again with orderBySql appended (SQLite orders mixed kinds); on a server
-    // it always does.
+    // The order of the rows of a query without ORDER BY: read in the table's order, then put in
+    // the order of these text fields in memory, the one the database's ORDER BY on them gives
+    // (SQLite's BINARY collation, or the server's "C" one, in a UTF-8 database: code point order,
+    // NULL first, ties in the table's order), without its sorter copying whole rows to temporary
+    // files. Should a value of those fields not be a text, or the database not be a UTF-8 one, the
+    // query runs again with orderBySql appended.
     void setLoadOrder(const QStringList& fields, const QString& orderBySql);
     const QVariantList& parameters() const { return m_parameters; }
     // The table that writes go to and its key column. With hiddenKey, the first column of the

@@ -3,12 +3,20 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDriver>
+#include <QStringDecoder>
+#include <QtEndian>
 
+#include <bit>
 #include <charconv>
+#include <limits>
 #include <libpq-fe.h>
+#include <string>
 
 namespace kestrova {
 namespace {
+
+// Results come in the server's binary form: numbers, dates and bytes without text to parse.
+constexpr int kBinary = 1;
 
 // The type identifiers of the server's built-in types (pg_type), fixed since PostgreSQL 7.
 enum TypeId : unsigned {
@@ -39,19 +47,108 @@ bool isDate(unsigned type)
     return type == Date || type == Timestamp || type == TimestampZone;
 }
 
-// "2024-03-05 14:22:10[.123456][+01]" as the snapshot's wall-clock key; the zone of a
-// timestamptz (which the schema never makes) is dropped. Nothing for another form (BC, infinity).
-std::optional<qint64> dateKeyOf(const char* text, int length)
+template <typename T> T bigEndian(const char* bytes)
 {
-    QChar iso[23];
-    int n = 0;
-    for (; n < length && n < 23; ++n) {
-        const char c = text[n];
-        if (n >= 19 && (c == '+' || c == '-'))
-            break;
-        iso[n] = QLatin1Char(n == 10 && c == ' ' ? 'T' : c);
+    return qFromBigEndian<T>(bytes);
+}
+
+// An integer cell in the server's binary form (two, four or eight bytes, high byte first).
+std::optional<qint64> integerOf(unsigned type, const char* bytes, int length)
+{
+    switch (type) {
+    case Int2:
+        return length == 2 ? std::optional<qint64>(bigEndian<qint16>(bytes)) : std::nullopt;
+    case Int4:
+        return length == 4 ? std::optional<qint64>(bigEndian<qint32>(bytes)) : std::nullopt;
+    case Oid:
+        return length == 4 ? std::optional<qint64>(bigEndian<quint32>(bytes)) : std::nullopt;
+    case Int8:
+        return length == 8 ? std::optional<qint64>(bigEndian<qint64>(bytes)) : std::nullopt;
+    default:
+        return std::nullopt;
     }
-    return RowStore::isoDateKey(QStringView(iso, n));
+}
+
+// A NUMERIC in its binary form: counts of base-10000 digits, the weight of the first one, the
+// sign, then the digits. Written out as decimal text and read by from_chars, so that the double
+// is the one nearest the decimal value, as the text form read would give.
+std::optional<double> numericOf(const char* bytes, int length)
+{
+    if (length < 8)
+        return std::nullopt;
+    const int digits = bigEndian<quint16>(bytes);
+    const int weight = bigEndian<qint16>(bytes + 2);
+    const quint16 sign = bigEndian<quint16>(bytes + 4);
+    if (length < 8 + 2 * digits)
+        return std::nullopt;
+    switch (sign) {
+    case 0xC000:
+        return std::numeric_limits<double>::quiet_NaN();
+    case 0xD000:
+        return std::numeric_limits<double>::infinity();
+    case 0xF000:
+        return -std::numeric_limits<double>::infinity();
+    default:
+        break;
+    }
+    // -0.DDDD...e(4 * (weight + 1))
+    std::string text;
+    text.reserve(std::size_t(digits) * 4 + 16);
+    if (sign == 0x4000)
+        text += '-';
+    text += "0.";
+    for (int i = 0; i < digits; ++i) {
+        const int group = bigEndian<quint16>(bytes + 8 + 2 * i);
+        const char four[4] = {char('0' + group / 1000), char('0' + group / 100 % 10), char('0' + group / 10 % 10),
+            char('0' + group % 10)};
+        text.append(four, 4);
+    }
+    text += "0e";
+    text += std::to_string(4 * (weight + 1));
+    double number = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> numberOf(unsigned type, const char* bytes, int length)
+{
+    switch (type) {
+    case Float4:
+        return length == 4 ? std::optional<double>(std::bit_cast<float>(bigEndian<quint32>(bytes))) : std::nullopt;
+    case Float8:
+        return length == 8 ? std::optional<double>(std::bit_cast<double>(bigEndian<quint64>(bytes))) : std::nullopt;
+    case Numeric:
+        return numericOf(bytes, length);
+    default:
+        if (const auto integer = integerOf(type, bytes, length))
+            return double(*integer);
+        return std::nullopt;
+    }
+}
+
+// A date or a time stamp as the snapshot's wall-clock key: the server sends days, or
+// microseconds, from 2000-01-01 00:00 of the same wall clock (a TIMESTAMP holds no zone; a
+// TIMESTAMPTZ, which the schema never makes, is read as UTC). Nothing for infinity.
+std::optional<qint64> dateKeyOf(unsigned type, const char* bytes, int length)
+{
+    constexpr qint64 kFrom1970 = 10957LL * 86400000; // 2000-01-01 in milliseconds from 1970-01-01
+    if (type == Date) {
+        if (length != 4)
+            return std::nullopt;
+        const qint32 days = bigEndian<qint32>(bytes);
+        if (days == std::numeric_limits<qint32>::min() || days == std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return qint64(days) * 86400000 + kFrom1970;
+    }
+    if (length != 8)
+        return std::nullopt;
+    const qint64 micros = bigEndian<qint64>(bytes);
+    if (micros == std::numeric_limits<qint64>::min() || micros == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    // Milliseconds cut towards the past, as the text's first three decimals would be.
+    const qint64 millis = micros / 1000 - (micros % 1000 < 0 ? 1 : 0);
+    return millis + kFrom1970;
 }
 
 } // namespace
@@ -129,14 +226,14 @@ ServerStatement::ServerStatement(const QString& sql, const QVariantList& paramet
 bool ServerStatement::send(pg_conn* connection) const
 {
     return PQsendQueryParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
-               formats.data(), 0)
+               formats.data(), kBinary)
         == 1;
 }
 
 pg_result* ServerStatement::run(pg_conn* connection) const
 {
     return PQexecParams(
-        connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(), formats.data(), 0);
+        connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(), formats.data(), kBinary);
 }
 
 ServerResult::ServerResult(pg_result* result) : m_result(result)
@@ -147,48 +244,125 @@ ServerResult::ServerResult(pg_result* result) : m_result(result)
         m_types.push_back(PQftype(result, c));
 }
 
+ServerResult::ServerResult(pg_conn* connection, pg_result* first, Failure failure)
+    : m_result(first), m_connection(connection), m_streamed(true), m_failure(std::move(failure))
+{
+    m_rows = 1;
+    m_columns = PQnfields(first);
+    for (int c = 0; c < m_columns; ++c) {
+        m_types.push_back(PQftype(first, c));
+        m_names.append(QString::fromUtf8(PQfname(first, c)));
+    }
+}
+
 ServerResult::~ServerResult()
 {
+    drain(false);
+    for (pg_result* result : m_pending)
+        PQclear(result);
     PQclear(m_result);
+}
+
+void ServerResult::drain(bool keep)
+{
+    if (!m_connection)
+        return;
+    while (pg_result* result = PQgetResult(m_connection)) {
+        if (keep)
+            m_pending.push_back(result);
+        else
+            PQclear(result);
+    }
+    m_connection = nullptr;
+}
+
+void ServerResult::readRest()
+{
+    drain(true);
+}
+
+bool ServerResult::next()
+{
+    if (!m_streamed)
+        return ++m_row < m_rows;
+    if (m_row < 0 && m_result) {
+        m_row = 0;
+        return true;
+    }
+    PQclear(m_result);
+    m_result = nullptr;
+    pg_result* result = nullptr;
+    if (!m_pending.empty()) {
+        result = m_pending.front();
+        m_pending.pop_front();
+    } else if (m_connection) {
+        result = PQgetResult(m_connection);
+    }
+    if (!result) {
+        m_connection = nullptr;
+        return false;
+    }
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_SINGLE_TUPLE) {
+        m_result = result;
+        m_row = 0;
+        return true;
+    }
+    // The end of the rows, or a failure on the way.
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    drain(false);
+    for (pg_result* pending : m_pending)
+        PQclear(pending);
+    m_pending.clear();
+    if (status != PGRES_TUPLES_OK && m_failure)
+        m_failure(message);
+    return false;
 }
 
 QString ServerResult::columnName(int column) const
 {
-    return QString::fromUtf8(PQfname(m_result, column));
+    return m_streamed ? m_names.value(column) : QString::fromUtf8(PQfname(m_result, column));
 }
 
 QVariant ServerResult::value(int column) const
 {
     if (PQgetisnull(m_result, m_row, column))
         return QVariant();
-    const char* text = PQgetvalue(m_result, m_row, column);
+    const char* bytes = PQgetvalue(m_result, m_row, column);
     const int length = PQgetlength(m_result, m_row, column);
     const unsigned type = m_types[column];
     if (type == Bool)
-        return QVariant(text[0] == 't');
+        return QVariant(length > 0 && bytes[0] != 0);
     if (isInteger(type)) {
-        qint64 number = 0;
-        std::from_chars(text, text + length, number);
+        const qint64 number = integerOf(type, bytes, length).value_or(0);
         return type == Int8 ? QVariant(number) : QVariant(int(number));
     }
-    if (isNumber(type)) {
-        double number = 0;
-        std::from_chars(text, text + length, number);
-        return QVariant(number);
-    }
+    if (isNumber(type))
+        return QVariant(numberOf(type, bytes, length).value_or(0));
     if (isDate(type)) {
-        const auto key = dateKeyOf(text, length);
+        const auto key = dateKeyOf(type, bytes, length);
         return key ? QVariant(RowStore::dateOf(*key)) : QVariant(QDateTime());
     }
-    if (type == Bytes) {
-        // Hex or escaped form, whichever the session asked for (Qt's driver asks for the escaped one).
-        size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-        const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
-        PQfreemem(bytes);
-        return QVariant(value);
-    }
-    return QVariant(QString::fromUtf8(text, length));
+    if (type == Bytes)
+        return QVariant(QByteArray(bytes, length));
+    // The texts, and the types this program never reads, whose binary form is their text.
+    return QVariant(QString::fromUtf8(bytes, length));
+}
+
+QStringView ServerResult::utf16(const char* bytes, int length) const
+{
+    m_utf16.resize(std::size_t(length));
+    QChar* out = m_utf16.data();
+    int i = 0;
+    for (; i < length && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+        out[i] = QLatin1Char(bytes[i]);
+    if (i == length)
+        return QStringView(out, length);
+    // Never more UTF-16 units than UTF-8 bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(out + i, QByteArrayView(bytes + i, length - i));
+    return QStringView(out, end - out);
 }
 
 bool ServerResult::readInto(int column, RowStore& store, int row, int storeColumn) const
@@ -197,40 +371,40 @@ bool ServerResult::readInto(int column, RowStore& store, int row, int storeColum
         store.setNull(row, storeColumn);
         return true;
     }
-    const char* text = PQgetvalue(m_result, m_row, column);
+    const char* bytes = PQgetvalue(m_result, m_row, column);
     const int length = PQgetlength(m_result, m_row, column);
     const unsigned type = m_types[column];
     switch (store.slot(storeColumn)) {
     case RowStore::Slot::Number: {
-        double number = 0;
-        if (!(isNumber(type) || isInteger(type)) || std::from_chars(text, text + length, number).ec != std::errc())
+        const auto number = numberOf(type, bytes, length);
+        if (!number)
             return false;
-        store.setNumber(row, storeColumn, number);
+        store.setNumber(row, storeColumn, *number);
         return true;
     }
     case RowStore::Slot::Integer: {
-        qint64 number = 0;
-        if (!isInteger(type) || std::from_chars(text, text + length, number).ec != std::errc())
+        const auto number = integerOf(type, bytes, length);
+        if (!number)
             return false;
-        store.setInteger(row, storeColumn, number);
+        store.setInteger(row, storeColumn, *number);
         return true;
     }
     case RowStore::Slot::Flag:
-        if (type != Bool)
+        if (type != Bool || length != 1)
             return false;
-        store.setFlag(row, storeColumn, text[0] == 't');
+        store.setFlag(row, storeColumn, bytes[0] != 0);
         return true;
     case RowStore::Slot::Text: {
-        if (type == Bytes || type == Bool || isDate(type))
+        if (type == Bytes || type == Bool || isDate(type) || isInteger(type) || isNumber(type))
             return false;
-        const QString value = QString::fromUtf8(text, length);
-        store.setText(row, storeColumn, value.constData(), value.size());
+        const QStringView text = utf16(bytes, length);
+        store.setText(row, storeColumn, text.data(), text.size());
         return true;
     }
     case RowStore::Slot::Date: {
         if (!isDate(type))
             return false;
-        const auto key = dateKeyOf(text, length);
+        const auto key = dateKeyOf(type, bytes, length);
         if (!key)
             return false;
         store.setDateKey(row, storeColumn, *key);

@@ -8,12 +8,15 @@
 #include "data/Dataset.h"
 #include "data/Schema.h"
 #include "data/ServerAddress.h"
+#include "data/ServerRows.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kestrova;
 using test::PostgresServer;
@@ -189,6 +192,33 @@ TEST_F(ServerConvertTest, DatabaseWithTablesIsReplacedOnlyWhenAsked)
     QSqlQuery servos = file.exec(QStringLiteral("SELECT count(*) FROM \"Donnees_Servos\""));
     ASSERT_TRUE(servos.next());
     EXPECT_EQ(rowsOn(url, "Donnees_Servos"), servos.value(0).toLongLong());
+}
+
+TEST_F(ServerConvertTest, IntegersBeyondADoublesPrecisionArriveExactly)
+{
+    // 2^53 + 1 and its neighbours: a double in between would make them 2^53, 2^53 + 2 ...
+    const QList<qint64> values = {9007199254740993LL, -9007199254740993LL, std::numeric_limits<qint64>::max(),
+        std::numeric_limits<qint64>::min() + 1, 2147483648LL};
+    test::WorkingFolder folder(true, 2);
+    {
+        Database file;
+        file.open(folder.file(kDatabaseFileName), false);
+        file.exec(QStringLiteral("CREATE TABLE \"Compteurs\" (\"Rang\" INTEGER, \"Valeur\" BIGINT)"));
+        for (int i = 0; i < values.size(); ++i)
+            file.exec(QStringLiteral("INSERT INTO \"Compteurs\" VALUES (?, ?)"), {i, values[i]});
+    }
+    const QString url = emptyDatabase("grands_entiers");
+    const CommandRun run = convert({folder.file(kDatabaseFileName), url});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+
+    Database db;
+    db.openServer(ServerAddress::parse(url), true);
+    const auto rows = db.serverRows(QStringLiteral("SELECT \"Valeur\" FROM \"Compteurs\" ORDER BY \"Rang\""));
+    ASSERT_TRUE(rows);
+    QList<qint64> read;
+    while (rows->next())
+        read.append(rows->value(0).toLongLong());
+    EXPECT_EQ(read, values);
 }
 
 TEST_F(ServerConvertTest, FailuresNeverShowThePassword)

@@ -13,8 +13,12 @@
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
+#include "data/ServerRows.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,20 @@ TEST_F(ServerTest, CopyToTheServerAndBackGivesIdenticalData)
 
 TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
 {
+    {
+        // Values at the edges of each kind; the other servos keep the demo's.
+        Database file;
+        file.open(folder.file(kDatabaseFileName), false);
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Servo\" = ?, \"Fabriquant\" = NULL, \"Rlts\" = ?, "
+                                 "\"Prix\" = ?, \"Date\" = ?, \"Donnees_constructeur\" = ?, \"HV\" = NULL, "
+                                 "\"Poids\" = ? WHERE \"Id\" = (SELECT min(\"Id\") FROM \"Donnees_Servos\")"),
+            {QStringLiteral("Éole « ç » 😀"), 2147483647, 1234.5678, "1999-12-31T23:59:58",
+                QStringLiteral("Ligne 1\nLigne\t2 — accentuée ü\\ 😀"), -0.1});
+        file.exec(QStringLiteral("UPDATE \"Donnees_Servos\" SET \"Rlts\" = ?, \"Prix\" = ?, \"Date\" = ?, "
+                                 "\"Commentaires_testeur\" = NULL, \"Poids\" = NULL, \"Plat\" = 1 "
+                                 "WHERE \"Id\" = (SELECT max(\"Id\") FROM \"Donnees_Servos\")"),
+            {-2147483647, -0.0001, "1900-03-01T00:00:00"});
+    }
     const QString url = serverCopy("memes_listes");
     for (auto mode : {DataModule::Mode::Consultation, DataModule::Mode::Update}) {
         DataModule onFile;
@@ -176,7 +194,126 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
         }
         EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());
         EXPECT_EQ(onServer.ADOQueryVersion->text("NumVersion"), onFile.ADOQueryVersion->text("NumVersion"));
+        // Every cell, with its type and its null.
+        const auto sameCells = [](const Dataset& a, const Dataset& b) {
+            SCOPED_TRACE(qPrintable(a.name()));
+            ASSERT_EQ(b.recordCount(), a.recordCount());
+            ASSERT_EQ(b.fieldNames(), a.fieldNames());
+            for (int rec = 1; rec <= a.recordCount(); ++rec) {
+                for (int c = 0; c < a.fieldNames().size(); ++c) {
+                    const QVariant expected = a.rowAt(rec).value(c);
+                    const QVariant read = b.rowAt(rec).value(c);
+                    EXPECT_EQ(read.typeId(), expected.typeId()) << rec << " " << c;
+                    EXPECT_EQ(read.isNull(), expected.isNull()) << rec << " " << c;
+                    EXPECT_EQ(read, expected) << rec << " " << c << " " << qPrintable(read.toString()) << " / "
+                                              << qPrintable(expected.toString());
+                }
+            }
+        };
+        sameCells(*onFile.ADOQueryFiltre, *onServer.ADOQueryFiltre);
+        sameCells(*onFile.ADOQueryFabriquant, *onServer.ADOQueryFabriquant);
+        sameCells(*onFile.ADOQueryVersion, *onServer.ADOQueryVersion);
+        // The edge values themselves, not only their agreement.
+        Dataset& list = *onServer.ADOQueryFiltre;
+        bool seen = false;
+        for (int rec = 1; rec <= list.recordCount(); ++rec) {
+            const RowView row = list.rowAt(rec);
+            if (row.value(list.fieldIndex("Rlts")).toLongLong() != 2147483647)
+                continue;
+            seen = true;
+            EXPECT_EQ(row.value(list.fieldIndex("Servo")).toString(), QStringLiteral("Éole « ç » 😀"));
+            EXPECT_TRUE(row.value(list.fieldIndex("Fabriquant")).isNull());
+            EXPECT_EQ(row.value(list.fieldIndex("Prix")).toDouble(), 1234.5678);
+            EXPECT_EQ(row.value(list.fieldIndex("Date")).toDateTime(),
+                QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+            EXPECT_EQ(row.value(list.fieldIndex("Donnees_constructeur")).toString(),
+                QStringLiteral("Ligne 1\nLigne\t2 — accentuée ü\\ 😀"));
+        }
+        EXPECT_TRUE(seen);
     }
+}
+
+// Each type the server sends in binary form, read back as Qt's value of the same cell.
+TEST_F(ServerTest, ServerValuesAreDecodedFromTheirBinaryForm)
+{
+    const QString url = serverCopy("valeurs");
+    Database db;
+    db.openServer(ServerAddress::parse(url), true);
+    struct Case {
+        const char* sql;
+        QVariant expected;
+    };
+    const QList<Case> cases = {
+        {"true", true},
+        {"(-32768)::int2", -32768},
+        {"(-2147483648)::int4", int(-2147483648LL)},
+        {"9007199254740993::int8", qint64(9007199254740993LL)},
+        {"-1.5::float4", -1.5},
+        {"0.1::float8", 0.1},
+        {"1234.5678::numeric(19,4)", 1234.5678},
+        {"-0.0001::numeric(19,4)", -0.0001},
+        {"0::numeric(19,4)", 0.0},
+        {"123456789012345.6789::numeric(19,4)", 123456789012345.6789},
+        {"1e20::numeric", 1e20},
+        {"'NaN'::numeric", std::numeric_limits<double>::quiet_NaN()},
+        {"'2024-02-29'::date", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"'1969-07-20 20:17:40.0505'::timestamp", QDateTime(QDate(1969, 7, 20), QTime(20, 17, 40, 50))},
+        {"'2000-01-01 00:00:00.9999'::timestamp", QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 999))},
+        {"'1999-12-31 23:59:59.9995'::timestamp", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999))},
+        {"'infinity'::timestamp", QDateTime()},
+        {"'\\x00ff0a'::bytea", QByteArray("\x00\xff\n", 3)},
+        {"'é 😀'::varchar(10)", QStringLiteral("é 😀")},
+        {"NULL::int4", QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto rows = db.serverRows(QStringLiteral("SELECT ") + QString::fromUtf8(c.sql));
+        ASSERT_TRUE(rows && rows->next());
+        const QVariant read = rows->value(0);
+        EXPECT_EQ(read.isNull(), c.expected.isNull());
+        if (c.expected.typeId() == QMetaType::Double && std::isnan(c.expected.toDouble()))
+            EXPECT_TRUE(std::isnan(read.toDouble()));
+        else
+            EXPECT_EQ(read, c.expected) << qPrintable(read.toString());
+    }
+}
+
+// Rows of a batch read ahead and read one by one as they come: another statement in the middle,
+// or rows left unread, leave every result whole and the connection usable.
+TEST_F(ServerTest, RowsReadAsTheyComeLeaveTheConnectionUsable)
+{
+    const QString url = serverCopy("ligne_a_ligne");
+    Database db;
+    db.openServer(ServerAddress::parse(url), true);
+    const QString series = QStringLiteral("SELECT n, 'ligne ' || n FROM generate_series(1, ?::int) AS n");
+    const auto numbers = [](ServerResult& rows, int from) {
+        QList<int> read;
+        while (rows.next())
+            read.append(rows.value(0).toInt());
+        QList<int> expected;
+        for (int n = from; n <= 500; ++n)
+            expected.append(n);
+        EXPECT_EQ(read, expected);
+    };
+    db.readAhead({{series, {500}}, {series, {3}}});
+    const auto first = db.serverRows(series, {500}, true);
+    ASSERT_TRUE(first && first->next());
+    EXPECT_EQ(first->value(1).toString(), "ligne 1");
+    // The second statement of the batch, then one outside it, while the first still has rows to come.
+    const auto second = db.serverRows(series, {3}, true);
+    ASSERT_TRUE(second);
+    int count = 0;
+    while (second->next())
+        ++count;
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(db.serverRows(QStringLiteral("SELECT 42"))->next(), true);
+    numbers(*first, 2);
+
+    // Rows left unread when the result is dropped.
+    db.readAhead({{series, {500}}});
+    db.serverRows(series, {500}, true)->next();
+    const auto after = db.serverRows(series, {500}, true);
+    numbers(*after, 1);
 }
 
 TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
