@@ -50,7 +50,7 @@ DataModule& list(int servos)
 // The predicate alone over every row of the snapshot.
 void Evaluate(benchmark::State& state)
 {
-    Dataset& servos = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& servos = list(int(state.range(1))).ADOQueryFiltre();
     const Dataset::Predicate predicate
         = *compileCriteria(QString::fromUtf8(kFilters[state.range(0)].text), criteriaFields(servos));
     const RowStore& rows = servos.allRows();
@@ -67,7 +67,7 @@ void Evaluate(benchmark::State& state)
 // Compiling the text and narrowing the list (what the program does on Enter, without the refresh).
 void CompileAndFilter(benchmark::State& state)
 {
-    Dataset& servos = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& servos = list(int(state.range(1))).ADOQueryFiltre();
     const QString text = QString::fromUtf8(kFilters[state.range(0)].text);
     for (auto _ : state) {
         servos.setFilter(*compileCriteria(text, criteriaFields(servos)));
@@ -98,7 +98,7 @@ BENCHMARK(CompileAndFilter)->Apply(filtersBySize);
 // Active_Filtre as the Enter key runs it: text from the controls, compile, filter, first row.
 void ActiveFiltre(benchmark::State& state)
 {
-    Dataset& servos = *list(10000).ADOQueryFiltre;
+    Dataset& servos = list(10000).ADOQueryFiltre();
     QComboBox box;
     box.addItem(QString());
     box.addItem("Kordal");
@@ -132,7 +132,7 @@ void searchesBySize(benchmark::internal::Benchmark* b)
 
 void QuickSearch(benchmark::State& state)
 {
-    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& shown = list(int(state.range(1))).ADOQueryFiltre();
     const QString text = QString::fromUtf8(kTyped[state.range(0)]);
     for (auto _ : state) {
         shown.setFilter(quickSearchPredicate(text, shown), true);
@@ -162,7 +162,7 @@ void sortsBySize(benchmark::internal::Benchmark* b)
 
 void SortOnAColumn(benchmark::State& state)
 {
-    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& shown = list(int(state.range(1))).ADOQueryFiltre();
     const int field = shown.fieldIndex(QString::fromUtf8(kSortColumns[state.range(0)]));
     for (auto _ : state) {
         shown.setOrder(field, Qt::AscendingOrder);

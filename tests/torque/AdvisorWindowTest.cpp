@@ -64,14 +64,14 @@ private slots:
         Session session(false);
         MainWindow& window = session.window;
         QVERIFY(!advisorOf(window));
-        auto* button = window.BarreActions->findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes"));
+        auto* button = window.BarreActions().findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes"));
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("Servos adaptés..."));
         QVERIFY(button->isVisible());
         QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+K")));
         // The specified pages of consultation mode stay as they are.
-        QVERIFY(!window.PageControl->isTabVisible(1));
-        QVERIFY(!window.PageControl->isTabVisible(2));
+        QVERIFY(!window.PageControl().isTabVisible(1));
+        QVERIFY(!window.PageControl().isTabVisible(2));
 
         QTest::mouseClick(button, Qt::LeftButton);
         AdvisorWindow* advisor = advisorOf(window);
@@ -95,7 +95,7 @@ private slots:
             QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("359 gr.cm"));
         const int listed = advisor->model().rowCount();
         QVERIFY(listed > 0);
-        const int servos = window.data().ADOQueryFiltre->recordCount();
+        const int servos = window.data().ADOQueryFiltre().recordCount();
         QVERIFY(text(advisor, "BilanServos")
                     .startsWith(QStringLiteral("%1 servos adaptés sur %2 ; ").arg(listed).arg(servos)));
         for (int row = 0; row < listed; ++row) {
@@ -127,8 +127,8 @@ private slots:
     {
         Session session(false);
         MainWindow& window = session.window;
-        window.advisor->open();
-        AdvisorWindow* advisor = window.advisor->window();
+        window.advisor().open();
+        AdvisorWindow* advisor = window.advisor().window();
         QVERIFY(QTest::qWaitForWindowExposed(advisor));
         QTableView* list = advisor->ListeServosAdaptes;
         QVERIFY(advisor->model().rowCount() >= 2);
@@ -139,7 +139,7 @@ private slots:
                     cell(advisor, 0, SuitableServosModel::Name), cell(advisor, 1, SuitableServosModel::Name))
             >= 0);
         // A row other than the current servo.
-        const qint64 current = window.data().ADOQueryFiltre->value(QStringLiteral("Id")).toLongLong();
+        const qint64 current = window.data().ADOQueryFiltre().value(QStringLiteral("Id")).toLongLong();
         int other = advisor->model().rowCount() - 1;
         while (other > 0 && advisor->model().servo(other).id == current)
             --other;
@@ -150,7 +150,7 @@ private slots:
         // A double-click as a user makes it: press and release, then the double-click.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(window.data().ADOQueryFiltre->value(QStringLiteral("Id")).toLongLong(), chosen);
+        QCOMPARE(window.data().ADOQueryFiltre().value(QStringLiteral("Id")).toLongLong(), chosen);
 
         // Enter puts the current row's servo into the basket, once.
         list->setFocus();
@@ -158,13 +158,13 @@ private slots:
         const qint64 first = advisor->model().servo(0).id;
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(window.Panier->basket().Nb_Panier, 1);
-        QCOMPARE(qint64(window.Panier->basket().Ids_Panier[0]), first);
+        QCOMPARE(window.Panier().basket().Nb_Panier, 1);
+        QCOMPARE(qint64(window.Panier().basket().Ids_Panier[0]), first);
         QCOMPARE(
-            window.Panier->basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).Servo);
+            window.Panier().basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).Servo);
 
         // A narrower servo list narrows the advisor's list.
-        Dataset& servos = *window.data().ADOQueryFiltre;
+        Dataset& servos = window.data().ADOQueryFiltre();
         const int id = servos.fieldIndex(QStringLiteral("Id"));
         servos.setFilter([id, first](const Dataset::RowView& row) { return row[id].toLongLong() == first; });
         QCOMPARE(advisor->model().rowCount(), 1);
@@ -174,8 +174,8 @@ private slots:
     void impossibleInputsEmptyTheList()
     {
         Session session(false);
-        session.window.advisor->open();
-        AdvisorWindow* advisor = session.window.advisor->window();
+        session.window.advisor().open();
+        AdvisorWindow* advisor = session.window.advisor().window();
         QVERIFY(QTest::qWaitForWindowActive(advisor));
         auto* horn = advisor->calculator->findChild<QSpinBox*>(QStringLiteral("GuignolGouverne"));
         horn->setFocus();
@@ -194,12 +194,12 @@ private slots:
         Session session(true);
         MainWindow& window = session.window;
         // The specified pages of update mode stay as they are; page 0 keeps its button.
-        QVERIFY(window.PageControl->isTabVisible(1));
-        QVERIFY(window.PageControl->isTabVisible(2));
-        QVERIFY(window.BarreActions->findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes")));
+        QVERIFY(window.PageControl().isTabVisible(1));
+        QVERIFY(window.PageControl().isTabVisible(2));
+        QVERIFY(window.BarreActions().findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes")));
 
-        window.PageControl->setCurrentIndex(2);
-        ToolsPage* tools = window.toolsPage;
+        window.PageControl().setCurrentIndex(2);
+        ToolsPage* tools = &window.toolsPage();
         QCOMPARE(text(tools, "Couple4Braquage"), QString()); // empty until an input changes
         tools->findChild<QSpinBox*>(QStringLiteral("GuignolServo"))->setValue(10);
         QCOMPARE(text(tools, "Couple4Braquage"), QStringLiteral("453"));
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(text(advisor, "Couple4Braquage"), QStringLiteral("453"));
         advisor->calculator->findChild<QSpinBox*>(QStringLiteral("GuignolServo"))->setValue(20);
         QCOMPARE(text(tools, "Couple4Braquage"), QStringLiteral("453"));
-        QCOMPARE(window.PageControl->currentIndex(), 2);
+        QCOMPARE(window.PageControl().currentIndex(), 2);
     }
 };
 
