@@ -45,6 +45,8 @@
 #include <QWindow>
 
 #include <climits>
+#include <iterator>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -52,9 +54,43 @@ namespace {
 // The settings' group of the "Outils" page's calculator inputs.
 const QString kCalculatorSettings = QStringLiteral("calculateur");
 
-template <typename T> T* named(T* widget, const QString& name)
+// The pages, in the order of their tabs.
+struct PageLook {
+    const char* name;
+    const char* caption;
+};
+constexpr PageLook kPages[] = {{"FichesServos", "Fiches servos"}, {"TabSheet3", "Création / Mise à jour"},
+    {"TabSheet4", "Outils"}, {"AProposDe", "A propos de..."}};
+
+// The controls placed by hand (design pixels, in their page or over the tab row).
+struct ControlPlace {
+    const char* name;
+    QRect place;
+};
+constexpr ControlPlace kPlaces[] = {
+    {"StaticText1", {700, 2, 480, 18}}, // over the tab row, at the top right
+    {"CompteurPanier", {400, 2, 295, 18}}, // beside it
+    {"DBComboBox1", {0, 0, 101, 21}},
+    {"JvDBgrdFilter", {100, 0, 1065, 20}},
+    {"JvDBgrdData", {0, 23, 1185, 131}},
+    {"StaticText3", {975, 344, 215, 16}},
+    {"MAJversion", {972, 360, 218, 16}},
+    {"BarreActions", {0, 741, 1188, 32}},
+};
+
+// The control of kPlaces of that name; a name missing there stops the build.
+consteval const ControlPlace& at(std::string_view name)
 {
-    widget->setObjectName(name);
+    for (const ControlPlace& control : kPlaces)
+        if (name == control.name)
+            return control;
+    throw "a control missing from kPlaces";
+}
+
+template <typename T> T* placed(T* widget, const ControlPlace& control)
+{
+    widget->setObjectName(QLatin1String(control.name));
+    widget->setGeometry(control.place);
     return widget;
 }
 
@@ -114,33 +150,29 @@ void MainWindow::buildPages()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(central);
     setCentralWidget(scroller);
-    m_PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
+    m_PageControl = new QTabWidget(central);
+    m_PageControl->setObjectName(QStringLiteral("PageControl"));
     m_PageControl->setGeometry(QRect(QPoint(0, 0), kDesignWindowSize.toSize()));
-    m_FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
-    m_TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
-    m_TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
-    m_AProposDe = named(new QWidget, QStringLiteral("AProposDe"));
-    m_PageControl->addTab(m_FichesServos, QStringLiteral("Fiches servos"));
-    m_PageControl->addTab(m_TabSheet3, QStringLiteral("Création / Mise à jour"));
-    m_PageControl->addTab(m_TabSheet4, QStringLiteral("Outils"));
-    m_PageControl->addTab(m_AProposDe, QStringLiteral("A propos de..."));
+    QWidget** pages[] = {&m_FichesServos, &m_TabSheet3, &m_TabSheet4, &m_AProposDe};
+    static_assert(std::size(pages) == std::size(kPages));
+    for (std::size_t k = 0; k < std::size(kPages); ++k) {
+        *pages[k] = new QWidget;
+        (*pages[k])->setObjectName(QLatin1String(kPages[k].name));
+        m_PageControl->addTab(*pages[k], QString::fromUtf8(kPages[k].caption));
+    }
     connect(m_PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
 
-    // Over the tab row, at the top right.
-    m_StaticText1 = named(new QLabel(central), QStringLiteral("StaticText1"));
-    m_StaticText1->setGeometry(700, 2, 480, 18);
+    m_StaticText1 = placed(new QLabel(central), at("StaticText1"));
     m_StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = m_StaticText1->font();
     bold.setBold(true);
     m_StaticText1->setFont(bold);
     m_StaticText1->raise();
 
-    m_DBComboBox1 = named(new QComboBox(m_FichesServos), QStringLiteral("DBComboBox1"));
-    m_DBComboBox1->setGeometry(0, 0, 101, 21);
+    m_DBComboBox1 = placed(new QComboBox(m_FichesServos), at("DBComboBox1"));
     m_DBComboBox1->setMaxVisibleItems(16);
 
-    m_JvDBgrdFilter = named(new QTableWidget(1, 0, m_FichesServos), QStringLiteral("JvDBgrdFilter"));
-    m_JvDBgrdFilter->setGeometry(100, 0, 1065, 20);
+    m_JvDBgrdFilter = placed(new QTableWidget(1, 0, m_FichesServos), at("JvDBgrdFilter"));
     m_JvDBgrdFilter->horizontalHeader()->hide();
     m_JvDBgrdFilter->verticalHeader()->hide();
     m_JvDBgrdFilter->verticalHeader()->setDefaultSectionSize(20);
@@ -148,8 +180,7 @@ void MainWindow::buildPages()
     m_JvDBgrdFilter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_JvDBgrdFilter->setFrameShape(QFrame::NoFrame);
 
-    m_JvDBgrdData = new ServoListView(m_data.ADOQueryFiltre(), m_FichesServos);
-    m_JvDBgrdData->setGeometry(0, 23, 1185, 131);
+    m_JvDBgrdData = placed(new ServoListView(m_data.ADOQueryFiltre(), m_FichesServos), at("JvDBgrdData"));
     connect(m_JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
     // Both scroll by pixels, so that the filter cells can follow the list's columns exactly.
     m_JvDBgrdData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -182,8 +213,7 @@ void MainWindow::buildPages()
     connect(m_JvDBgrdData, &ServoListView::enterReleased, m_Panier, &ComparisonBasket::DBgrdDataKeyUp);
     connect(m_JvDBgrdData, &ServoListView::rightButtonReleased, m_Panier, &ComparisonBasket::DBgrdDataMouseUp);
 
-    m_BarreActions = new ActionBar(m_FichesServos);
-    m_BarreActions->setGeometry(0, 741, 1188, 32);
+    m_BarreActions = placed(new ActionBar(m_FichesServos), at("BarreActions"));
     m_advisor = new AdvisorLauncher(
         this, m_data.ADOQueryFiltre(), [this](qint64 id, const QString& servo) { m_Panier->AddToPanier(id, servo); });
     m_BarreActions->add(ActionBar::Group::Advisor, m_advisor->pageButton(m_FichesServos));
@@ -199,7 +229,7 @@ void MainWindow::buildPages()
 
     // The basket counter stands beside the status text and, like it, shows on page 0 only.
     m_Panier->createCounter(central);
-    m_Panier->CompteurPanier->setGeometry(400, 2, 295, 18);
+    placed(m_Panier->CompteurPanier, at("CompteurPanier"));
     connect(m_PageControl, &QTabWidget::currentChanged, m_Panier->CompteurPanier,
         [this](int page) { m_Panier->CompteurPanier->setVisible(page == 0); });
     m_JvDBgrdData->setBasketMark([this](qint64 id) {
@@ -208,10 +238,8 @@ void MainWindow::buildPages()
     });
     connect(m_Panier, &ComparisonBasket::basketChanged, m_JvDBgrdData, &ServoListView::basketChanged);
 
-    m_StaticText3 = named(new QLabel(creditLine(), m_FichesServos), QStringLiteral("StaticText3"));
-    m_StaticText3->setGeometry(975, 344, 215, 16);
-    m_MAJversion = named(new LinkLabel(QStringLiteral("Version"), m_FichesServos), QStringLiteral("MAJversion"));
-    m_MAJversion->setGeometry(972, 360, 218, 16);
+    m_StaticText3 = placed(new QLabel(creditLine(), m_FichesServos), at("StaticText3"));
+    m_MAJversion = placed(new LinkLabel(QStringLiteral("Version"), m_FichesServos), at("MAJversion"));
     connect(m_MAJversion, &LinkLabel::clicked, this, [] { openUpdatePage(); });
     for (QLabel* label : {m_StaticText3, static_cast<QLabel*>(m_MAJversion)}) {
         QFont small = label->font();
