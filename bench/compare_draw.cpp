@@ -32,10 +32,10 @@ struct ShownWindow {
         window->FormShow();
         for (int id = 50; id <= 950; id += 100) {
             window->data().readCompar(id);
-            window->Panier->AddToPanier(id, window->data().ADOQueryCompar->text(QStringLiteral("Servo")));
+            window->Panier().AddToPanier(id, window->data().ADOQueryCompar().text(QStringLiteral("Servo")));
         }
-        window->sheetPage->ChoixVoltage->setItemIndex(1);
-        window->sheetPage->TypeGraphique->item(1)->click();
+        window->sheetPage().ChoixVoltage->setItemIndex(1);
+        window->sheetPage().TypeGraphique->item(1)->click();
         kestrova::bench::settle();
     }
 };
@@ -54,7 +54,7 @@ void ComputeDrawing(benchmark::State& state)
     MainWindow& window = *shownWindow().window;
     DataModuleComparReader reader(window.data());
     for (auto _ : state)
-        benchmark::DoNotOptimize(comparDrawing(window.Panier->basket(), 2, reader));
+        benchmark::DoNotOptimize(comparDrawing(window.Panier().basket(), 2, reader));
 }
 BENCHMARK(ComputeDrawing)->Unit(benchmark::kMillisecond);
 
@@ -67,9 +67,9 @@ void ComparisonShownAndPainted(benchmark::State& state)
     kestrova::bench::ActionMeter meter;
     for (auto _ : state) {
         meter.start();
-        window.sheetPage->ChoixVoltage->setItemIndex(set);
+        window.sheetPage().ChoixVoltage->setItemIndex(set);
         set = 1 - set;
-        window.Panier->Affiche_ChartCompar();
+        window.Panier().Affiche_ChartCompar();
         const double drawn = kestrova::bench::threadCpuSeconds();
         kestrova::bench::settle();
         paintSeconds += kestrova::bench::threadCpuSeconds() - drawn;

@@ -8,8 +8,8 @@
 #include "BenchMain.h"
 #include "SqliteReference.h"
 #include "data/DataModule.h"
-#include "data/ServoListColumns.h"
 #include "data/Schema.h"
+#include "data/ServoListColumns.h"
 #include "demo/DemoGenerator.h"
 #include "filters/CriteriaFilter.h"
 #include "filters/FilterBar.h"
@@ -54,7 +54,7 @@ DataModule& list(int servos)
 // The predicate alone over every row of the snapshot.
 void Evaluate(benchmark::State& state)
 {
-    Dataset& servos = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& servos = list(int(state.range(1))).ADOQueryFiltre();
     const Dataset::Predicate predicate
         = *compileCriteria(QString::fromUtf8(kFilters[state.range(0)].text), criteriaFields(servos));
     const RowStore& rows = servos.allRows();
@@ -71,7 +71,7 @@ void Evaluate(benchmark::State& state)
 // Compiling the text and narrowing the list (what the program does on Enter, without the refresh).
 void CompileAndFilter(benchmark::State& state)
 {
-    Dataset& servos = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& servos = list(int(state.range(1))).ADOQueryFiltre();
     const QString text = QString::fromUtf8(kFilters[state.range(0)].text);
     for (auto _ : state) {
         servos.setFilter(*compileCriteria(text, criteriaFields(servos)));
@@ -102,7 +102,7 @@ BENCHMARK(CompileAndFilter)->Apply(filtersBySize);
 // Active_Filtre as the Enter key runs it: text from the controls, compile, filter, first row.
 void ActiveFiltre(benchmark::State& state)
 {
-    Dataset& servos = *list(10000).ADOQueryFiltre;
+    Dataset& servos = list(10000).ADOQueryFiltre();
     QComboBox box;
     box.addItem(QString());
     box.addItem("Kordal");
@@ -136,7 +136,7 @@ void searchesBySize(benchmark::internal::Benchmark* b)
 
 void QuickSearch(benchmark::State& state)
 {
-    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& shown = list(int(state.range(1))).ADOQueryFiltre();
     const QString text = QString::fromUtf8(kTyped[state.range(0)]);
     for (auto _ : state) {
         shown.setFilter(quickSearchPredicate(text, shown), true);
@@ -166,7 +166,7 @@ void sortsBySize(benchmark::internal::Benchmark* b)
 
 void SortOnAColumn(benchmark::State& state)
 {
-    Dataset& shown = *list(int(state.range(1))).ADOQueryFiltre;
+    Dataset& shown = list(int(state.range(1))).ADOQueryFiltre();
     const int field = shown.fieldIndex(QString::fromUtf8(kSortColumns[state.range(0)]));
     for (auto _ : state) {
         shown.setOrder(field, Qt::AscendingOrder);
@@ -206,7 +206,7 @@ GridColumn claimColumn(const QList<GridColumn>& columns, int which)
 
 void SortOnAClaimColumn(benchmark::State& state)
 {
-    Dataset& shown = *list(int(state.range(2))).ADOQueryFiltre;
+    Dataset& shown = list(int(state.range(2))).ADOQueryFiltre();
     QList<GridColumn> columns = servoListColumns();
     const auto sort = [&] {
         const GridColumn column = claimColumn(columns, int(state.range(0)));
@@ -229,7 +229,7 @@ void SortOnAClaimColumn(benchmark::State& state)
 // The cell under the claim column holds "< 90" (the optimistic makers); Enter applies it.
 void FilterOnAClaimColumn(benchmark::State& state)
 {
-    Dataset& servos = *list(int(state.range(2))).ADOQueryFiltre;
+    Dataset& servos = list(int(state.range(2))).ADOQueryFiltre();
     QComboBox box;
     box.addItem(QString());
     QTableWidget grid(1, kFilterCells + 2);
@@ -262,7 +262,7 @@ QByteArray claimTable(int servos)
         return folder->filePath("annonces.sqlite").toUtf8();
     folder = std::make_unique<QTemporaryDir>();
     const QByteArray file = folder->filePath("annonces.sqlite").toUtf8();
-    Dataset& shown = *list(servos).ADOQueryFiltre;
+    Dataset& shown = list(servos).ADOQueryFiltre();
     const QList<GridColumn> columns = servoListColumns();
     sqlite3* db = nullptr;
     sqlite3_open(file.constData(), &db);

@@ -50,7 +50,7 @@ void BM_ListMoveWithLongMemos(benchmark::State& state)
         state.range(0) ? QStringList{"kestrova", "M"} : QStringList{"kestrova"}, demoFolder(int(state.range(1))));
     window.show();
     window.FormShow();
-    Dataset& servos = *window.data().ADOQueryFiltre;
+    Dataset& servos = window.data().ADOQueryFiltre();
     int iteration = 0;
     for (auto _ : state)
         servos.moveTo(1 + iteration++ % 2);

@@ -171,8 +171,8 @@ void BM_ListMove(benchmark::State& state)
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(shown.window.JvDBgrdData, &press);
-        QCoreApplication::sendEvent(shown.window.JvDBgrdData, &release);
+        QCoreApplication::sendEvent(&shown.window.JvDBgrdData(), &press);
+        QCoreApplication::sendEvent(&shown.window.JvDBgrdData(), &release);
         bench::settle();
         ++moves;
         state.PauseTiming();
@@ -196,7 +196,7 @@ void BM_CompareTen(benchmark::State& state)
     DataModule data;
     data.openAll(bench::demoFolder(servos), DataModule::Mode::Consultation, url);
     Basket basket;
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     for (int rec = 1; rec <= kBasketSize; ++rec)
         basket.Ids_Panier[rec - 1] = list.rowAt(rec * 7).value(list.fieldIndex("Id")).toLongLong();
     basket.Nb_Panier = kBasketSize;
@@ -220,7 +220,7 @@ void BM_SaveServo(benchmark::State& state)
     useRoundTrip(int(state.range(1)));
     DataModule data;
     data.openAll(bench::demoFolder(servos), DataModule::Mode::Update, url);
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     list.moveTo(list.recordCount() / 2);
     shared().proxy->resetCounts();
     int turn = 0;

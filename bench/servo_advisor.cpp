@@ -35,7 +35,7 @@ Servos& servos(const benchmark::State& state)
     if (!servos) {
         servos = std::make_unique<Servos>();
         servos->data.openAll(kestrova::bench::demoFolder(int(state.range(0))), DataModule::Mode(state.range(1)));
-        servos->read = readAdvisorServos(*servos->data.ADOQueryFiltre);
+        servos->read = readAdvisorServos(servos->data.ADOQueryFiltre());
     }
     return *servos;
 }
@@ -51,7 +51,7 @@ void bySizeAndMode(benchmark::internal::Benchmark* b)
 
 void ReadList(benchmark::State& state)
 {
-    const Dataset& list = *servos(state).data.ADOQueryFiltre;
+    const Dataset& list = servos(state).data.ADOQueryFiltre();
     for (auto _ : state)
         benchmark::DoNotOptimize(readAdvisorServos(list));
     state.counters["rows"] = list.recordCount();

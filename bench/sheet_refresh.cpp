@@ -148,8 +148,8 @@ struct ShownWindow {
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(window->JvDBgrdData, &press);
-        QCoreApplication::sendEvent(window->JvDBgrdData, &release);
+        QCoreApplication::sendEvent(&window->JvDBgrdData(), &press);
+        QCoreApplication::sendEvent(&window->JvDBgrdData(), &release);
         const double start = kestrova::bench::threadCpuSeconds();
         kestrova::bench::settle();
         return kestrova::bench::threadCpuSeconds() - start;
@@ -171,7 +171,7 @@ ShownWindow& shownWindow(int servos)
 void ListMove(benchmark::State& state)
 {
     ShownWindow& shown = shownWindow(int(state.range(0)));
-    Dataset& servos = *shown.window->data().ADOQueryFiltre;
+    Dataset& servos = shown.window->data().ADOQueryFiltre();
     int step = 0;
     double paintSeconds = 0;
     kestrova::bench::ActionMeter meter;
@@ -197,7 +197,7 @@ void ListMove(benchmark::State& state)
 void QuickSearchKey(benchmark::State& state)
 {
     ShownWindow& shown = shownWindow(int(state.range(0)));
-    QuickSearchBox* box = shown.window->RechercheRapide;
+    QuickSearchBox* box = &shown.window->RechercheRapide();
     box->setText(QStringLiteral("z"));
     kestrova::bench::settle();
     int key = 0;
@@ -208,7 +208,7 @@ void QuickSearchKey(benchmark::State& state)
         kestrova::bench::settle();
         meter.stop();
     }
-    state.counters["servos"] = shown.window->data().ADOQueryFiltre->recordCount();
+    state.counters["servos"] = shown.window->data().ADOQueryFiltre().recordCount();
     meter.report(state);
     box->clear();
     kestrova::bench::settle();
@@ -219,7 +219,7 @@ void QuickSearchKey(benchmark::State& state)
 void FilterShownAndPainted(benchmark::State& state)
 {
     ShownWindow& shown = shownWindow(int(state.range(1)));
-    Dataset& servos = *shown.window->data().ADOQueryFiltre;
+    Dataset& servos = shown.window->data().ADOQueryFiltre();
     const QString text = QString::fromUtf8(kestrova::bench::kFilters[state.range(0)].text);
     kestrova::bench::ActionMeter meter;
     int kept = 0;

@@ -88,7 +88,7 @@ void StartUpToFirstPaint(benchmark::State& state)
         window.show();
         window.FormShow();
         window.repaint();
-        rows = window.data().ADOQueryFiltre->recordCount();
+        rows = window.data().ADOQueryFiltre().recordCount();
         state.PauseTiming();
         window.close();
         state.ResumeTiming();
@@ -124,7 +124,7 @@ void ResidentMemory(benchmark::State& state)
         state.counters["growth_MB"] = total - base;
         state.counters["table_MB"] = table;
         state.counters["growth_per_table"] = (total - base) / table;
-        state.counters["servos"] = window.data().ADOQueryFiltre->recordCount();
+        state.counters["servos"] = window.data().ADOQueryFiltre().recordCount();
         window.close();
     }
 }

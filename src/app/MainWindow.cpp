@@ -45,6 +45,8 @@
 #include <QWindow>
 
 #include <climits>
+#include <iterator>
+#include <string_view>
 
 namespace kestrova {
 namespace {
@@ -52,9 +54,43 @@ namespace {
 // The settings' group of the "Outils" page's calculator inputs.
 const QString kCalculatorSettings = QStringLiteral("calculateur");
 
-template <typename T> T* named(T* widget, const QString& name)
+// The pages, in the order of their tabs.
+struct PageLook {
+    const char* name;
+    const char* caption;
+};
+constexpr PageLook kPages[] = {{"FichesServos", "Fiches servos"}, {"TabSheet3", "Création / Mise à jour"},
+    {"TabSheet4", "Outils"}, {"AProposDe", "A propos de..."}};
+
+// The controls placed by hand (design pixels, in their page or over the tab row).
+struct ControlPlace {
+    const char* name;
+    QRect place;
+};
+constexpr ControlPlace kPlaces[] = {
+    {"StaticText1", {700, 2, 480, 18}}, // over the tab row, at the top right
+    {"CompteurPanier", {400, 2, 295, 18}}, // beside it
+    {"DBComboBox1", {0, 0, 101, 21}},
+    {"JvDBgrdFilter", {100, 0, 1065, 20}},
+    {"JvDBgrdData", {0, 23, 1185, 131}},
+    {"StaticText3", {975, 344, 215, 16}},
+    {"MAJversion", {972, 360, 218, 16}},
+    {"BarreActions", {0, 741, 1188, 32}},
+};
+
+// The control of kPlaces of that name; a name missing there stops the build.
+consteval const ControlPlace& at(std::string_view name)
 {
-    widget->setObjectName(name);
+    for (const ControlPlace& control : kPlaces)
+        if (name == control.name)
+            return control;
+    throw "a control missing from kPlaces";
+}
+
+template <typename T> T* placed(T* widget, const ControlPlace& control)
+{
+    widget->setObjectName(QLatin1String(control.name));
+    widget->setGeometry(control.place);
     return widget;
 }
 
@@ -77,7 +113,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& folder, QWid
     // frame's (a window manager would otherwise put the title bar above the screen).
     placeFrame();
     m_data.DataSourceFiltreDataChange = [this] {
-        if (PageControl->currentIndex() == 0)
+        if (m_PageControl->currentIndex() == 0)
             MEFAffichage();
     };
     qApp->installEventFilter(this);
@@ -92,9 +128,9 @@ MainWindow::~MainWindow()
     // members go before the base class deletes its children).
     if (m_settings && dialogSettings() == m_settings)
         setDialogSettings(nullptr);
-    delete advisor;
+    delete m_advisor;
     delete centralWidget();
-    delete filters;
+    delete m_filters;
 }
 
 bool MainWindow::isUpdateMode() const
@@ -114,106 +150,98 @@ void MainWindow::buildPages()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(central);
     setCentralWidget(scroller);
-    PageControl = named(new QTabWidget(central), QStringLiteral("PageControl"));
-    PageControl->setGeometry(QRect(QPoint(0, 0), kDesignWindowSize.toSize()));
-    FichesServos = named(new QWidget, QStringLiteral("FichesServos"));
-    TabSheet3 = named(new QWidget, QStringLiteral("TabSheet3"));
-    TabSheet4 = named(new QWidget, QStringLiteral("TabSheet4"));
-    AProposDe = named(new QWidget, QStringLiteral("AProposDe"));
-    PageControl->addTab(FichesServos, QStringLiteral("Fiches servos"));
-    PageControl->addTab(TabSheet3, QStringLiteral("Création / Mise à jour"));
-    PageControl->addTab(TabSheet4, QStringLiteral("Outils"));
-    PageControl->addTab(AProposDe, QStringLiteral("A propos de..."));
-    connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
+    m_PageControl = new QTabWidget(central);
+    m_PageControl->setObjectName(QStringLiteral("PageControl"));
+    m_PageControl->setGeometry(QRect(QPoint(0, 0), kDesignWindowSize.toSize()));
+    QWidget** pages[] = {&m_FichesServos, &m_TabSheet3, &m_TabSheet4, &m_AProposDe};
+    static_assert(std::size(pages) == std::size(kPages));
+    for (std::size_t k = 0; k < std::size(kPages); ++k) {
+        *pages[k] = new QWidget;
+        (*pages[k])->setObjectName(QLatin1String(kPages[k].name));
+        m_PageControl->addTab(*pages[k], QString::fromUtf8(kPages[k].caption));
+    }
+    connect(m_PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
 
-    // Over the tab row, at the top right.
-    StaticText1 = named(new QLabel(central), QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(700, 2, 480, 18);
-    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = StaticText1->font();
+    m_StaticText1 = placed(new QLabel(central), at("StaticText1"));
+    m_StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = m_StaticText1->font();
     bold.setBold(true);
-    StaticText1->setFont(bold);
-    StaticText1->raise();
+    m_StaticText1->setFont(bold);
+    m_StaticText1->raise();
 
-    DBComboBox1 = named(new QComboBox(FichesServos), QStringLiteral("DBComboBox1"));
-    DBComboBox1->setGeometry(0, 0, 101, 21);
-    DBComboBox1->setMaxVisibleItems(16);
+    m_DBComboBox1 = placed(new QComboBox(m_FichesServos), at("DBComboBox1"));
+    m_DBComboBox1->setMaxVisibleItems(16);
 
-    JvDBgrdFilter = named(new QTableWidget(1, 0, FichesServos), QStringLiteral("JvDBgrdFilter"));
-    JvDBgrdFilter->setGeometry(100, 0, 1065, 20);
-    JvDBgrdFilter->horizontalHeader()->hide();
-    JvDBgrdFilter->verticalHeader()->hide();
-    JvDBgrdFilter->verticalHeader()->setDefaultSectionSize(20);
-    JvDBgrdFilter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    JvDBgrdFilter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    JvDBgrdFilter->setFrameShape(QFrame::NoFrame);
+    m_JvDBgrdFilter = placed(new QTableWidget(1, 0, m_FichesServos), at("JvDBgrdFilter"));
+    m_JvDBgrdFilter->horizontalHeader()->hide();
+    m_JvDBgrdFilter->verticalHeader()->hide();
+    m_JvDBgrdFilter->verticalHeader()->setDefaultSectionSize(20);
+    m_JvDBgrdFilter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_JvDBgrdFilter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_JvDBgrdFilter->setFrameShape(QFrame::NoFrame);
 
-    JvDBgrdData = new ServoListView(*m_data.ADOQueryFiltre, FichesServos);
-    JvDBgrdData->setGeometry(0, 23, 1185, 131);
-    connect(JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
+    m_JvDBgrdData = placed(new ServoListView(m_data.ADOQueryFiltre(), m_FichesServos), at("JvDBgrdData"));
+    connect(m_JvDBgrdData, &ServoListView::entered, this, &MainWindow::DBgrdDataEnter);
     // Both scroll by pixels, so that the filter cells can follow the list's columns exactly.
-    JvDBgrdData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    JvDBgrdFilter->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(JvDBgrdData->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::followListColumns);
-    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followListColumns);
-    connect(JvDBgrdData->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MainWindow::followListColumns);
-    connect(JvDBgrdFilter->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followFilterRow);
-    JvDBgrdData->installEventFilter(this);
-    DBComboBox1->raise();
+    m_JvDBgrdData->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_JvDBgrdFilter->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_JvDBgrdData->horizontalHeader(), &QHeaderView::sectionResized, this, &MainWindow::followListColumns);
+    connect(m_JvDBgrdData->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followListColumns);
+    connect(m_JvDBgrdData->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &MainWindow::followListColumns);
+    connect(m_JvDBgrdFilter->horizontalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::followFilterRow);
+    m_JvDBgrdData->installEventFilter(this);
+    m_DBComboBox1->raise();
     Aligne_Colonnes_Filtre();
-    filters = new FilterBar(
-        {DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *m_data.ADOQueryFiltre, [this] { MEFAffichage(); },
-        this);
-    filters->setComputedColumns(JvDBgrdData->listModel().columns().mid(kClaimColumns));
+    m_filters = new FilterBar(
+        {m_DBComboBox1, m_JvDBgrdFilter, m_StaticText1, m_PageControl}, m_data.ADOQueryFiltre(),
+        [this] { MEFAffichage(); }, this);
+    m_filters->setComputedColumns(m_JvDBgrdData->listModel().columns().mid(kClaimColumns));
 
     SheetHost host;
-    host.isPageActive = [this] { return PageControl->currentIndex() == 0; };
+    host.isPageActive = [this] { return m_PageControl->currentIndex() == 0; };
     // Typing in the quick search refreshes the display at every key: the typing stays in the box.
     host.focusServoList = [this] {
         // Not again while it has the focus: in a ScaledWindow the list's focus event itself
         // comes here, and a second setFocus would send another.
-        if (!RechercheRapide->hasFocus() && !JvDBgrdData->hasFocus())
-            JvDBgrdData->setFocus();
+        if (!m_RechercheRapide->hasFocus() && !m_JvDBgrdData->hasFocus())
+            m_JvDBgrdData->setFocus();
     };
-    host.Nom_Filtre = [this] { return filters->nomFiltre(); };
-    host.StaticText1 = StaticText1;
-    sheetPage = new SheetPage(FichesServos, m_data, host);
-    Panier = new ComparisonBasket(FichesServos, m_data, *sheetPage, [this] { MEFAffichage(); });
-    connect(JvDBgrdData, &ServoListView::enterReleased, Panier, &ComparisonBasket::DBgrdDataKeyUp);
-    connect(JvDBgrdData, &ServoListView::rightButtonReleased, Panier, &ComparisonBasket::DBgrdDataMouseUp);
+    host.Nom_Filtre = [this] { return m_filters->nomFiltre(); };
+    host.StaticText1 = m_StaticText1;
+    m_sheetPage = new SheetPage(m_FichesServos, m_data, host);
+    m_Panier = new ComparisonBasket(m_FichesServos, m_data, *m_sheetPage, [this] { MEFAffichage(); });
+    connect(m_JvDBgrdData, &ServoListView::enterReleased, m_Panier, &ComparisonBasket::DBgrdDataKeyUp);
+    connect(m_JvDBgrdData, &ServoListView::rightButtonReleased, m_Panier, &ComparisonBasket::DBgrdDataMouseUp);
 
-    BarreActions = new ActionBar(FichesServos);
-    BarreActions->setGeometry(0, 741, 1188, 32);
-    advisor = new AdvisorLauncher(
-        this, *m_data.ADOQueryFiltre, [this](qint64 id, const QString& servo) { Panier->AddToPanier(id, servo); });
-    BarreActions->add(ActionBar::Group::Advisor, advisor->pageButton(FichesServos));
-    dataOut = new DataOutActions({this, &m_data, [this] { return JvDBgrdData->shownColumns(); }, sheetPage, Panier,
-        [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }});
+    m_BarreActions = placed(new ActionBar(m_FichesServos), at("BarreActions"));
+    m_advisor = new AdvisorLauncher(
+        this, m_data.ADOQueryFiltre(), [this](qint64 id, const QString& servo) { m_Panier->AddToPanier(id, servo); });
+    m_BarreActions->add(ActionBar::Group::Advisor, m_advisor->pageButton(m_FichesServos));
+    m_dataOut = new DataOutActions({this, &m_data, [this] { return m_JvDBgrdData->shownColumns(); }, m_sheetPage,
+        m_Panier, [this](QWidget* button) { m_BarreActions->add(ActionBar::Group::DataOut, button); }});
     if (isUpdateMode())
         new PublishAction(
-            this, [this](QWidget* button) { BarreActions->add(ActionBar::Group::DataOut, button); }, m_folder,
+            this, [this](QWidget* button) { m_BarreActions->add(ActionBar::Group::DataOut, button); }, m_folder,
             m_arguments);
-    RechercheRapide = new QuickSearchBox;
-    BarreActions->add(ActionBar::Group::Search, RechercheRapide);
-    connect(RechercheRapide, &QLineEdit::textChanged, filters, &FilterBar::setQuickSearch);
+    m_RechercheRapide = new QuickSearchBox;
+    m_BarreActions->add(ActionBar::Group::Search, m_RechercheRapide);
+    connect(m_RechercheRapide, &QLineEdit::textChanged, m_filters, &FilterBar::setQuickSearch);
 
     // The basket counter stands beside the status text and, like it, shows on page 0 only.
-    Panier->createCounter(central);
-    Panier->CompteurPanier->setGeometry(400, 2, 295, 18);
-    connect(PageControl, &QTabWidget::currentChanged, Panier->CompteurPanier,
-        [this](int page) { Panier->CompteurPanier->setVisible(page == 0); });
-    JvDBgrdData->setBasketMark([this](qint64 id) {
-        const int slot = Panier->basket().slotOf(id);
+    m_Panier->createCounter(central);
+    placed(m_Panier->CompteurPanier, at("CompteurPanier"));
+    connect(m_PageControl, &QTabWidget::currentChanged, m_Panier->CompteurPanier,
+        [this](int page) { m_Panier->CompteurPanier->setVisible(page == 0); });
+    m_JvDBgrdData->setBasketMark([this](qint64 id) {
+        const int slot = m_Panier->basket().slotOf(id);
         return slot > 0 ? seriesColour(slot - 1) : QColor();
     });
-    connect(Panier, &ComparisonBasket::basketChanged, JvDBgrdData, &ServoListView::basketChanged);
+    connect(m_Panier, &ComparisonBasket::basketChanged, m_JvDBgrdData, &ServoListView::basketChanged);
 
-    StaticText3 = named(new QLabel(creditLine(), FichesServos), QStringLiteral("StaticText3"));
-    StaticText3->setGeometry(975, 344, 215, 16);
-    MAJversion = named(new LinkLabel(QStringLiteral("Version"), FichesServos), QStringLiteral("MAJversion"));
-    MAJversion->setGeometry(972, 360, 218, 16);
-    connect(MAJversion, &LinkLabel::clicked, this, [] { openUpdatePage(); });
-    for (QLabel* label : {StaticText3, static_cast<QLabel*>(MAJversion)}) {
+    m_StaticText3 = placed(new QLabel(creditLine(), m_FichesServos), at("StaticText3"));
+    m_MAJversion = placed(new LinkLabel(QStringLiteral("Version"), m_FichesServos), at("MAJversion"));
+    connect(m_MAJversion, &LinkLabel::clicked, this, [] { openUpdatePage(); });
+    for (QLabel* label : {m_StaticText3, static_cast<QLabel*>(m_MAJversion)}) {
         QFont small = label->font();
         small.setPixelSize(10);
         label->setFont(small);
@@ -224,14 +252,14 @@ void MainWindow::buildPages()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
     };
-    updatePage = new UpdatePage(TabSheet3, m_data);
-    connect(JvDBgrdData, &ServoListView::doubleClicked, this,
-        [this] { updatePage->DBgrdDataDblClick(isUpdateMode(), PageControl, StaticText1); });
-    toolsPage = new ToolsPage;
-    fill(TabSheet4, toolsPage);
-    toolsPage->addBelowCalculator(advisor->toolsButton(toolsPage));
-    aboutPage = new AboutPage;
-    fill(AProposDe, aboutPage);
+    m_updatePage = new UpdatePage(m_TabSheet3, m_data);
+    connect(m_JvDBgrdData, &ServoListView::doubleClicked, this,
+        [this] { m_updatePage->DBgrdDataDblClick(isUpdateMode(), m_PageControl, m_StaticText1); });
+    m_toolsPage = new ToolsPage;
+    fill(m_TabSheet4, m_toolsPage);
+    m_toolsPage->addBelowCalculator(m_advisor->toolsButton(m_toolsPage));
+    m_aboutPage = new AboutPage;
+    fill(m_AProposDe, m_aboutPage);
 }
 
 void MainWindow::FormShow()
@@ -239,19 +267,19 @@ void MainWindow::FormShow()
     // 1. Close the datasets and the connection.
     m_data.closeAll();
     // 2. The servo navigator in its browsing state.
-    updatePage->showBrowsingButtons();
+    m_updatePage->showBrowsingButtons();
     // 3. Hide the pages of update mode.
-    PageControl->setTabVisible(1, false);
-    PageControl->setTabVisible(2, false);
+    m_PageControl->setTabVisible(1, false);
+    m_PageControl->setTabVisible(2, false);
     // 4. and 5. The mode, the connection and every dataset.
     const bool update = isUpdateMode();
     if (update) {
-        PageControl->setTabVisible(1, true);
-        PageControl->setTabVisible(2, true);
+        m_PageControl->setTabVisible(1, true);
+        m_PageControl->setTabVisible(2, true);
         setWindowTitle(kUpdateCaption);
-        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, false);
+        m_JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, false);
     } else {
-        JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, true);
+        m_JvDBgrdData->setColumnHidden(kUpdateOnlyColumn, true);
         setWindowTitle(kConsultationCaption);
     }
     const DataModule::Mode mode = update ? DataModule::Mode::Update : DataModule::Mode::Consultation;
@@ -260,31 +288,31 @@ void MainWindow::FormShow()
     else
         m_data.openFile(databaseToOpen(update), mode);
     // 6. "Servo N sur M" on the update page.
-    updatePage->writeLabel1();
+    m_updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(kDesignWindowSize.toSize());
     placeFrame();
     // 8. Page 0 and the sheet's first tab.
-    PageControl->setCurrentIndex(0);
-    sheetPage->sheet().PageControl1->setCurrentIndex(0);
+    m_PageControl->setCurrentIndex(0);
+    m_sheetPage->sheet().PageControl1->setCurrentIndex(0);
     // 9. The texts of the About page.
-    aboutPage->loadSideTexts(m_folder);
+    m_aboutPage->loadSideTexts(m_folder);
     // 10. The filter file.
-    filters->Charge_Filtre();
+    m_filters->Charge_Filtre();
     // 11. The basket starts empty.
-    Panier->emptyBasket();
+    m_Panier->emptyBasket();
     // 12. The photo archive.
-    sheetPage->openPhotoArchive(m_folder);
+    m_sheetPage->openPhotoArchive(m_folder);
     // 13.
-    aboutPage->writeSystemVersion();
-    aboutPage->showDatabaseLine(m_data.databaseLine());
+    m_aboutPage->writeSystemVersion();
+    m_aboutPage->showDatabaseLine(m_data.databaseLine());
     // 14. The manufacturer box.
     fillManufacturerBox();
     // 15.
     Aligne_Colonnes_Filtre();
     // 16. Every list dataset is open already; opening again does nothing.
-    for (Dataset* dataset : {m_data.ADOQueryFiltre, m_data.ADOQueryFabriquant, m_data.ADOQueryPignons,
-             m_data.ADOQueryCommande, m_data.ADOQueryRlts, m_data.ADOQueryTesteur, m_data.ADOQueryVersion})
+    for (Dataset* dataset : {&m_data.ADOQueryFiltre(), &m_data.ADOQueryFabriquant(), &m_data.ADOQueryPignons(),
+             &m_data.ADOQueryCommande(), &m_data.ADOQueryRlts(), &m_data.ADOQueryTesteur(), &m_data.ADOQueryVersion()})
         dataset->open();
     // 17. The version line.
     writeVersionLine();
@@ -302,16 +330,16 @@ void MainWindow::FormShow()
             photoError = error.message();
         }
     };
-    goingOnAfterPhotoError([this] { filters->Applique_Filtre(1); });
-    goingOnAfterPhotoError([this] { filters->Active_Filtre(); });
+    goingOnAfterPhotoError([this] { m_filters->Applique_Filtre(1); });
+    goingOnAfterPhotoError([this] { m_filters->Active_Filtre(); });
     // 20. The calculator's comment.
-    toolsPage->setCommentText(calculatorComment());
+    m_toolsPage->setCommentText(calculatorComment());
 }
 
 void MainWindow::useSettings(UserSettings* settings)
 {
     m_settings = settings;
-    advisor->useSettings(settings);
+    m_advisor->useSettings(settings);
     setDialogSettings(settings);
 }
 
@@ -319,18 +347,18 @@ void MainWindow::applySettings(bool placeWindow)
 {
     if (!m_settings)
         return;
-    Panier->offerPreviousBasket(m_settings->lastBasket());
-    applyControlValues(toolsPage->inputControls(), m_settings->controlValues(kCalculatorSettings));
+    m_Panier->offerPreviousBasket(m_settings->lastBasket());
+    applyControlValues(m_toolsPage->inputControls(), m_settings->controlValues(kCalculatorSettings));
     // The refreshes below may meet a damaged photo again: the start-up showed its error once
     // already, and a photo is never a reason not to start.
     try {
-        JvDBgrdData->setListOrder(m_settings->listOrder());
+        m_JvDBgrdData->setListOrder(m_settings->listOrder());
         // A sorted list starts on its first row, as the specified start does.
-        if (m_data.ADOQueryFiltre->isOpen() && m_data.ADOQueryFiltre->recNo() != 1)
-            m_data.ADOQueryFiltre->first();
-        if (const auto options = m_settings->chartOptions(sheetPage->chartOptions());
-            options != sheetPage->chartOptions())
-            sheetPage->setChartOptions(options);
+        if (m_data.ADOQueryFiltre().isOpen() && m_data.ADOQueryFiltre().recNo() != 1)
+            m_data.ADOQueryFiltre().first();
+        if (const auto options = m_settings->chartOptions(m_sheetPage->chartOptions());
+            options != m_sheetPage->chartOptions())
+            m_sheetPage->setChartOptions(options);
     } catch (const FileError&) {
     }
     if (!placeWindow)
@@ -354,11 +382,11 @@ void MainWindow::saveSettings()
     if (!m_settings)
         return;
     m_settings->setWindowPlace({isMaximized() ? normalGeometry() : geometry(), isMaximized()});
-    m_settings->setLastBasket(Panier->basket().ids());
-    m_settings->setListOrder(JvDBgrdData->listOrder());
-    m_settings->setChartOptions(sheetPage->chartOptions());
-    m_settings->setControlValues(kCalculatorSettings, controlValuesOf(toolsPage->inputControls()));
-    advisor->keepChoices();
+    m_settings->setLastBasket(m_Panier->basket().ids());
+    m_settings->setListOrder(m_JvDBgrdData->listOrder());
+    m_settings->setChartOptions(m_sheetPage->chartOptions());
+    m_settings->setControlValues(kCalculatorSettings, controlValuesOf(m_toolsPage->inputControls()));
+    m_advisor->keepChoices();
     m_settings->save();
 }
 
@@ -410,41 +438,41 @@ QString MainWindow::databaseToOpen(bool update)
 
 void MainWindow::writeVersionLine()
 {
-    Dataset& version = *m_data.ADOQueryVersion;
+    Dataset& version = m_data.ADOQueryVersion();
     if (version.recordCount() == 0) {
         // Reported, then start-up goes on: the rest of the program does not need the version.
         messages().error(QStringLiteral("Erreur de la base de données : la table Version est vide."));
-        MAJversion->clear();
+        m_MAJversion->clear();
         return;
     }
     version.moveTo(1);
-    MAJversion->setText(
+    m_MAJversion->setText(
         versionLine(version.text(QStringLiteral("NumVersion")), version.value(QStringLiteral("DateVersion"))));
 }
 
 void MainWindow::fillManufacturerBox()
 {
-    QSignalBlocker blocker(DBComboBox1);
-    DBComboBox1->clear();
+    QSignalBlocker blocker(m_DBComboBox1);
+    m_DBComboBox1->clear();
     QStringList names{QString()};
-    Dataset& makers = *m_data.ADOQueryFabriquant;
+    Dataset& makers = m_data.ADOQueryFabriquant();
     for (int rec = 1; rec <= makers.recordCount(); ++rec) {
         makers.moveTo(rec);
         names.append(makers.text(QStringLiteral("Fabriquant")));
     }
     std::stable_sort(names.begin(), names.end(),
         [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
-    DBComboBox1->addItems(names);
-    DBComboBox1->setCurrentIndex(0);
+    m_DBComboBox1->addItems(names);
+    m_DBComboBox1->setCurrentIndex(0);
 }
 
 void MainWindow::Aligne_Colonnes_Filtre()
 {
-    const int listColumns = JvDBgrdData->model()->columnCount();
-    JvDBgrdFilter->setColumnCount(listColumns - 1);
+    const int listColumns = m_JvDBgrdData->model()->columnCount();
+    m_JvDBgrdFilter->setColumnCount(listColumns - 1);
     for (int k = 0; k < listColumns - 1; ++k) {
-        if (!JvDBgrdFilter->item(0, k))
-            JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
+        if (!m_JvDBgrdFilter->item(0, k))
+            m_JvDBgrdFilter->setItem(0, k, new QTableWidgetItem);
     }
     followListColumns();
 }
@@ -455,25 +483,25 @@ void MainWindow::followListColumns()
     // user gave the columns and however far the list is scrolled sideways: the row starts where
     // column 1 starts, and what goes left of the manufacturer box slips under it, as the list's
     // columns slip out of sight.
-    const QHeaderView* header = JvDBgrdData->horizontalHeader();
-    QSignalBlocker blocker(JvDBgrdFilter->horizontalScrollBar());
-    for (int k = 0; k + 1 < header->count() && k < JvDBgrdFilter->columnCount(); ++k) {
-        JvDBgrdFilter->setColumnHidden(k, header->isSectionHidden(k + 1));
-        JvDBgrdFilter->setColumnWidth(k, header->sectionSize(k + 1));
+    const QHeaderView* header = m_JvDBgrdData->horizontalHeader();
+    QSignalBlocker blocker(m_JvDBgrdFilter->horizontalScrollBar());
+    for (int k = 0; k + 1 < header->count() && k < m_JvDBgrdFilter->columnCount(); ++k) {
+        m_JvDBgrdFilter->setColumnHidden(k, header->isSectionHidden(k + 1));
+        m_JvDBgrdFilter->setColumnWidth(k, header->sectionSize(k + 1));
     }
-    const QWidget* viewport = JvDBgrdData->viewport();
-    const int viewportLeft = viewport->mapTo(FichesServos, QPoint(0, 0)).x();
+    const QWidget* viewport = m_JvDBgrdData->viewport();
+    const int viewportLeft = viewport->mapTo(m_FichesServos, QPoint(0, 0)).x();
     const int left = viewportLeft + header->sectionViewportPosition(1);
     const int right = viewportLeft + viewport->width() - kFilterRowRightGap;
-    JvDBgrdFilter->setGeometry(left, JvDBgrdFilter->y(), std::max(0, right - left), JvDBgrdFilter->height());
-    JvDBgrdFilter->horizontalScrollBar()->setValue(0);
+    m_JvDBgrdFilter->setGeometry(left, m_JvDBgrdFilter->y(), std::max(0, right - left), m_JvDBgrdFilter->height());
+    m_JvDBgrdFilter->horizontalScrollBar()->setValue(0);
 }
 
 void MainWindow::followFilterRow()
 {
     // The filter row scrolled by itself (Tab into a cell out of sight): the list goes with it.
-    const int scrolled = JvDBgrdFilter->horizontalScrollBar()->value();
-    JvDBgrdData->horizontalScrollBar()->setValue(JvDBgrdData->horizontalScrollBar()->value() + scrolled);
+    const int scrolled = m_JvDBgrdFilter->horizontalScrollBar()->value();
+    m_JvDBgrdData->horizontalScrollBar()->setValue(m_JvDBgrdData->horizontalScrollBar()->value() + scrolled);
 }
 
 bool MainWindow::mayGrow(double hostScale) const
@@ -519,7 +547,7 @@ void MainWindow::allowGrowing()
 {
     if (m_growingPage)
         return;
-    m_growingPage = new GrowingPage(FichesServos, JvDBgrdData, {JvDBgrdFilter});
+    m_growingPage = new GrowingPage(m_FichesServos, m_JvDBgrdData, {m_JvDBgrdFilter});
     m_pages->setMinimumSize(kDesignWindowSize.toSize());
     m_pages->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     static_cast<QScrollArea*>(centralWidget())->setWidgetResizable(true);
@@ -538,17 +566,17 @@ void MainWindow::allowGrowing()
 
 void MainWindow::PageControlChange()
 {
-    StaticText1->hide();
-    if (PageControl->currentIndex() != 0)
+    m_StaticText1->hide();
+    if (m_PageControl->currentIndex() != 0)
         return;
-    StaticText1->show();
+    m_StaticText1->show();
     {
-        QSignalBlocker blocker(DBComboBox1);
-        DBComboBox1->setCurrentIndex(-1);
+        QSignalBlocker blocker(m_DBComboBox1);
+        m_DBComboBox1->setCurrentIndex(-1);
     }
-    if (!JvDBgrdData->hasFocus()) {
-        JvDBgrdData->setFocus();
-        if (!JvDBgrdData->hasFocus()) // the window is not active: no focus event will come
+    if (!m_JvDBgrdData->hasFocus()) {
+        m_JvDBgrdData->setFocus();
+        if (!m_JvDBgrdData->hasFocus()) // the window is not active: no focus event will come
             DBgrdDataEnter();
     }
 }
@@ -561,23 +589,23 @@ void MainWindow::DBgrdDataEnter()
 void MainWindow::MEFAffichage()
 {
     if (m_started)
-        sheetPage->MEFAffichage();
+        m_sheetPage->MEFAffichage();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == JvDBgrdData && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_JvDBgrdData && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         followListColumns();
     if (watched == m_pages && event->type() == QEvent::Resize) {
         // A window larger than designed: the pages and the status text go with its size.
-        PageControl->setGeometry(m_pages->rect());
-        StaticText1->move(m_pages->width() - kStatusTextRightGap - StaticText1->width(), StaticText1->y());
+        m_PageControl->setGeometry(m_pages->rect());
+        m_StaticText1->move(m_pages->width() - kStatusTextRightGap - m_StaticText1->width(), m_StaticText1->y());
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_Escape && widget->window() == this) {
-            if (widget == RechercheRapide && RechercheRapide->clearOnEscape())
+            if (widget == m_RechercheRapide && m_RechercheRapide->clearOnEscape())
                 return true;
             close();
             return true;
@@ -589,7 +617,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 bool MainWindow::confirmPendingEdits()
 {
     QList<Dataset*> open;
-    for (Dataset* dataset : {m_data.ADOQueryFiltre, m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3}) {
+    for (Dataset* dataset :
+        {&m_data.ADOQueryFiltre(), &m_data.ADOTableV1(), &m_data.ADOTableV2(), &m_data.ADOTableV3()}) {
         if (dataset->isEditing())
             open.append(dataset);
     }
@@ -598,13 +627,14 @@ bool MainWindow::confirmPendingEdits()
     switch (messages().question(
         QStringLiteral("Des modifications ne sont pas enregistrées. Les enregistrer avant de quitter ?"))) {
     case MessageSink::Answer::Yes:
-        updatePage->commitPendingInput();
-        for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3})
+        m_updatePage->commitPendingInput();
+        for (Dataset* dataset : {&m_data.ADOTableV1(), &m_data.ADOTableV2(), &m_data.ADOTableV3()})
             dataset->settle();
-        m_data.ADOQueryFiltre->post();
+        m_data.ADOQueryFiltre().post();
         return true;
     case MessageSink::Answer::No:
-        for (Dataset* dataset : {m_data.ADOTableV1, m_data.ADOTableV2, m_data.ADOTableV3, m_data.ADOQueryFiltre})
+        for (Dataset* dataset :
+            {&m_data.ADOTableV1(), &m_data.ADOTableV2(), &m_data.ADOTableV3(), &m_data.ADOQueryFiltre()})
             dataset->cancel();
         return true;
     case MessageSink::Answer::Cancel:

@@ -61,28 +61,21 @@ public:
     // The refresh of everything page 0 shows for the current servo.
     void MEFAffichage();
 
-    // Controls (named as their objectName).
-    QTabWidget* PageControl;
-    QWidget* FichesServos;
-    QWidget* TabSheet3;
-    QWidget* TabSheet4;
-    QWidget* AProposDe;
-    QLabel* StaticText1;
-    QComboBox* DBComboBox1;
-    QTableWidget* JvDBgrdFilter;
-    ServoListView* JvDBgrdData;
-    QLabel* StaticText3;
-    LinkLabel* MAJversion;
-    ActionBar* BarreActions;
-    QuickSearchBox* RechercheRapide;
-    ToolsPage* toolsPage;
-    AboutPage* aboutPage;
-    UpdatePage* updatePage;
-    SheetPage* sheetPage;
-    ComparisonBasket* Panier;
-    FilterBar* filters;
-    AdvisorLauncher* advisor;
-    DataOutActions* dataOut;
+    // Controls, named as their objectName; all made with the window, none is ever null.
+    QTabWidget& PageControl() { return *m_PageControl; }
+    QLabel& StaticText1() { return *m_StaticText1; }
+    QComboBox& DBComboBox1() { return *m_DBComboBox1; }
+    QTableWidget& JvDBgrdFilter() { return *m_JvDBgrdFilter; }
+    ServoListView& JvDBgrdData() { return *m_JvDBgrdData; }
+    LinkLabel& MAJversion() { return *m_MAJversion; }
+    ActionBar& BarreActions() { return *m_BarreActions; }
+    QuickSearchBox& RechercheRapide() { return *m_RechercheRapide; }
+    ToolsPage& toolsPage() { return *m_toolsPage; }
+    UpdatePage& updatePage() { return *m_updatePage; }
+    SheetPage& sheetPage() { return *m_sheetPage; }
+    ComparisonBasket& Panier() { return *m_Panier; }
+    FilterBar& filters() { return *m_filters; }
+    AdvisorLauncher& advisor() { return *m_advisor; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +99,29 @@ private:
     bool confirmPendingEdits();
     void FormClose();
     void saveSettings();
+
+    // Controls (named as their objectName).
+    QTabWidget* m_PageControl = nullptr;
+    QWidget* m_FichesServos = nullptr;
+    QWidget* m_TabSheet3 = nullptr;
+    QWidget* m_TabSheet4 = nullptr;
+    QWidget* m_AProposDe = nullptr;
+    QLabel* m_StaticText1 = nullptr;
+    QComboBox* m_DBComboBox1 = nullptr;
+    QTableWidget* m_JvDBgrdFilter = nullptr;
+    ServoListView* m_JvDBgrdData = nullptr;
+    QLabel* m_StaticText3 = nullptr;
+    LinkLabel* m_MAJversion = nullptr;
+    ActionBar* m_BarreActions = nullptr;
+    QuickSearchBox* m_RechercheRapide = nullptr;
+    ToolsPage* m_toolsPage = nullptr;
+    AboutPage* m_aboutPage = nullptr;
+    UpdatePage* m_updatePage = nullptr;
+    SheetPage* m_sheetPage = nullptr;
+    ComparisonBasket* m_Panier = nullptr;
+    FilterBar* m_filters = nullptr;
+    AdvisorLauncher* m_advisor = nullptr;
+    DataOutActions* m_dataOut = nullptr;
 
     QStringList m_arguments;
     QString m_folder;

@@ -163,8 +163,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!screenshot.isEmpty()) {
-        if (page > 0 && page < window.PageControl->count() && window.PageControl->isTabVisible(page))
-            window.PageControl->setCurrentIndex(page);
+        if (page > 0 && page < window.PageControl().count() && window.PageControl().isTabVisible(page))
+            window.PageControl().setCurrentIndex(page);
         app.processEvents();
         if (!shown.grab().save(screenshot)) {
             messages().error(QStringLiteral("Impossible d'écrire la capture « %1 ».").arg(screenshot));

@@ -29,7 +29,7 @@ void DataModuleComparReader::readAhead(const QList<ServoId>& ids)
 ComparedServo DataModuleComparReader::read(ServoId id, int set)
 {
     m_data.readCompar(id);
-    const Dataset& servo = *m_data.ADOQueryCompar;
+    const Dataset& servo = m_data.ADOQueryCompar();
     return {ServoFigures::read(servo), PanelColumn::read(servo, set)};
 }
 

@@ -74,7 +74,7 @@ void ComparisonBasket::offerPreviousBasket(const QList<qint64>& ids)
 
 void ComparisonBasket::RetablirPanierClick()
 {
-    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const Dataset& servos = m_data.ADOQueryFiltre();
     const int idField = servos.fieldIndex(QStringLiteral("Id"));
     const int nameField = servos.fieldIndex(QStringLiteral("Servo"));
     if (servos.isOpen() && idField >= 0 && nameField >= 0) {
@@ -96,7 +96,7 @@ void ComparisonBasket::RetablirPanierClick()
 
 void ComparisonBasket::addCurrentServo()
 {
-    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const Dataset& servos = m_data.ADOQueryFiltre();
     if (!servos.isOpen() || servos.isEmpty())
         return;
     AddToPanier(servos.value(QStringLiteral("Id")).toLongLong(), servos.editText(QStringLiteral("Servo")));

@@ -18,6 +18,7 @@ class Database;
 
 namespace kestrova::convert {
 
+// A copied column's kind: FieldKind's kinds (see kindOfField) plus Blob and Untyped, which no dataset holds.
 enum class ValueKind { Text, Memo, Integer, AutoIncrement, Boolean, Float, Currency, DateTime, Blob, Untyped };
 
 struct TargetColumn {

@@ -46,20 +46,20 @@ QString lookupSql(const QString& column, const QString& table, const Engine& eng
 
 DataModule::DataModule(QObject* parent) : QObject(parent)
 {
-    ADOConnectionServos = new Database;
+    m_ADOConnectionServos = new Database;
     auto make = [this](const QString& name, const QString& sql) {
-        auto* dataset = new Dataset(name, ADOConnectionServos, this);
+        auto* dataset = new Dataset(name, m_ADOConnectionServos, this);
         dataset->setSql(sql);
         return dataset;
     };
-    ADOQueryFiltre = make("ADOQueryFiltre", servoListSql(Mode::Consultation, Engine()));
-    ADOQueryFiltre->setWriteTable("Donnees_Servos", "Id");
-    ADOQueryFiltre->setFieldDefs(servoFields());
-    ADOQueryFiltre->setRecordName(QStringLiteral("ce servo"));
-    ADOTableV1 = make("ADOTableV1", measurementSql(Engine()));
-    ADOTableV2 = make("ADOTableV2", measurementSql(Engine()));
-    ADOTableV3 = make("ADOTableV3", measurementSql(Engine()));
-    for (Dataset* list : {ADOTableV1, ADOTableV2, ADOTableV3}) {
+    m_ADOQueryFiltre = make("ADOQueryFiltre", servoListSql(Mode::Consultation, Engine()));
+    m_ADOQueryFiltre->setWriteTable("Donnees_Servos", "Id");
+    m_ADOQueryFiltre->setFieldDefs(servoFields());
+    m_ADOQueryFiltre->setRecordName(QStringLiteral("ce servo"));
+    m_ADOTableV1 = make("ADOTableV1", measurementSql(Engine()));
+    m_ADOTableV2 = make("ADOTableV2", measurementSql(Engine()));
+    m_ADOTableV3 = make("ADOTableV3", measurementSql(Engine()));
+    for (Dataset* list : {m_ADOTableV1, m_ADOTableV2, m_ADOTableV3}) {
         list->setWriteTable("Donnees_Mesures", Engine().pointOrderColumn(), true);
         list->setRecordName(QStringLiteral("ce point de mesure"));
         list->setParameters({QVariant(), QVariant()});
@@ -71,40 +71,40 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
         if (def.name == "Conso")
             def.displayFormat = "0";
     }
-    ADOTableV3->setFieldDefs(set3);
-    ADOQueryFabriquant = make("ADOQueryFabriquant", QString());
-    ADOQueryPignons = make("ADOQueryPignons", QString());
-    ADOQueryCommande = make("ADOQueryCommande", QString());
-    ADOQueryRlts = make("ADOQueryRlts", QString());
-    ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), Order::None));
-    ADOQueryVersion = make("ADOQueryVersion", "SELECT \"NumVersion\", \"DateVersion\" FROM \"Version\"");
-    ADOQueryVersion->setFieldDefs(
+    m_ADOTableV3->setFieldDefs(set3);
+    m_ADOQueryFabriquant = make("ADOQueryFabriquant", QString());
+    m_ADOQueryPignons = make("ADOQueryPignons", QString());
+    m_ADOQueryCommande = make("ADOQueryCommande", QString());
+    m_ADOQueryRlts = make("ADOQueryRlts", QString());
+    m_ADOQueryTesteur = make("ADOQueryTesteur", lookupSql("Testeur", "Testeurs", Engine(), Order::None));
+    m_ADOQueryVersion = make("ADOQueryVersion", "SELECT \"NumVersion\", \"DateVersion\" FROM \"Version\"");
+    m_ADOQueryVersion->setFieldDefs(
         {{"NumVersion", FieldKind::Text, 255, {}, {}}, {"DateVersion", FieldKind::DateTime, 0, {}, {}}});
-    ADOQueryCompar = make("ADOQueryCompar", "SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = ?");
-    ADOQueryCompar->setParameters({QVariant()});
-    ADOQueryCompar->setFieldDefs(servoComparFields());
+    m_ADOQueryCompar = make("ADOQueryCompar", "SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = ?");
+    m_ADOQueryCompar->setParameters({QVariant()});
+    m_ADOQueryCompar->setFieldDefs(servoComparFields());
 
     useEngine(Engine());
 
     // Before the detail lists follow the move (connected after this), so that they find their
     // rows read ahead.
-    connect(ADOQueryFiltre, &Dataset::currentChanged, this, [this] {
+    connect(m_ADOQueryFiltre, &Dataset::currentChanged, this, [this] {
         if (!m_opening)
             readAheadAroundCurrent();
     });
-    m_links[0]
-        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
-    m_links[1]
-        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV2, QStringList{"Id", "V2"}, QStringList{"Id", "V1"});
-    m_links[2]
-        = std::make_unique<DetailLink>(*ADOQueryFiltre, *ADOTableV3, QStringList{"Id", "V3"}, QStringList{"Id", "V1"});
+    m_links[0] = std::make_unique<DetailLink>(
+        *m_ADOQueryFiltre, *m_ADOTableV1, QStringList{"Id", "V1"}, QStringList{"Id", "V1"});
+    m_links[1] = std::make_unique<DetailLink>(
+        *m_ADOQueryFiltre, *m_ADOTableV2, QStringList{"Id", "V2"}, QStringList{"Id", "V1"});
+    m_links[2] = std::make_unique<DetailLink>(
+        *m_ADOQueryFiltre, *m_ADOTableV3, QStringList{"Id", "V3"}, QStringList{"Id", "V1"});
 
     auto hook = [this] {
         if (DataSourceFiltreDataChange)
             DataSourceFiltreDataChange();
     };
-    connect(ADOQueryFiltre, &Dataset::currentChanged, this, hook);
-    connect(ADOQueryFiltre, &Dataset::fieldChanged, this, hook);
+    connect(m_ADOQueryFiltre, &Dataset::currentChanged, this, hook);
+    connect(m_ADOQueryFiltre, &Dataset::fieldChanged, this, hook);
 }
 
 DataModule::~DataModule()
@@ -112,7 +112,7 @@ DataModule::~DataModule()
     m_quickCheck.reset();
     for (auto& link : m_links)
         link.reset();
-    delete ADOConnectionServos;
+    delete m_ADOConnectionServos;
 }
 
 QString DataModule::servoListSql(Mode mode, const Engine& engine, bool ordered)
@@ -124,19 +124,19 @@ QString DataModule::servoListSql(Mode mode, const Engine& engine, bool ordered)
 
 void DataModule::useEngine(const Engine& engine)
 {
-    for (Dataset* list : {ADOTableV1, ADOTableV2, ADOTableV3}) {
+    for (Dataset* list : {m_ADOTableV1, m_ADOTableV2, m_ADOTableV3}) {
         list->setSql(measurementSql(engine));
         list->setWriteTable("Donnees_Mesures", engine.pointOrderColumn(), true);
     }
-    ADOQueryFabriquant->setSql(lookupSql("Fabriquant", "Fabriquants", engine));
-    ADOQueryPignons->setSql(lookupSql("Pignons", "Pignons", engine));
-    ADOQueryCommande->setSql(lookupSql("Commande", "Commande", engine));
-    ADOQueryRlts->setSql(lookupSql("Roulements", "Roulements", engine, Order::Number));
+    m_ADOQueryFabriquant->setSql(lookupSql("Fabriquant", "Fabriquants", engine));
+    m_ADOQueryPignons->setSql(lookupSql("Pignons", "Pignons", engine));
+    m_ADOQueryCommande->setSql(lookupSql("Commande", "Commande", engine));
+    m_ADOQueryRlts->setSql(lookupSql("Roulements", "Roulements", engine, Order::Number));
 }
 
 Dataset& DataModule::measurementList(int n)
 {
-    return n == 1 ? *ADOTableV1 : (n == 2 ? *ADOTableV2 : *ADOTableV3);
+    return n == 1 ? *m_ADOTableV1 : (n == 2 ? *m_ADOTableV2 : *m_ADOTableV3);
 }
 
 void DataModule::openAll(const QString& folder, Mode mode, const QString& serverUrl)
@@ -149,12 +149,12 @@ void DataModule::openAll(const QString& folder, Mode mode, const QString& server
 
 void DataModule::openFile(const QString& path, Mode mode)
 {
-    openWith([&] { ADOConnectionServos->open(path, mode == Mode::Consultation); }, mode, path);
+    openWith([&] { m_ADOConnectionServos->open(path, mode == Mode::Consultation); }, mode, path);
 }
 
 void DataModule::openServer(const QString& serverUrl, Mode mode)
 {
-    openWith([&] { ADOConnectionServos->openServer(ServerAddress::parse(serverUrl), mode == Mode::Consultation); },
+    openWith([&] { m_ADOConnectionServos->openServer(ServerAddress::parse(serverUrl), mode == Mode::Consultation); },
         mode, QString());
 }
 
@@ -162,36 +162,37 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
 {
     m_quickCheck.reset();
     m_fileProblems.clear();
-    ADOConnectionServos->close();
-    ADOQueryFiltre->close();
-    ADOQueryCompar->close();
+    m_ADOConnectionServos->close();
+    m_ADOQueryFiltre->close();
+    m_ADOQueryCompar->close();
     connect();
     // The host libpq reached: the address's, else its environment's or its default.
-    PGconn* server = serverConnection(ADOConnectionServos->handle());
+    PGconn* server = serverConnection(m_ADOConnectionServos->handle());
     m_clearTextToAnotherMachine
         = server && PQsslInUse(server) == 0 && !ServerAddress::isLocalHost(QString::fromUtf8(PQhost(server)));
-    if (m_clearTextToAnotherMachine && m_clearTextToldFor != ADOConnectionServos->displayName()) {
-        m_clearTextToldFor = ADOConnectionServos->displayName();
+    if (m_clearTextToAnotherMachine && m_clearTextToldFor != m_ADOConnectionServos->displayName()) {
+        m_clearTextToldFor = m_ADOConnectionServos->displayName();
         messages().information(
             QStringLiteral("La connexion au serveur « %1 » n'est pas chiffrée : les données et le mot de passe "
                            "circulent en clair sur le réseau. Pour chiffrer la connexion et vérifier le serveur, "
                            "ajoutez le paramètre sslmode=verify-full à l'adresse.")
                 .arg(m_clearTextToldFor));
     }
-    checkSchema(*ADOConnectionServos);
-    m_fileProblems = checkDatabaseHealth(*ADOConnectionServos, path, mode == Mode::Update);
-    useEngine(ADOConnectionServos->engine());
+    checkSchema(*m_ADOConnectionServos);
+    m_fileProblems = checkDatabaseHealth(*m_ADOConnectionServos, path, mode == Mode::Update);
+    useEngine(m_ADOConnectionServos->engine());
     // The list is put in order in memory: SQLite's sorter, and the server's, would copy every
     // whole row (memos included) to temporary files first.
-    const Engine& engine = ADOConnectionServos->engine();
-    ADOQueryFiltre->setSql(servoListSql(mode, engine, false));
-    ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
-    const QList<Dataset*> datasets = {ADOQueryFiltre, ADOQueryCommande, ADOQueryCompar, ADOQueryFabriquant,
-        ADOQueryPignons, ADOQueryRlts, ADOQueryTesteur, ADOQueryVersion, ADOTableV1, ADOTableV2, ADOTableV3};
+    const Engine& engine = m_ADOConnectionServos->engine();
+    m_ADOQueryFiltre->setSql(servoListSql(mode, engine, false));
+    m_ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
+    const QList<Dataset*> datasets
+        = {m_ADOQueryFiltre, m_ADOQueryCommande, m_ADOQueryCompar, m_ADOQueryFabriquant, m_ADOQueryPignons,
+            m_ADOQueryRlts, m_ADOQueryTesteur, m_ADOQueryVersion, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3};
     QList<std::pair<QString, QVariantList>> queries;
     for (const Dataset* dataset : datasets)
         queries.append({dataset->sql(), dataset->parameters()});
-    ADOConnectionServos->readAhead(queries);
+    m_ADOConnectionServos->readAhead(queries);
     m_opening = true;
     const auto opened = qScopeGuard([this] { m_opening = false; });
     for (Dataset* dataset : datasets)
@@ -207,9 +208,9 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
 
 QString DataModule::databaseLine() const
 {
-    if (!ADOConnectionServos->engine().isServer())
+    if (!m_ADOConnectionServos->engine().isServer())
         return QString();
-    QString line = QStringLiteral("Base de données : %1").arg(ADOConnectionServos->displayName());
+    QString line = QStringLiteral("Base de données : %1").arg(m_ADOConnectionServos->displayName());
     if (m_clearTextToAnotherMachine)
         line += QStringLiteral(" (connexion non chiffrée)");
     return line;
@@ -219,8 +220,8 @@ void DataModule::closeAll()
 {
     m_quickCheck.reset();
     m_fileProblems.clear();
-    ADOConnectionServos->close();
-    for (Dataset* dataset : {ADOQueryFiltre, ADOTableV1, ADOTableV2, ADOTableV3, ADOQueryCompar})
+    m_ADOConnectionServos->close();
+    for (Dataset* dataset : {m_ADOQueryFiltre, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3, m_ADOQueryCompar})
         dataset->close();
 }
 
@@ -231,8 +232,8 @@ QStringList DataModule::finishChecks()
 
 void DataModule::readAheadAroundCurrent()
 {
-    Dataset& list = *ADOQueryFiltre;
-    if (!ADOConnectionServos->engine().isServer() || !list.isOpen() || list.isEmpty()
+    Dataset& list = *m_ADOQueryFiltre;
+    if (!m_ADOConnectionServos->engine().isServer() || !list.isOpen() || list.isEmpty()
         || (list.recNo() == m_aroundRow && list.generation() == m_aroundGeneration))
         return;
     m_aroundRow = list.recNo();
@@ -249,22 +250,22 @@ void DataModule::readAheadAroundCurrent()
         if (auto memos = list.deferredRead(rec))
             queries.append(*memos);
     }
-    ADOConnectionServos->readAhead(queries);
+    m_ADOConnectionServos->readAhead(queries);
 }
 
 void DataModule::readComparAhead(const QList<qint64>& ids)
 {
     QList<std::pair<QString, QVariantList>> queries;
     for (qint64 id : ids)
-        queries.append({ADOQueryCompar->sql(), {id}});
-    ADOConnectionServos->readAhead(queries);
+        queries.append({m_ADOQueryCompar->sql(), {id}});
+    m_ADOConnectionServos->readAhead(queries);
 }
 
 void DataModule::readCompar(qint64 id)
 {
-    ADOQueryCompar->setParameters({id});
-    ADOQueryCompar->close();
-    ADOQueryCompar->open();
+    m_ADOQueryCompar->setParameters({id});
+    m_ADOQueryCompar->close();
+    m_ADOQueryCompar->open();
 }
 
 } // namespace kestrova

@@ -24,8 +24,6 @@ public:
     explicit DataModule(QObject* parent = nullptr);
     ~DataModule() override;
 
-    Database& connection() { return *ADOConnectionServos; }
-
     // Closes everything, opens the database of the working folder for the mode (read-only in
     // consultation) with the mode's servo query, then every dataset in the start-up order.
     // With a server URL (postgresql://...), the database on that server instead of the file.
@@ -63,18 +61,20 @@ public:
     // in memory, see Dataset::setLoadOrder).
     static QString servoListSql(Mode mode, const Engine& engine, bool ordered = true);
 
-    Database* ADOConnectionServos;
-    Dataset* ADOQueryFiltre;
-    Dataset* ADOTableV1;
-    Dataset* ADOTableV2;
-    Dataset* ADOTableV3;
-    Dataset* ADOQueryFabriquant;
-    Dataset* ADOQueryPignons;
-    Dataset* ADOQueryCommande;
-    Dataset* ADOQueryRlts;
-    Dataset* ADOQueryTesteur;
-    Dataset* ADOQueryVersion;
-    Dataset* ADOQueryCompar;
+    // The connection and the datasets under their design names, never null. The module holds
+    // them without being made of them: a const module lends them for change too.
+    Database& ADOConnectionServos() const { return *m_ADOConnectionServos; }
+    Dataset& ADOQueryFiltre() const { return *m_ADOQueryFiltre; }
+    Dataset& ADOTableV1() const { return *m_ADOTableV1; }
+    Dataset& ADOTableV2() const { return *m_ADOTableV2; }
+    Dataset& ADOTableV3() const { return *m_ADOTableV3; }
+    Dataset& ADOQueryFabriquant() const { return *m_ADOQueryFabriquant; }
+    Dataset& ADOQueryPignons() const { return *m_ADOQueryPignons; }
+    Dataset& ADOQueryCommande() const { return *m_ADOQueryCommande; }
+    Dataset& ADOQueryRlts() const { return *m_ADOQueryRlts; }
+    Dataset& ADOQueryTesteur() const { return *m_ADOQueryTesteur; }
+    Dataset& ADOQueryVersion() const { return *m_ADOQueryVersion; }
+    Dataset& ADOQueryCompar() const { return *m_ADOQueryCompar; }
 
 private:
     // Closes everything, connects, then checks the schema and the database's health (path: the
@@ -86,6 +86,19 @@ private:
     // asked for in one batch, so that a move waits for one round trip at most and none when its
     // rows came with the previous move's.
     void readAheadAroundCurrent();
+
+    Database* m_ADOConnectionServos;
+    Dataset* m_ADOQueryFiltre;
+    Dataset* m_ADOTableV1;
+    Dataset* m_ADOTableV2;
+    Dataset* m_ADOTableV3;
+    Dataset* m_ADOQueryFabriquant;
+    Dataset* m_ADOQueryPignons;
+    Dataset* m_ADOQueryCommande;
+    Dataset* m_ADOQueryRlts;
+    Dataset* m_ADOQueryTesteur;
+    Dataset* m_ADOQueryVersion;
+    Dataset* m_ADOQueryCompar;
 
     bool m_opening = false;
     // The connection reaches a server on another machine without encryption (TLS): what crosses

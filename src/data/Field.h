@@ -6,6 +6,7 @@
 
 namespace kestrova {
 
+// A dataset field's kind; convert's ValueKind adds the kinds of foreign columns no dataset holds (Blob, Untyped).
 enum class FieldKind { Text, Memo, Integer, AutoInc, Bool, Float, Currency, DateTime };
 
 struct FieldDef {

@@ -10,7 +10,7 @@ namespace kestrova {
 
 void appendPointRows(DataModule& data, int set, const QList<QVariantMap>& rows)
 {
-    Dataset& servo = *data.ADOQueryFiltre;
+    Dataset& servo = data.ADOQueryFiltre();
     const PointAccess access = pointAccess(servo, true, set);
     if (!access.open)
         throw AppError(access.hint);
@@ -18,7 +18,7 @@ void appendPointRows(DataModule& data, int set, const QList<QVariantMap>& rows)
     list.settle();
     const QVariant id = servo.value(QStringLiteral("Id"));
     const QVariant voltage = servo.value(QStringLiteral("V%1").arg(set));
-    Database& database = data.connection();
+    Database& database = data.ADOConnectionServos();
     database.transaction([&] {
         for (const QVariantMap& row : rows) {
             QStringList columns = {Database::quote(QStringLiteral("Id")), Database::quote(QStringLiteral("V1"))};

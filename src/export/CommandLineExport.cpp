@@ -95,12 +95,12 @@ void exportServoListCsv(const QString& folder, bool updateMode, const CsvExportR
         throw DatabaseError(QStringLiteral("Liste non exportée : la base de données est endommagée (vérification "
                                            "d'intégrité : %1) ; la liste pourrait être incomplète.")
                                 .arg(problems.join(QStringLiteral(" ; "))));
-    applyFolderFilter(*data.ADOQueryFiltre, *data.ADOQueryFabriquant, folder, request.filter, request.filterGiven);
+    applyFolderFilter(data.ADOQueryFiltre(), data.ADOQueryFabriquant(), folder, request.filter, request.filterGiven);
     QList<GridColumn> columns = servoListColumns();
     if (!updateMode)
         columns.removeAt(kUpdateOnlyColumn);
     const QString path = QDir(folder).absoluteFilePath(request.file);
-    writeFileAtomically(path, csvDocument(servoListTable(*data.ADOQueryFiltre, columns)));
+    writeFileAtomically(path, csvDocument(servoListTable(data.ADOQueryFiltre(), columns)));
 }
 
 } // namespace kestrova

@@ -126,7 +126,7 @@ void DataOutActions::exportList()
         QStringLiteral("Exporter la liste des servos"), QStringLiteral("servos.csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    const DataTable table = servoListTable(*m_host.data->ADOQueryFiltre, m_host.shownColumns());
+    const DataTable table = servoListTable(m_host.data->ADOQueryFiltre(), m_host.shownColumns());
     writeFileAtomically(withSuffix(path, QStringLiteral(".csv")), csvDocument(table));
 }
 
@@ -159,7 +159,7 @@ void DataOutActions::saveChart(const PerformanceChart& chart)
 
 void DataOutActions::printSheet()
 {
-    const Dataset& servos = *m_host.data->ADOQueryFiltre;
+    const Dataset& servos = m_host.data->ADOQueryFiltre();
     if (!servos.isOpen() || servos.isEmpty()) {
         messages().information(QStringLiteral("Aucun servo dans la liste : rien à imprimer."));
         return;

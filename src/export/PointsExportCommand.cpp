@@ -13,7 +13,7 @@ void exportMeasurementPoints(DataModule& data, QWidget* parent)
 {
     for (int n = 1; n <= 3; ++n)
         data.measurementList(n).settle();
-    const QString name = fileNameFrom(data.ADOQueryFiltre->text(QStringLiteral("Servo")));
+    const QString name = fileNameFrom(data.ADOQueryFiltre().text(QStringLiteral("Servo")));
     const QString path = chooseFileToWrite(parent, QStringLiteral("mesuresCsv"), QStringLiteral("Exporter les mesures"),
         QStringLiteral("Mesures %1.csv").arg(name), QStringLiteral("Fichier CSV (*.csv)"));
     if (!path.isEmpty())

@@ -109,7 +109,7 @@ DataTable comparisonTable(DataModule& data, const Basket& basket, int set)
     const qsizetype claimRow = table.rows.size();
     table.rows.append({QStringLiteral("Couple / annoncé"), QStringLiteral("%")});
     table.rows.append({QStringLiteral("Vitesse / annoncée"), QStringLiteral("%")});
-    Dataset& servo = *data.ADOQueryCompar;
+    Dataset& servo = data.ADOQueryCompar();
     for (const quint16 id : basket.ids()) {
         data.readCompar(id);
         const bool found = !servo.isEmpty();

@@ -54,7 +54,7 @@ MeasurementSet storedMeasurementList(const Dataset& list)
 
 void runFitCommand(FitCommand command, DataModule& data)
 {
-    Dataset& servo = *data.ADOQueryFiltre;
+    Dataset& servo = data.ADOQueryFiltre();
     if (!servo.isEditing())
         throw AppError(QStringLiteral("Le servo doit être en cours de modification pour générer ses coefficients."));
 

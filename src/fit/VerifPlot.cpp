@@ -130,7 +130,7 @@ QString verifQualityText(const VerifPlot& plot)
 
 VerifPlot readVerifPlot(VerifCommand command, DataModule& data)
 {
-    Dataset& servo = *data.ADOQueryFiltre;
+    Dataset& servo = data.ADOQueryFiltre();
     std::array<MeasurementSet, 3> sets;
     QString voltage;
     if (command == VerifCommand::Fleche) {

@@ -235,13 +235,13 @@ PublishReport publishSite(const QString& folder, const PublishRequest& request, 
                                            "d'intégrité : %1) ; la liste pourrait être incomplète.")
                                 .arg(problems.join(QStringLiteral(" ; "))));
     // A list of its own, without the measurement lists that follow the window's list row by row.
-    Dataset list(QStringLiteral("ADOQueryFiltre"), &data.connection());
-    list.setSql(DataModule::servoListSql(DataModule::Mode::Consultation, data.connection().engine()));
+    Dataset list(QStringLiteral("ADOQueryFiltre"), &data.ADOConnectionServos());
+    list.setSql(DataModule::servoListSql(DataModule::Mode::Consultation, data.ADOConnectionServos().engine()));
     list.setWriteTable(QStringLiteral("Donnees_Servos"), QStringLiteral("Id"));
     list.setFieldDefs(servoFields());
     list.open();
     const QString filterName
-        = applyFolderFilter(list, *data.ADOQueryFabriquant, folder, request.filter, request.filterGiven);
+        = applyFolderFilter(list, data.ADOQueryFabriquant(), folder, request.filter, request.filterGiven);
 
     QTemporaryDir site(destination.dir().filePath(QStringLiteral(".%1-XXXXXX").arg(destination.fileName())));
     if (!site.isValid())

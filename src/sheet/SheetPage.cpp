@@ -29,9 +29,9 @@ SheetPage::SheetPage(QWidget* page, DataModule& data, SheetHost host)
     buildPhotoArea(page);
     buildOptions(page);
     // The memos are bound to the current servo: they follow it even while page 0 is hidden.
-    const auto followMemos = [this] { m_sheet.fillMemos(*m_data.ADOQueryFiltre); };
-    connect(m_data.ADOQueryFiltre, &Dataset::currentChanged, this, followMemos);
-    connect(m_data.ADOQueryFiltre, &Dataset::fieldChanged, this, followMemos);
+    const auto followMemos = [this] { m_sheet.fillMemos(m_data.ADOQueryFiltre()); };
+    connect(&m_data.ADOQueryFiltre(), &Dataset::currentChanged, this, followMemos);
+    connect(&m_data.ADOQueryFiltre(), &Dataset::fieldChanged, this, followMemos);
 }
 
 void SheetPage::buildPhotoArea(QWidget* page)
@@ -144,7 +144,7 @@ void SheetPage::MEFAffichage()
 void SheetPage::showPhoto()
 {
     const int choice = PhotosGroup->itemIndex();
-    const QString entry = photoEntryName(m_data.ADOQueryFiltre->editText(QStringLiteral("Photos")), choice);
+    const QString entry = photoEntryName(m_data.ADOQueryFiltre().editText(QStringLiteral("Photos")), choice);
     if (!m_archive.contains(entry)) {
         Image1->hide();
         decodeNeighbours(choice);
@@ -161,7 +161,7 @@ void SheetPage::showPhoto()
 // The pictures of the rows next to the current one in the list's order, the next row first.
 void SheetPage::decodeNeighbours(int choice)
 {
-    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const Dataset& servos = m_data.ADOQueryFiltre();
     const int rec = servos.recNo();
     const int photos = servos.fieldIndex(QStringLiteral("Photos"));
     QStringList entries;
@@ -178,7 +178,7 @@ void SheetPage::decodeNeighbours(int choice)
 
 void SheetPage::Afficher_Servo()
 {
-    const Dataset& servos = *m_data.ADOQueryFiltre;
+    const Dataset& servos = m_data.ADOQueryFiltre();
     m_sheet.fill(servos);
     if (m_host.StaticText1)
         m_host.StaticText1->setText(
@@ -198,7 +198,7 @@ void SheetPage::Charger_graphiques()
     } else {
         if (ComparPanel)
             ComparPanel->hide();
-        const ServoFigures servo = ServoFigures::read(*m_data.ADOQueryFiltre);
+        const ServoFigures servo = ServoFigures::read(m_data.ADOQueryFiltre());
         charts.drawCloseUp(closeUpDrawing(servo));
         charts.applyPowerView(servo);
     }

@@ -22,7 +22,7 @@ FitQualityBar::FitQualityBar(QWidget* parent, DataModule& data, const std::array
         lines[std::size_t(n - 1)] = line;
     }
     lines[0]->installEventFilter(this);
-    Dataset& servo = *data.ADOQueryFiltre;
+    Dataset& servo = data.ADOQueryFiltre();
     connect(&servo, &Dataset::currentChanged, this, &FitQualityBar::refresh);
     connect(&servo, &Dataset::fieldChanged, this, &FitQualityBar::refresh);
     for (int n = 1; n <= 3; ++n) {
@@ -50,7 +50,7 @@ bool FitQualityBar::eventFilter(QObject* watched, QEvent* event)
 void FitQualityBar::write()
 {
     m_stale = false;
-    Dataset& servo = *m_data.ADOQueryFiltre;
+    Dataset& servo = m_data.ADOQueryFiltre();
     std::array<MeasurementSet, 3> sets;
     for (int n = 1; n <= 3; ++n)
         sets[std::size_t(n - 1)] = storedMeasurementList(m_data.measurementList(n));

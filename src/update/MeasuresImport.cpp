@@ -90,7 +90,7 @@ int run(QDialog& dialog)
 // is saved first, so the counts are those the new points come after.
 bool readyForPoints(DataModule& data, int set, std::array<int, 3>& counts)
 {
-    const PointAccess access = pointAccess(*data.ADOQueryFiltre, true, set);
+    const PointAccess access = pointAccess(data.ADOQueryFiltre(), true, set);
     if (!access.open) {
         messages().error(access.hint);
         return false;

@@ -81,7 +81,7 @@ const GroupEdits kGroupEdits[] = {
 } // namespace
 
 UpdatePage::UpdatePage(QWidget* page, DataModule& data)
-    : QObject(page), m_page(page), m_data(data), m_servo(*data.ADOQueryFiltre)
+    : QObject(page), m_page(page), m_data(data), m_servo(data.ADOQueryFiltre())
 {
     DBNavigator1 = new Navigator(m_servo, page);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -188,14 +188,14 @@ void UpdatePage::buildDescription()
     const int row1 = 22, row2 = 50, row3 = 78, row4 = 110;
     caption(g, QStringLiteral("Servo"), 12, row1);
     edit(QStringLiteral("Servo"), 60, row1, 220);
-    list(QStringLiteral("Pignons"), *m_data.ADOQueryPignons, QStringLiteral("Pignons"), 60, row2, 220);
+    list(QStringLiteral("Pignons"), m_data.ADOQueryPignons(), QStringLiteral("Pignons"), 60, row2, 220);
 
     caption(g, QStringLiteral("Fabriquant"), 300, row1);
-    list(QStringLiteral("Fabriquant"), *m_data.ADOQueryFabriquant, QStringLiteral("Fabriquant"), 372, row1, 150);
+    list(QStringLiteral("Fabriquant"), m_data.ADOQueryFabriquant(), QStringLiteral("Fabriquant"), 372, row1, 150);
     caption(g, QStringLiteral("Commande"), 540, row1);
-    list(QStringLiteral("Commande"), *m_data.ADOQueryCommande, QStringLiteral("Commande"), 612, row1, 120);
+    list(QStringLiteral("Commande"), m_data.ADOQueryCommande(), QStringLiteral("Commande"), 612, row1, 120);
     caption(g, QStringLiteral("Rlts"), 750, row1);
-    list(QStringLiteral("Rlts"), *m_data.ADOQueryRlts, QStringLiteral("Roulements"), 780, row1, 52);
+    list(QStringLiteral("Rlts"), m_data.ADOQueryRlts(), QStringLiteral("Roulements"), 780, row1, 52);
     check(QStringLiteral("BoitierMetal"), QStringLiteral("Boitier métallique"), 850, row1);
 
     int x = 300;
@@ -247,7 +247,7 @@ void UpdatePage::buildTests()
     const int row = 22;
     QLabel* by = caption(g, QStringLiteral("par"), 12, row);
     auto* tester
-        = new BoundComboBox(s, QStringLiteral("Testeur"), *m_data.ADOQueryTesteur, QStringLiteral("Testeur"), g);
+        = new BoundComboBox(s, QStringLiteral("Testeur"), m_data.ADOQueryTesteur(), QStringLiteral("Testeur"), g);
     tester->setObjectName(QStringLiteral("DBLookupTesteur"));
     tester->setGeometry(by->width() + 18, row, 130, kRowHeight);
 

@@ -50,7 +50,7 @@ struct Window {
         window.FormShow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    Dataset& servos() { return *window.data().ADOQueryFiltre; }
+    Dataset& servos() { return window.data().ADOQueryFiltre(); }
     QStringList column(const QString& field)
     {
         QStringList texts;
@@ -61,8 +61,8 @@ struct Window {
     }
     void applyCell(int cell, const QString& text)
     {
-        window.JvDBgrdFilter->item(0, cell)->setText(text);
-        QTest::keyClick(window.JvDBgrdFilter, Qt::Key_Return);
+        window.JvDBgrdFilter().item(0, cell)->setText(text);
+        QTest::keyClick(&window.JvDBgrdFilter(), Qt::Key_Return);
     }
     void save(const QString& name)
     {
@@ -92,7 +92,7 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
     Window w;
     QuickSearchBox* box = w.window.findChild<QuickSearchBox*>("RechercheRapide");
     QVERIFY(box && box->isVisible());
-    QVERIFY(w.window.BarreActions->isAncestorOf(box));
+    QVERIFY(w.window.BarreActions().isAncestorOf(box));
     const int all = w.servos().recordCount();
     const int zephyrin = int(w.column("Fabriquant").count(QStringLiteral("Zéphyrin")));
     QVERIFY2(zephyrin > 0 && zephyrin < all, "the demo has a few Zéphyrin servos");
@@ -102,7 +102,7 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
     QCOMPARE(w.servos().recordCount(), zephyrin); // accents and case ignored
     QVERIFY(box->hasFocus()); // typing goes on in the box
     QCOMPARE(box->text(), QStringLiteral("ZEPHY"));
-    QCOMPARE(w.window.StaticText1->text(), QStringLiteral("Tous les servos: %1 servos trouvés.").arg(zephyrin));
+    QCOMPARE(w.window.StaticText1().text(), QStringLiteral("Tous les servos: %1 servos trouvés.").arg(zephyrin));
     QCOMPARE(w.window.findChild<QLabel*>("NomServo")->text().section(u' ', -1), QStringLiteral("1/%1").arg(zephyrin));
     w.save("search.png");
 
@@ -126,7 +126,7 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
     // Nothing found: no message while typing, the count says 0.
     box->setText(QStringLiteral("introuvable"));
     QCOMPARE(w.servos().recordCount(), 0);
-    QVERIFY(w.window.StaticText1->text().endsWith(QStringLiteral(": 0 servos trouvés.")));
+    QVERIFY(w.window.StaticText1().text().endsWith(QStringLiteral(": 0 servos trouvés.")));
     QVERIFY2(w.messages.entries.isEmpty(), qPrintable(w.messages.texts().join('\n')));
     box->clear();
     QCOMPARE(w.servos().recordCount(), cheap);
@@ -135,7 +135,7 @@ void EverydayUseTest::quickSearchNarrowsWithTheFilter()
 void EverydayUseTest::escapeEmptiesTheSearchBeforeClosing()
 {
     Window w(8);
-    QuickSearchBox* box = w.window.RechercheRapide;
+    QuickSearchBox* box = &w.window.RechercheRapide();
     const int all = w.servos().recordCount();
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("at"));
@@ -151,8 +151,8 @@ void EverydayUseTest::escapeEmptiesTheSearchBeforeClosing()
 void EverydayUseTest::claimColumnsSortAndFilter()
 {
     Window w(60);
-    QAbstractItemModel* model = w.window.JvDBgrdData->model();
-    QHeaderView* header = w.window.JvDBgrdData->horizontalHeader();
+    QAbstractItemModel* model = w.window.JvDBgrdData().model();
+    QHeaderView* header = w.window.JvDBgrdData().horizontalHeader();
     const auto cells = [&](int column) {
         QStringList texts;
         for (int row = 0; row < model->rowCount(); ++row)
@@ -160,7 +160,7 @@ void EverydayUseTest::claimColumnsSortAndFilter()
         return texts;
     };
     const auto clickTitle = [&](int column) {
-        w.window.JvDBgrdData->scrollTo(model->index(0, column));
+        w.window.JvDBgrdData().scrollTo(model->index(0, column));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 8));
     };
@@ -196,7 +196,7 @@ void EverydayUseTest::claimColumnsSortAndFilter()
     for (const QString& text : cells(21))
         QVERIFY2(text.toInt() >= 80 && text != "non lu", qPrintable(text));
     QVERIFY(w.messages.entries.isEmpty());
-    w.window.JvDBgrdData->scrollTo(model->index(0, 21));
+    w.window.JvDBgrdData().scrollTo(model->index(0, 21));
     auto* sheet = w.window.findChild<QTabWidget*>("PageControl1");
     sheet->setCurrentIndex(1); // page 2: the claims and the peaks
     QVERIFY(w.window.findChild<QLabel*>("CoupleAnnonce")->text().startsWith(QStringLiteral("Couple / annoncé : ")));
@@ -206,15 +206,15 @@ void EverydayUseTest::claimColumnsSortAndFilter()
     sheet->setCurrentIndex(0);
 
     // A named filter does not hold these cells: choosing one empties them.
-    w.window.filters->Applique_Filtre(1);
-    QCOMPARE(w.window.JvDBgrdFilter->item(0, 19)->text(), QString());
+    w.window.filters().Applique_Filtre(1);
+    QCOMPARE(w.window.JvDBgrdFilter().item(0, 19)->text(), QString());
     QCOMPARE(w.servos().recordCount(), all);
 }
 
 void EverydayUseTest::powerViewInCloseUpAndComparison()
 {
     Window w(14);
-    SheetPage& page = *w.window.sheetPage;
+    SheetPage& page = w.window.sheetPage();
     ChartSet& charts = page.charts();
     QCheckBox* power = w.window.findChild<QCheckBox*>("PuissanceRendement");
     QVERIFY(power && power->isVisible());
@@ -248,7 +248,7 @@ void EverydayUseTest::powerViewInCloseUpAndComparison()
     // Comparison: one series per basket servo.
     for (int rec = 1; rec <= 4; ++rec) {
         w.servos().moveTo(rec);
-        QTest::keyClick(w.window.JvDBgrdData, Qt::Key_Return);
+        QTest::keyClick(&w.window.JvDBgrdData(), Qt::Key_Return);
     }
     page.TypeGraphique->setItemIndex(1);
     page.ClickParam();
@@ -269,7 +269,7 @@ void EverydayUseTest::powerViewInCloseUpAndComparison()
 void EverydayUseTest::headerClickSortsAndAFilterResets()
 {
     Window w;
-    QHeaderView* header = w.window.JvDBgrdData->horizontalHeader();
+    QHeaderView* header = w.window.JvDBgrdData().horizontalHeader();
     const QStringList queryOrder = w.column("Servo");
     const auto clickTitle = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -299,7 +299,7 @@ void EverydayUseTest::headerClickSortsAndAFilterResets()
     QVERIFY(w.window.findChild<QLabel*>("NomServo")
                 ->text()
                 .endsWith(QStringLiteral("%1/%2").arg(shownAt).arg(queryOrder.size())));
-    QCOMPARE(w.window.JvDBgrdData->currentIndex().row(), shownAt - 1);
+    QCOMPARE(w.window.JvDBgrdData().currentIndex().row(), shownAt - 1);
     w.save("sorted.png");
 
     clickTitle(7); // reversed
@@ -332,7 +332,7 @@ void EverydayUseTest::basketCounterAndListMarks()
     QLabel* counter = w.window.findChild<QLabel*>("CompteurPanier");
     QVERIFY(counter && counter->isVisible());
     QCOMPARE(counter->text(), QStringLiteral("Panier : 0/10"));
-    ServoListView* list = w.window.JvDBgrdData;
+    ServoListView* list = &w.window.JvDBgrdData();
     // The band at the left of the manufacturer cell, and the row's own background at its right end.
     const auto pixel = [&](int row, bool band) {
         const QRect cell = list->visualRect(list->model()->index(row, 0));
@@ -352,7 +352,7 @@ void EverydayUseTest::basketCounterAndListMarks()
     QVERIFY(plainRow(3));
     w.save("basket.png");
 
-    w.window.Panier->SupprimerCourant1Click(0); // slot 1 out: the others move up with their colours
+    w.window.Panier().SupprimerCourant1Click(0); // slot 1 out: the others move up with their colours
     QCOMPARE(counter->text(), QStringLiteral("Panier : 2/10"));
     QVERIFY(plainRow(0));
     QCOMPARE(bandColour(1), seriesColour(0));
@@ -372,20 +372,20 @@ void EverydayUseTest::basketCounterAndListMarks()
     QVERIFY(plainRow(1)); // the servo it replaced is no longer marked
     w.save("basket-full.png");
 
-    w.window.Panier->Supprimertout1Click();
+    w.window.Panier().Supprimertout1Click();
     QCOMPARE(counter->text(), QStringLiteral("Panier : 0/10"));
-    w.window.PageControl->setCurrentIndex(3);
+    w.window.PageControl().setCurrentIndex(3);
     QVERIFY(!counter->isVisible());
-    w.window.PageControl->setCurrentIndex(0);
+    w.window.PageControl().setCurrentIndex(0);
     QVERIFY(counter->isVisible());
 }
 
 void EverydayUseTest::tooltipsExplainPageZero()
 {
     Window w(6);
-    QVERIFY(w.window.JvDBgrdFilter->item(0, 2)->toolTip().contains(QStringLiteral("<= 30")));
-    QCOMPARE(w.window.StaticText1->toolTip(), QStringLiteral("clic droit : filtres enregistrés"));
-    ChartSet& charts = w.window.sheetPage->charts();
+    QVERIFY(w.window.JvDBgrdFilter().item(0, 2)->toolTip().contains(QStringLiteral("<= 30")));
+    QCOMPARE(w.window.StaticText1().toolTip(), QStringLiteral("clic droit : filtres enregistrés"));
+    ChartSet& charts = w.window.sheetPage().charts();
     for (int k = 0; k < kChartCount; ++k)
         QVERIFY(
             charts.chart(ChartKind(k)).view()->toolTip().startsWith(QStringLiteral("Ctrl+clic : curseur de lecture")));

@@ -68,13 +68,13 @@ void MainWindowTest::modeComesFromTheFirstArgumentOnly()
     window.show();
     window.FormShow();
     QCOMPARE(window.windowTitle(), update ? kUpdateCaption : kConsultationCaption);
-    QCOMPARE(window.PageControl->isTabVisible(0), true);
-    QCOMPARE(window.PageControl->isTabVisible(1), update);
-    QCOMPARE(window.PageControl->isTabVisible(2), update);
-    QCOMPARE(window.PageControl->isTabVisible(3), true);
-    QCOMPARE(window.JvDBgrdData->isColumnHidden(18), !update);
+    QCOMPARE(window.PageControl().isTabVisible(0), true);
+    QCOMPARE(window.PageControl().isTabVisible(1), update);
+    QCOMPARE(window.PageControl().isTabVisible(2), update);
+    QCOMPARE(window.PageControl().isTabVisible(3), true);
+    QCOMPARE(window.JvDBgrdData().isColumnHidden(18), !update);
     QCOMPARE(window.size(), QSize(1200, 800));
-    QCOMPARE(window.PageControl->currentIndex(), 0);
+    QCOMPARE(window.PageControl().currentIndex(), 0);
 }
 
 // Message boxes carry the application title; window captions stay exactly as set, which they
@@ -106,7 +106,7 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
     QCOMPARE(list->columnWidth(0), 90);
     QCOMPARE(list->columnWidth(18), 72);
-    Dataset& servos = *window.data().ADOQueryFiltre;
+    Dataset& servos = window.data().ADOQueryFiltre();
     QCOMPARE(model->rowCount(), servos.recordCount());
     servos.moveTo(2);
     QCOMPARE(list->currentIndex().row(), 1);
@@ -118,10 +118,10 @@ void MainWindowTest::listShowsTitlesAndFormattedCells()
     list->setCurrentIndex(model->index(3, 1));
     QCOMPARE(servos.recNo(), 4);
     // The filter grid has one column fewer, each as wide as the next list column.
-    QCOMPARE(window.JvDBgrdFilter->columnCount(), 21);
-    QCOMPARE(window.JvDBgrdFilter->columnWidth(0), 130);
-    QCOMPARE(window.DBComboBox1->itemText(0), QString());
-    QVERIFY(window.DBComboBox1->count() > 1);
+    QCOMPARE(window.JvDBgrdFilter().columnCount(), 21);
+    QCOMPARE(window.JvDBgrdFilter().columnWidth(0), 130);
+    QCOMPARE(window.DBComboBox1().itemText(0), QString());
+    QVERIFY(window.DBComboBox1().count() > 1);
 }
 
 void MainWindowTest::escapeClosesFromAnyControl()
@@ -141,8 +141,8 @@ void MainWindowTest::escapeClosesFromAnyControl()
     MainWindow window({"kestrova"}, folder.path());
     window.show();
     window.FormShow();
-    window.JvDBgrdFilter->editItem(window.JvDBgrdFilter->item(0, 1));
-    auto* editor = window.JvDBgrdFilter->findChild<QLineEdit*>();
+    window.JvDBgrdFilter().editItem(window.JvDBgrdFilter().item(0, 1));
+    auto* editor = window.JvDBgrdFilter().findChild<QLineEdit*>();
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
@@ -154,17 +154,17 @@ void MainWindowTest::pageChangeShowsTheStatusOnPageZeroOnly()
     MainWindow window({"kestrova", "M"}, folder.path());
     window.show();
     window.FormShow();
-    QVERIFY(window.StaticText1->isVisible());
-    window.DBComboBox1->setCurrentIndex(1);
-    const int listed = window.data().ADOQueryFiltre->recordCount();
+    QVERIFY(window.StaticText1().isVisible());
+    window.DBComboBox1().setCurrentIndex(1);
+    const int listed = window.data().ADOQueryFiltre().recordCount();
     for (int page : {1, 2, 3}) {
-        window.PageControl->setCurrentIndex(page);
-        QVERIFY2(!window.StaticText1->isVisible(), qPrintable(QString::number(page)));
-        window.PageControl->setCurrentIndex(0);
-        QVERIFY(window.StaticText1->isVisible());
+        window.PageControl().setCurrentIndex(page);
+        QVERIFY2(!window.StaticText1().isVisible(), qPrintable(QString::number(page)));
+        window.PageControl().setCurrentIndex(0);
+        QVERIFY(window.StaticText1().isVisible());
         // The manufacturer box is left blank without touching the filter.
-        QCOMPARE(window.DBComboBox1->currentIndex(), -1);
-        QCOMPARE(window.data().ADOQueryFiltre->recordCount(), listed);
+        QCOMPARE(window.DBComboBox1().currentIndex(), -1);
+        QCOMPARE(window.data().ADOQueryFiltre().recordCount(), listed);
     }
 }
 
@@ -217,10 +217,10 @@ void MainWindowTest::emptyVersionTableIsReportedAndStartUpGoesOn()
     QCOMPARE(recorder.entries.size(), 1);
     QCOMPARE(recorder.entries[0].kind, MessageSink::Kind::Error);
     QVERIFY(recorder.entries[0].text.contains("Version"));
-    QVERIFY(window.MAJversion->text().isEmpty());
+    QVERIFY(window.MAJversion().text().isEmpty());
     // The steps after the version line ran: filter 1 applied and the list on its first row.
-    QVERIFY(window.StaticText1->text().contains(QString::fromUtf8("servos trouvés")));
-    QCOMPARE(window.data().ADOQueryFiltre->recNo(), 1);
+    QVERIFY(window.StaticText1().text().contains(QString::fromUtf8("servos trouvés")));
+    QCOMPARE(window.data().ADOQueryFiltre().recNo(), 1);
 }
 
 void MainWindowTest::closingWithPendingEditsAsksFirst()
@@ -230,7 +230,7 @@ void MainWindowTest::closingWithPendingEditsAsksFirst()
         DataModule reader;
         reader.openAll(folder.path(), DataModule::Mode::Consultation);
         reader.readCompar(id.toInt());
-        return reader.ADOQueryCompar->text("Servo");
+        return reader.ADOQueryCompar().text("Servo");
     };
     RecordingMessages recorder;
     const struct {
@@ -246,7 +246,7 @@ void MainWindowTest::closingWithPendingEditsAsksFirst()
         MainWindow window({"kestrova", "M"}, folder.path());
         window.show();
         window.FormShow();
-        Dataset& servos = *window.data().ADOQueryFiltre;
+        Dataset& servos = window.data().ADOQueryFiltre();
         const QVariant id = servos.value("Id");
         const QString before = storedName(id);
         servos.edit();
@@ -282,21 +282,21 @@ void MainWindowTest::maintainerWorkShowsOnPageZero()
     MainWindow window({"kestrova", "M"}, folder.path());
     window.show();
     window.FormShow();
-    const int before = window.data().ADOQueryFiltre->recordCount();
-    window.PageControl->setCurrentIndex(1);
-    UpdatePage& update = *window.updatePage;
+    const int before = window.data().ADOQueryFiltre().recordCount();
+    window.PageControl().setCurrentIndex(1);
+    UpdatePage& update = window.updatePage();
     auto press
         = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
 
     press(Navigator::Insert);
-    Dataset& servos = *window.data().ADOQueryFiltre;
+    Dataset& servos = window.data().ADOQueryFiltre();
     servos.setText("Servo", "Banc Z-9");
     servos.setText("Fabriquant", QString::fromUtf8("Aérotek"));
     servos.setText("V1", "6,0");
     servos.setText("Couple1", "3 000");
     press(Navigator::Post);
     press(Navigator::Edit);
-    Dataset& points = *window.data().ADOTableV1;
+    Dataset& points = window.data().ADOTableV1();
     for (int i = 0; i < 8; ++i) {
         points.append();
         points.setValue("Couple", 400.0 * i);
@@ -311,10 +311,10 @@ void MainWindowTest::maintainerWorkShowsOnPageZero()
     press(Navigator::Post);
     QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
 
-    window.PageControl->setCurrentIndex(0);
+    window.PageControl().setCurrentIndex(0);
     QCOMPARE(servos.recordCount(), before + 1);
     QCOMPARE(servos.text("Servo"), QString("Banc Z-9"));
-    SheetPage& sheet = *window.sheetPage;
+    SheetPage& sheet = window.sheetPage();
     QVERIFY(sheet.sheet().label("NomServo")->text().contains("Banc Z-9"));
     QCOMPARE(sheet.sheet().label("Couple5")->text(), QString("3 000"));
     QVERIFY(sheet.charts().ChartConso->series(0)->count() > 1);
@@ -336,30 +336,30 @@ void MainWindowTest::basketFilledFromTheListIsCompared()
     MainWindow window({"kestrova"}, folder.path());
     window.show();
     window.FormShow();
-    Dataset& servos = *window.data().ADOQueryFiltre;
+    Dataset& servos = window.data().ADOQueryFiltre();
     for (int rec = 1; rec <= 5; ++rec) {
         servos.moveTo(rec);
-        QTest::keyClick(window.JvDBgrdData, Qt::Key_Return);
+        QTest::keyClick(&window.JvDBgrdData(), Qt::Key_Return);
     }
-    QCOMPARE(window.Panier->basket().Nb_Panier, 5);
+    QCOMPARE(window.Panier().basket().Nb_Panier, 5);
     // The right button adds the current servo, whatever row is under the mouse.
     servos.moveTo(6);
-    const QRect otherRow = window.JvDBgrdData->visualRect(window.JvDBgrdData->model()->index(0, 1));
-    QTest::mouseClick(window.JvDBgrdData->viewport(), Qt::RightButton, {}, otherRow.center());
+    const QRect otherRow = window.JvDBgrdData().visualRect(window.JvDBgrdData().model()->index(0, 1));
+    QTest::mouseClick(window.JvDBgrdData().viewport(), Qt::RightButton, {}, otherRow.center());
     QCOMPARE(servos.recNo(), 6);
-    QCOMPARE(window.Panier->basket().Nb_Panier, 6);
-    QCOMPARE(qlonglong(window.Panier->basket().Ids_Panier[5]), servos.value("Id").toLongLong());
-    QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
-    QVERIFY(window.Panier->panel()->isVisible());
-    QVERIFY(window.sheetPage->ChoixVoltage->isEnabled());
+    QCOMPARE(window.Panier().basket().Nb_Panier, 6);
+    QCOMPARE(qlonglong(window.Panier().basket().Ids_Panier[5]), servos.value("Id").toLongLong());
+    QTest::mouseClick(window.sheetPage().TypeGraphique->item(1), Qt::LeftButton);
+    QVERIFY(window.Panier().panel()->isVisible());
+    QVERIFY(window.sheetPage().ChoixVoltage->isEnabled());
     for (int i = 0; i < 6; ++i)
-        QVERIFY(window.sheetPage->charts().ChartVitesse->series(i)->count() > 1);
-    QCOMPARE(window.sheetPage->charts().ChartVitesse->series(6)->count(), 0);
+        QVERIFY(window.sheetPage().charts().ChartVitesse->series(i)->count() > 1);
+    QCOMPARE(window.sheetPage().charts().ChartVitesse->series(6)->count(), 0);
     const QString shot = qEnvironmentVariable("KESTROVA_WINDOW_SHOT");
     if (!shot.isEmpty())
         window.grab().save(shot);
-    QTest::mouseClick(window.sheetPage->TypeGraphique->item(0), Qt::LeftButton);
-    QVERIFY(!window.Panier->panel()->isVisible());
+    QTest::mouseClick(window.sheetPage().TypeGraphique->item(0), Qt::LeftButton);
+    QVERIFY(!window.Panier().panel()->isVisible());
     QVERIFY2(recorder.entries.isEmpty(), qPrintable(recorder.texts().join('\n')));
 }
 

@@ -58,8 +58,8 @@ void ScaledWindowTest::keysShortcutsAndTitleReachTheHostedWindow()
     QCOMPARE(host.windowTitle(), window.windowTitle());
     QVERIFY(host.windowTitle() != QStringLiteral("Caractéristiques et performances des servos - v31"));
 
-    Dataset& servos = *window.data().ADOQueryFiltre;
-    QVERIFY(window.JvDBgrdData->hasFocus());
+    Dataset& servos = window.data().ADOQueryFiltre();
+    QVERIFY(window.JvDBgrdData().hasFocus());
     QCOMPARE(servos.recNo(), 1);
     QTest::keyClick(&host, Qt::Key_Down);
     QCOMPARE(servos.recNo(), 2);

@@ -44,38 +44,38 @@ private Q_SLOTS:
         window.show();
         window.FormShow();
         QCOMPARE(window.windowTitle(), kConsultationCaption);
-        QVERIFY(!window.PageControl->isTabVisible(1));
-        QVERIFY(window.data().connection().isReadOnly());
+        QVERIFY(!window.PageControl().isTabVisible(1));
+        QVERIFY(window.data().ADOConnectionServos().isReadOnly());
 
-        Dataset& servos = *window.data().ADOQueryFiltre;
-        Dataset& fileServos = *onFile.data().ADOQueryFiltre;
+        Dataset& servos = window.data().ADOQueryFiltre();
+        Dataset& fileServos = onFile.data().ADOQueryFiltre();
         QCOMPARE(servos.recordCount(), fileServos.recordCount());
         servos.moveTo(3);
         fileServos.moveTo(3);
         window.MEFAffichage();
         onFile.MEFAffichage();
         QCOMPARE(
-            window.sheetPage->sheet().label("NomServo")->text(), onFile.sheetPage->sheet().label("NomServo")->text());
-        QCOMPARE(window.sheetPage->charts().ChartVitesse->series(0)->count(),
-            onFile.sheetPage->charts().ChartVitesse->series(0)->count());
+            window.sheetPage().sheet().label("NomServo")->text(), onFile.sheetPage().sheet().label("NomServo")->text());
+        QCOMPARE(window.sheetPage().charts().ChartVitesse->series(0)->count(),
+            onFile.sheetPage().charts().ChartVitesse->series(0)->count());
 
         // Every filter of the filter file keeps the same servos.
         for (int k = 1; k <= 4; ++k) {
-            window.filters->Applique_Filtre(k);
-            onFile.filters->Applique_Filtre(k);
+            window.filters().Applique_Filtre(k);
+            onFile.filters().Applique_Filtre(k);
             QCOMPARE(servos.recordCount(), fileServos.recordCount());
         }
-        window.filters->Applique_Filtre(1);
+        window.filters().Applique_Filtre(1);
         auto* list = window.findChild<QWidget*>("JvDBgrdData");
         QVERIFY(list);
         for (int rec = 1; rec <= 3; ++rec) {
             servos.moveTo(rec);
             QTest::keyClick(list, Qt::Key_Return);
         }
-        QCOMPARE(window.Panier->basket().Nb_Panier, 3);
-        QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
+        QCOMPARE(window.Panier().basket().Nb_Panier, 3);
+        QTest::mouseClick(window.sheetPage().TypeGraphique->item(1), Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
-            QVERIFY(window.sheetPage->charts().ChartVitesse->series(i)->count() > 1);
+            QVERIFY(window.sheetPage().charts().ChartVitesse->series(i)->count() > 1);
         const QString shot = qEnvironmentVariable("KESTROVA_WINDOW_SHOT");
         if (!shot.isEmpty())
             window.grab().save(shot);
@@ -95,16 +95,16 @@ private Q_SLOTS:
         window.show();
         window.FormShow();
         qunsetenv("KESTROVA_BASE");
-        QCOMPARE(window.data().connection().displayName(), url);
-        QVERIFY(!window.data().connection().isReadOnly());
-        QVERIFY(window.PageControl->isTabVisible(1));
+        QCOMPARE(window.data().ADOConnectionServos().displayName(), url);
+        QVERIFY(!window.data().ADOConnectionServos().isReadOnly());
+        QVERIFY(window.PageControl().isTabVisible(1));
         // The update page edits the servo; the save lands on the server. (The whole maintainer
         // session on a server is the update page's own test.)
-        window.PageControl->setCurrentIndex(1);
-        UpdatePage& update = *window.updatePage;
+        window.PageControl().setCurrentIndex(1);
+        UpdatePage& update = window.updatePage();
         auto press
             = [&](Navigator::Button button) { QTest::mouseClick(update.DBNavigator1->button(button), Qt::LeftButton); };
-        Dataset& servos = *window.data().ADOQueryFiltre;
+        Dataset& servos = window.data().ADOQueryFiltre();
         servos.moveTo(2);
         const QVariant id = servos.value("Id");
         press(Navigator::Edit);
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
         DataModule reader;
         reader.openAll(folder.path(), DataModule::Mode::Consultation, url);
-        QSqlQuery query = reader.connection().exec(
+        QSqlQuery query = reader.ADOConnectionServos().exec(
             "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id});
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QString("Relu sur le serveur"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         onLoopback.FormShow();
         QCOMPARE(recorder.entries.size(), 1);
         QCOMPARE(onLoopback.findChild<QLabel*>("LabelBase")->text(), QStringLiteral("Base de données : %1").arg(local));
-        QCOMPARE(window.StaticText1->text(), onLoopback.StaticText1->text());
+        QCOMPARE(window.StaticText1().text(), onLoopback.StaticText1().text());
 
         MainWindow onFile({"kestrova"}, folder.path());
         onFile.show();

@@ -51,13 +51,13 @@ struct Run {
         window.FormShow();
         window.applySettings(true);
     }
-    Dataset& servos() { return *window.data().ADOQueryFiltre; }
+    Dataset& servos() { return window.data().ADOQueryFiltre(); }
     qint64 idOf(int rec) { return servos().rowAt(rec).value(servos().fieldIndex("Id")).toLongLong(); }
     QAction* action(const char* name) { return window.findChild<QAction*>(name); }
     AdvisorWindow& advisor()
     {
-        window.advisor->open();
-        return *window.advisor->window();
+        window.advisor().open();
+        return *window.advisor().window();
     }
 };
 
@@ -128,10 +128,10 @@ void SettingsWindowTest::previousBasketIsOfferedBackWithoutTheServosGone()
     QRect closedAt;
     {
         Run first(folder.path(), settingsFile);
-        QVERIFY(!first.window.Panier->RetablirPanier->isVisible()); // nothing kept yet
+        QVERIFY(!first.window.Panier().RetablirPanier->isVisible()); // nothing kept yet
         for (int rec = 1; rec <= 4; ++rec) {
             held.append(first.idOf(rec));
-            first.window.Panier->AddToPanier(held.last(), QStringLiteral("servo %1").arg(rec));
+            first.window.Panier().AddToPanier(held.last(), QStringLiteral("servo %1").arg(rec));
         }
         closedAt = first.window.geometry();
         first.window.close();
@@ -147,7 +147,7 @@ void SettingsWindowTest::previousBasketIsOfferedBackWithoutTheServosGone()
         db.exec(QStringLiteral("DELETE FROM Donnees_Servos WHERE Id = ?"), {held[2]});
     }
     Run next(folder.path(), settingsFile);
-    ComparisonBasket& basket = *next.window.Panier;
+    ComparisonBasket& basket = next.window.Panier();
     QCOMPARE(basket.basket().Nb_Panier, 0); // the basket itself starts empty
     QAction* restore = next.window.findChild<QMenu*>("PanierMenu")->actions().value(0);
     QCOMPARE(restore, basket.RetablirPanier);
@@ -186,7 +186,7 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
     QTemporaryDir settingsFolder;
     const QString settingsFile = settingsFolder.filePath("kestrova.conf");
     const auto torqueColumn = [](Run& run) {
-        const QList<GridColumn> columns = run.window.JvDBgrdData->shownColumns();
+        const QList<GridColumn> columns = run.window.JvDBgrdData().shownColumns();
         for (int i = 0; i < columns.size(); ++i) {
             if (columns[i].field == QStringLiteral("Couple1"))
                 return i;
@@ -196,7 +196,7 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
     QList<qint64> sortedIds;
     {
         Run first(folder.path(), settingsFile);
-        SheetPage& sheet = *first.window.sheetPage;
+        SheetPage& sheet = first.window.sheetPage();
         QCOMPARE(sheet.chartOptions(), (UserSettings::ChartOptions{false, 4500, 0, 0})); // the specified start
         QTest::mouseClick(sheet.EchellesFixes, Qt::LeftButton);
         sheet.CoupleMax->setValue(6000);
@@ -204,14 +204,14 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
         sheet.PhotosGroup->setItemIndex(1);
         const int column = torqueColumn(first);
         QVERIFY(column >= 0);
-        first.window.JvDBgrdData->sortOnColumn(column);
-        first.window.JvDBgrdData->sortOnColumn(column); // descending
+        first.window.JvDBgrdData().sortOnColumn(column);
+        first.window.JvDBgrdData().sortOnColumn(column); // descending
         for (int rec = 1; rec <= first.servos().recordCount(); ++rec)
             sortedIds.append(first.idOf(rec));
         first.window.close();
     }
     Run next(folder.path(), settingsFile);
-    SheetPage& sheet = *next.window.sheetPage;
+    SheetPage& sheet = next.window.sheetPage();
     QCOMPARE(sheet.chartOptions(), (UserSettings::ChartOptions{true, 6000, 2, 1}));
     QVERIFY(sheet.CoupleMax->isVisible());
     QList<qint64> ids;
@@ -219,8 +219,8 @@ void SettingsWindowTest::chartOptionsAndListOrderAreReadBack()
         ids.append(next.idOf(rec));
     QCOMPARE(ids, sortedIds);
     QCOMPARE(next.servos().recNo(), 1);
-    QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorSection(), torqueColumn(next));
-    QCOMPARE(next.window.JvDBgrdData->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(next.window.JvDBgrdData().horizontalHeader()->sortIndicatorSection(), torqueColumn(next));
+    QCOMPARE(next.window.JvDBgrdData().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 void SettingsWindowTest::claimColumnOrderIsReadBack_data()
@@ -251,7 +251,7 @@ void SettingsWindowTest::claimColumnOrderIsReadBack()
         Run first(folder.path(), settingsFile);
         queryOrder = ids(first);
         for (int click = 0; click < clicks; ++click)
-            first.window.JvDBgrdData->sortOnColumn(column);
+            first.window.JvDBgrdData().sortOnColumn(column);
         sortedIds = ids(first);
         QVERIFY(sortedIds != queryOrder); // the demo's claims give the column a spread
         first.window.close();
@@ -259,7 +259,7 @@ void SettingsWindowTest::claimColumnOrderIsReadBack()
     Run next(folder.path(), settingsFile);
     QCOMPARE(ids(next), sortedIds);
     QCOMPARE(next.servos().recNo(), 1);
-    const QHeaderView* header = next.window.JvDBgrdData->horizontalHeader();
+    const QHeaderView* header = next.window.JvDBgrdData().horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), column);
     QCOMPARE(header->sortIndicatorOrder(), clicks == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
@@ -275,7 +275,7 @@ void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
     QString required;
     {
         Run first(folder.path(), settingsFile, update);
-        ToolsPage& tools = *first.window.toolsPage;
+        ToolsPage& tools = first.window.toolsPage();
         toolsStart = shownInputs(&tools);
         QCOMPARE(toolsStart,
             QStringList({"45", "150", "800", "20", "20", "20", "20", "Planeur loisir (2)",
@@ -307,12 +307,12 @@ void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
     }
     {
         Run third(folder.path(), settingsFile, update);
-        QCOMPARE(shownInputs(third.window.toolsPage), toolsSet);
+        QCOMPARE(shownInputs(&third.window.toolsPage()), toolsSet);
         QCOMPARE(shownInputs(&third.advisor()), advisorSet);
-        QCOMPARE(third.window.advisor->window()->CoupleRequis->text(), required);
+        QCOMPARE(third.window.advisor().window()->CoupleRequis->text(), required);
         // The "Outils" button still starts the advisor from that page's inputs.
         third.window.findChild<QPushButton*>("BoutonServosAdaptesOutils")->click();
-        QCOMPARE(shownInputs(third.window.advisor->window()->calculator), toolsSet);
+        QCOMPARE(shownInputs(third.window.advisor().window()->calculator), toolsSet);
         third.window.close();
     }
 
@@ -328,7 +328,7 @@ void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
         Run checked(folder.path(), settingsFile, update);
         QStringList expected = toolsStart;
         expected[4] = "30";
-        QCOMPARE(shownInputs(checked.window.toolsPage), expected);
+        QCOMPARE(shownInputs(&checked.window.toolsPage()), expected);
         QCOMPARE(shownInputs(&checked.advisor()), advisorStart);
     }
 
@@ -338,7 +338,7 @@ void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
     plain.show();
     plain.FormShow();
     plain.applySettings(true);
-    QCOMPARE(shownInputs(plain.toolsPage), toolsStart);
+    QCOMPARE(shownInputs(&plain.toolsPage()), toolsStart);
 }
 
 void SettingsWindowTest::fileDialogsStartInTheirOwnLastFolder()
@@ -361,7 +361,7 @@ void SettingsWindowTest::fileDialogsStartInTheirOwnLastFolder()
     Run next(folder.path(), settingsFile);
     ChosenFile chosen;
     next.action("ExportListeCSV")->trigger();
-    next.window.Panier->AddToPanier(next.idOf(1), "servo 1");
+    next.window.Panier().AddToPanier(next.idOf(1), "servo 1");
     next.action("ExportComparatifCSV")->trigger();
     QCOMPARE(chosen.startFolders, (QStringList{exports, QDir::currentPath()}));
     QCOMPARE(chosen.suggestedNames, (QStringList{"servos.csv", "comparatif.csv"}));

@@ -112,8 +112,8 @@ private slots:
         QVERIFY2(messages.texts()[0].contains(message), qPrintable(messages.texts()[0]));
         QCOMPARE(messages.entries[0].kind, MessageSink::Kind::Error);
         // The last step of the start-up was made.
-        QCOMPARE(window.toolsPage->findChild<QLabel*>("Comments")->text(), calculatorComment());
-        QVERIFY(!window.sheetPage->Image1->isVisible());
+        QCOMPARE(window.toolsPage().findChild<QLabel*>("Comments")->text(), calculatorComment());
+        QVERIFY(!window.sheetPage().Image1->isVisible());
     }
 
     // The window goes while still shown, its start-up broken after the database opened: its
@@ -126,7 +126,7 @@ private slots:
         window->show();
         window->data().DataSourceFiltreDataChange = [] { throw DatabaseError(QStringLiteral("Erreur simulée")); };
         QVERIFY_THROWS_EXCEPTION(DatabaseError, window->FormShow());
-        QVERIFY(window->data().connection().isOpen());
+        QVERIFY(window->data().ADOConnectionServos().isOpen());
         QTest::qWait(10);
         window.reset();
     }

@@ -135,10 +135,10 @@ private Q_SLOTS:
 void ComparisonBasketTest::listEventsAddAndMenuRemovesWithARefresh()
 {
     Fixture f;
-    ServoListView list(*f.data.ADOQueryFiltre, &f.window);
+    ServoListView list(f.data.ADOQueryFiltre(), &f.window);
     QObject::connect(&list, &ServoListView::enterReleased, &*f.basket, &ComparisonBasket::DBgrdDataKeyUp);
     QObject::connect(&list, &ServoListView::rightButtonReleased, &*f.basket, &ComparisonBasket::DBgrdDataMouseUp);
-    Dataset& servos = *f.data.ADOQueryFiltre;
+    Dataset& servos = f.data.ADOQueryFiltre();
     const auto current = [&] { return servos.value("Id").toLongLong(); };
 
     servos.moveTo(1);
@@ -445,7 +445,7 @@ void ComparisonBasketTest::servoWithALargeIdIsCompared()
         db.open(f.folder.path() + QStringLiteral("/Tests Servos v31.mdb"), false);
         db.exec(QStringLiteral("UPDATE Donnees_Servos SET Id = 70002 WHERE Id = 3"));
     }
-    Dataset& servos = *f.data.ADOQueryFiltre;
+    Dataset& servos = f.data.ADOQueryFiltre();
     servos.requery();
     int row = 0;
     for (int rec = 1; rec <= servos.recordCount() && !row; ++rec)
@@ -467,7 +467,7 @@ void ComparisonBasketTest::demoComparisonRenders()
     Fixture f;
     for (int id = 4; id <= 8; ++id) {
         f.data.readCompar(id);
-        f.basket->AddToPanier(id, f.data.ADOQueryCompar->text("Servo"));
+        f.basket->AddToPanier(id, f.data.ADOQueryCompar().text("Servo"));
     }
     f.compare(1);
     f.page->CoupleMax->setValue(8000);

@@ -452,7 +452,7 @@ TEST(ConvertKestrovaTables, programReadsTheResultAsItsOwn)
 
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation); // lists the servos marked Voir
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     ASSERT_EQ(servos.recordCount(), 1);
     EXPECT_EQ(servos.text("Servo"), "S3003");
     EXPECT_EQ(servos.number("Id"), 7);
@@ -482,10 +482,11 @@ TEST(ConvertKestrovaTables, programReadsTheResultAsItsOwn)
     EXPECT_EQ(passes, QList<bool>({true, false, true, true}));
 
     // A column of an older version of the table is kept, with the generic kind of its type.
-    EXPECT_EQ(column(data.connection(), "SELECT Etanche FROM Donnees_Servos").value(0).toInt(), 1);
+    EXPECT_EQ(column(data.ADOConnectionServos(), "SELECT Etanche FROM Donnees_Servos").value(0).toInt(), 1);
     // The program's own index of the points.
-    EXPECT_EQ(
-        column(data.connection(), "SELECT count(*) FROM sqlite_master WHERE name = 'Mesures_Id_V1'").value(0).toInt(),
+    EXPECT_EQ(column(data.ADOConnectionServos(), "SELECT count(*) FROM sqlite_master WHERE name = 'Mesures_Id_V1'")
+                  .value(0)
+                  .toInt(),
         1);
 }
 

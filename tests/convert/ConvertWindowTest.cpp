@@ -95,10 +95,10 @@ void ConvertWindowTest::updateModeAsksThenConvertsInPlace()
     QCOMPARE(filesIn(m_folder->path()), QStringList({convert::kKeptAccessFileName, kDatabaseFileName}));
     QCOMPARE(test::fileHash(kept()), test::fileHash(northwind));
     QCOMPARE(convert::examineFile(database()).format, convert::FileFormat::Sqlite);
-    QSqlQuery orders = window.data().connection().exec("SELECT count(*) FROM Orders");
+    QSqlQuery orders = window.data().ADOConnectionServos().exec("SELECT count(*) FROM Orders");
     QVERIFY(orders.next());
     QCOMPARE(orders.value(0).toInt(), 830);
-    QVERIFY(!window.data().connection().isReadOnly());
+    QVERIFY(!window.data().ADOConnectionServos().isReadOnly());
 }
 
 void ConvertWindowTest::updateModeAnsweredNonEndsAsForAnUnusableDatabase()
@@ -139,9 +139,9 @@ void ConvertWindowTest::consultationModeConvertsIntoTheCacheOnly()
     for (int start = 0; start < 2; ++start) {
         MainWindow window({"kestrova"}, m_folder->path());
         QCOMPARE(startUpError(window), kNotKestrova);
-        copy = window.data().connection().handle().databaseName();
+        copy = window.data().ADOConnectionServos().handle().databaseName();
         QVERIFY(copy.startsWith(m_cache->path()));
-        QVERIFY(window.data().connection().isReadOnly());
+        QVERIFY(window.data().ADOConnectionServos().isReadOnly());
         if (start == 0)
             written = QFileInfo(copy).lastModified();
         QCOMPARE(QFileInfo(copy).lastModified(), written);

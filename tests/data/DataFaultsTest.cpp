@@ -90,7 +90,7 @@ TEST(DamagedServoTable, SaveOfARowWithoutIdIsRefusedAndKeepsTheTypedValues)
             + QStringList{"UPDATE Donnees_Servos SET Id = NULL WHERE Servo = (SELECT min(Servo) FROM Donnees_Servos)"});
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     for (int rec = 1; rec <= servos.recordCount() && !servos.value("Id").isNull(); ++rec)
         servos.moveTo(rec);
     ASSERT_TRUE(servos.value("Id").isNull());
@@ -115,7 +115,7 @@ TEST(DamagedServoTable, SaveThatWouldChangeTwoServosIsRolledBack)
     alter(path, kWithoutPrimaryKey);
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QString id = servos.value("Id").toString();
     // Another program copies the row while the session runs: two servos now share the Id.
     alter(path, {QStringLiteral("INSERT INTO Donnees_Servos SELECT * FROM Donnees_Servos WHERE Id = %1").arg(id)});
@@ -148,7 +148,7 @@ TEST(DamagedServoTable, DuplicateIdsAreNamedAtStartAndRefuseWritingInUpdateMode)
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("(2, 5)")));
     EXPECT_TRUE(messages.texts()[0].contains(QString::fromUtf8("Aucun enregistrement n'est possible")));
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.last();
     servos.edit();
     servos.setValue("Servo", "Saisie");
@@ -158,7 +158,7 @@ TEST(DamagedServoTable, DuplicateIdsAreNamedAtStartAndRefuseWritingInUpdateMode)
     EXPECT_TRUE(message.contains("(2, 5)"));
     EXPECT_EQ(servos.state(), Dataset::State::Edit);
     servos.cancel();
-    EXPECT_FALSE(databaseErrorOf([&] { data.ADOTableV1->append(), data.ADOTableV1->post(); }).isEmpty());
+    EXPECT_FALSE(databaseErrorOf([&] { data.ADOTableV1().append(), data.ADOTableV1().post(); }).isEmpty());
 }
 
 // A session killed in the middle of a save: the database file holds part of the unfinished save
@@ -177,8 +177,8 @@ TEST(InterruptedSave, ConsultationRestoresTheLastCommittedState)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(scalar(databaseIn(crashed), names).toString(), committed);
     EXPECT_FALSE(QFile::exists(journalPath(databaseIn(crashed))));
-    EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
-    EXPECT_NE(data.ADOQueryFiltre->text("Servo"), "Perdu");
+    EXPECT_GT(data.ADOQueryFiltre().recordCount(), 0);
+    EXPECT_NE(data.ADOQueryFiltre().text("Servo"), "Perdu");
 }
 
 // The journal of a save in another database of the same name, left beside this one: replaying
@@ -301,7 +301,7 @@ TEST(DamagedFile, ConsultationShowsTheListFirstAndWarnsWhenTheCheckEnds)
     }
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation);
-    EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+    EXPECT_GT(data.ADOQueryFiltre().recordCount(), 0);
     data.finishChecks();
     data.finishChecks(); // told once
     const QStringList warnings = messages.texts().filter(QString::fromUtf8("peuvent être incomplètes"));

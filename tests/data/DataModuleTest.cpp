@@ -58,7 +58,7 @@ TEST(DataModuleOpen, FileLockedByAnotherWriterIsReportedInBothModes)
     }
     writer.exec("ROLLBACK");
     data.openAll(folder.path(), DataModule::Mode::Consultation);
-    EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+    EXPECT_GT(data.ADOQueryFiltre().recordCount(), 0);
 }
 
 TEST(DataModuleOpen, MissingTableOrColumnIsNamed)
@@ -89,10 +89,10 @@ TEST(DataModuleOpen, HookSeesEveryChangeOfTheCurrentServo)
     data.openAll(folder.path(), DataModule::Mode::Update);
     EXPECT_GT(calls, 0);
     calls = 0;
-    data.ADOQueryFiltre->next();
+    data.ADOQueryFiltre().next();
     EXPECT_EQ(calls, 1);
-    data.ADOQueryFiltre->edit();
-    data.ADOQueryFiltre->setValue("Servo", "X");
+    data.ADOQueryFiltre().edit();
+    data.ADOQueryFiltre().setValue("Servo", "X");
     EXPECT_EQ(calls, 2);
-    data.ADOQueryFiltre->cancel();
+    data.ADOQueryFiltre().cancel();
 }

@@ -34,7 +34,7 @@ protected:
 TEST_F(DatasetTest, RecordNumbersCountTheListAndClampMoves)
 {
     openIn(DataModule::Mode::Consultation);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const int visible = scalar(folder.path(), "SELECT count(*) FROM Donnees_Servos WHERE Voir").toInt();
     ASSERT_GT(visible, 3);
     EXPECT_EQ(servos.recordCount(), visible);
@@ -60,7 +60,7 @@ TEST_F(DatasetTest, RecordNumbersCountTheListAndClampMoves)
 TEST_F(DatasetTest, FilterPredicateNarrowsAndRestoresTheList)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const int all = servos.recordCount();
     servos.moveTo(5);
     const QString maker = servos.text("Fabriquant");
@@ -82,7 +82,7 @@ TEST_F(DatasetTest, FilterPredicateNarrowsAndRestoresTheList)
 TEST_F(DatasetTest, MeasurementListsFollowTheServoInInsertionOrder)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     for (int rec : {1, 4, 7}) {
         servos.moveTo(rec);
         const qlonglong id = servos.value("Id").toLongLong();
@@ -108,22 +108,22 @@ TEST_F(DatasetTest, MeasurementListsFollowTheServoInInsertionOrder)
 TEST_F(DatasetTest, SameOrNullVoltageSelectsTheSameOrNoPoints)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.edit();
     servos.setValue("V2", servos.value("V1"));
-    EXPECT_EQ(data.ADOTableV2->recordCount(), data.ADOTableV1->recordCount());
+    EXPECT_EQ(data.ADOTableV2().recordCount(), data.ADOTableV1().recordCount());
     servos.setValue("V3", QVariant());
-    EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
+    EXPECT_EQ(data.ADOTableV3().recordCount(), 0);
     servos.setValue("V3", 99.0); // a voltage with no point
-    EXPECT_EQ(data.ADOTableV3->recordCount(), 0);
+    EXPECT_EQ(data.ADOTableV3().recordCount(), 0);
     servos.cancel();
-    EXPECT_GT(data.ADOTableV3->recordCount(), 0);
+    EXPECT_GT(data.ADOTableV3().recordCount(), 0);
 }
 
 TEST_F(DatasetTest, EditPostCancelAndAppendWriteTheDatabase)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.moveTo(2);
     const QVariant id = servos.value("Id");
     const QString before = servos.text("Servo");
@@ -145,7 +145,7 @@ TEST_F(DatasetTest, EditPostCancelAndAppendWriteTheDatabase)
     EXPECT_EQ(servos.recNo(), -1);
     EXPECT_FALSE(servos.flag("Voir"));
     EXPECT_TRUE(servos.flag("Commercialise"));
-    EXPECT_EQ(data.ADOTableV1->recordCount(), 0);
+    EXPECT_EQ(data.ADOTableV1().recordCount(), 0);
     servos.setValue("Servo", "Nouveau");
     servos.post();
     EXPECT_EQ(servos.recordCount(), count + 1);
@@ -159,8 +159,8 @@ TEST_F(DatasetTest, EditPostCancelAndAppendWriteTheDatabase)
 TEST_F(DatasetTest, NewPointRowTakesTheServoKeyAndSetVoltage)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
-    Dataset& list = *data.ADOTableV2;
+    Dataset& servos = data.ADOQueryFiltre();
+    Dataset& list = data.ADOTableV2();
     const int before = list.recordCount();
     list.append();
     EXPECT_EQ(list.value("Id"), servos.value("Id"));
@@ -178,7 +178,7 @@ TEST_F(DatasetTest, NewPointRowTakesTheServoKeyAndSetVoltage)
 TEST_F(DatasetTest, ConsultationRefusesEveryWrite)
 {
     openIn(DataModule::Mode::Consultation);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QString before = servos.text("Servo");
     servos.edit();
     servos.setValue("Servo", "Interdit");
@@ -186,13 +186,13 @@ TEST_F(DatasetTest, ConsultationRefusesEveryWrite)
     EXPECT_EQ(servos.state(), Dataset::State::Edit); // nothing typed is lost
     servos.cancel();
     EXPECT_EQ(servos.text("Servo"), before);
-    EXPECT_THROW(data.ADOTableV1->deleteRecord(), DatabaseError);
+    EXPECT_THROW(data.ADOTableV1().deleteRecord(), DatabaseError);
 }
 
 TEST_F(DatasetTest, TypedTextsOfTheWrongKindAreRefused)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.edit();
     const QVariant before = servos.value("Poids");
     EXPECT_THROW(servos.setText("Poids", "douze"), AppError);
@@ -208,7 +208,7 @@ TEST_F(DatasetTest, TypedTextsOfTheWrongKindAreRefused)
 TEST_F(DatasetTest, YesNoFieldsTakeTheSameWordsAsFilters)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.edit();
     const struct {
         const char* typed;
@@ -227,7 +227,7 @@ TEST_F(DatasetTest, DisplayTextsFollowTheFormats)
 {
     test::LocaleScope french(test::french());
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     servos.edit();
     servos.setValue("Couple1", 4500.0);
     servos.setValue("Vitesse1", 0.156);
@@ -248,14 +248,14 @@ TEST_F(DatasetTest, DisplayTextsFollowTheFormats)
 TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
 {
     openIn(DataModule::Mode::Consultation);
-    const QVariant id = data.ADOQueryFiltre->value("Id");
+    const QVariant id = data.ADOQueryFiltre().value("Id");
     data.readCompar(id.toInt());
-    ASSERT_EQ(data.ADOQueryCompar->recordCount(), 1);
-    EXPECT_EQ(data.ADOQueryCompar->text("Servo"), data.ADOQueryFiltre->text("Servo"));
+    ASSERT_EQ(data.ADOQueryCompar().recordCount(), 1);
+    EXPECT_EQ(data.ADOQueryCompar().text("Servo"), data.ADOQueryFiltre().text("Servo"));
     data.readCompar(987654);
-    EXPECT_EQ(data.ADOQueryCompar->recordCount(), 0);
-    EXPECT_EQ(data.ADOQueryCompar->text("Servo"), "");
-    EXPECT_EQ(data.ADOQueryCompar->number("Couple1"), 0.0);
+    EXPECT_EQ(data.ADOQueryCompar().recordCount(), 0);
+    EXPECT_EQ(data.ADOQueryCompar().text("Servo"), "");
+    EXPECT_EQ(data.ADOQueryCompar().number("Couple1"), 0.0);
 }
 
 // Reopened with another Id, the comparison query reuses its prepared statement: each read gets
@@ -263,12 +263,12 @@ TEST_F(DatasetTest, ComparisonQueryReadsOneServoByBoundId)
 TEST_F(DatasetTest, ReopenedQueryReadsEachServoAndLeavesTheFileFree)
 {
     openIn(DataModule::Mode::Consultation);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     for (int rec : {1, 4, 2, 4}) {
         servos.moveTo(rec);
         data.readCompar(servos.value("Id").toLongLong());
-        ASSERT_EQ(data.ADOQueryCompar->recordCount(), 1);
-        EXPECT_EQ(data.ADOQueryCompar->text("Servo"), servos.text("Servo")) << rec;
+        ASSERT_EQ(data.ADOQueryCompar().recordCount(), 1);
+        EXPECT_EQ(data.ADOQueryCompar().text("Servo"), servos.text("Servo")) << rec;
     }
     Database writer;
     writer.open(folder.path() + "/" + kDatabaseFileName, false);
@@ -308,7 +308,7 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
         db.exec("UPDATE Donnees_Servos SET Prix = 9 WHERE Id = 4");
     }
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const auto ids = [&] {
         QList<qlonglong> list;
         for (int rec = 1; rec <= servos.recordCount(); ++rec)
@@ -378,14 +378,14 @@ TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
         }
         for (const DataModule::Mode mode : {DataModule::Mode::Update, DataModule::Mode::Consultation}) {
             openIn(mode);
-            Dataset& servos = *data.ADOQueryFiltre;
+            Dataset& servos = data.ADOQueryFiltre();
             QList<qlonglong> shown;
             for (int rec = 1; rec <= servos.recordCount(); ++rec)
                 shown.append(servos.rowAt(rec).value(servos.fieldIndex("Id")).toLongLong());
             QList<qlonglong> expected;
-            QSqlQuery ordered
-                = data.connection().exec(QStringLiteral("SELECT Id FROM Donnees_Servos%1 ORDER BY Fabriquant, Servo")
-                                             .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
+            QSqlQuery ordered = data.ADOConnectionServos().exec(
+                QStringLiteral("SELECT Id FROM Donnees_Servos%1 ORDER BY Fabriquant, Servo")
+                    .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
             while (ordered.next())
                 expected.append(ordered.value(0).toLongLong());
             EXPECT_EQ(shown, expected);
@@ -405,7 +405,7 @@ TEST_F(DatasetTest, OrderOnADateFollowsTheCalendarWithEmptyDatesLast)
         db.exec("UPDATE Donnees_Servos SET Date = '2024-03-31T01:59:00' WHERE Id = 3");
     }
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const int id = servos.fieldIndex("Id");
     for (const auto& [direction, expected] : {std::pair{Qt::AscendingOrder, QList<qlonglong>{2, 3, 1}},
              std::pair{Qt::DescendingOrder, QList<qlonglong>{1, 3, 2}}}) {
@@ -421,7 +421,7 @@ TEST_F(DatasetTest, OrderOnADateFollowsTheCalendarWithEmptyDatesLast)
 TEST_F(DatasetTest, MemosAndDatesReadAsStored)
 {
     openIn(DataModule::Mode::Update);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QString path = folder.path();
     for (int rec : {1, 5, servos.recordCount()}) {
         servos.moveTo(rec);

@@ -125,7 +125,7 @@ TEST(ClaimColumns, FollowTheServoAsItIsEdited)
     test::WorkingFolder folder(true, 5);
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     const QList<GridColumn> columns = servoListColumns();
     const auto percent = [&](int which) { return columns[kClaimColumns + which].computed(list, list.rowAt(1)); };
     list.moveTo(1);

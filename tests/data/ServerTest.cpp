@@ -18,9 +18,8 @@
 #include <QSqlQuery>
 
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace kestrova;
 using test::LatencyProxy;
@@ -103,7 +102,7 @@ protected:
     {
         DataModule reader;
         reader.openAll(folder.path(), DataModule::Mode::Consultation, url);
-        QSqlQuery query = reader.connection().exec(sql, values);
+        QSqlQuery query = reader.ADOConnectionServos().exec(sql, values);
         return query.next() ? query.value(0) : QVariant();
     }
 
@@ -175,8 +174,8 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
         onFile.openAll(folder.path(), mode);
         DataModule onServer;
         onServer.openAll(folder.path(), mode, url);
-        Dataset& fileList = *onFile.ADOQueryFiltre;
-        Dataset& serverList = *onServer.ADOQueryFiltre;
+        Dataset& fileList = onFile.ADOQueryFiltre();
+        Dataset& serverList = onServer.ADOQueryFiltre();
         ASSERT_EQ(serverList.recordCount(), fileList.recordCount());
         for (int rec = 1; rec <= fileList.recordCount(); ++rec) {
             fileList.moveTo(rec);
@@ -192,8 +191,8 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
                     EXPECT_EQ(b.rowAt(p).values(), a.rowAt(p).values());
             }
         }
-        EXPECT_EQ(onServer.ADOQueryFabriquant->recordCount(), onFile.ADOQueryFabriquant->recordCount());
-        EXPECT_EQ(onServer.ADOQueryVersion->text("NumVersion"), onFile.ADOQueryVersion->text("NumVersion"));
+        EXPECT_EQ(onServer.ADOQueryFabriquant().recordCount(), onFile.ADOQueryFabriquant().recordCount());
+        EXPECT_EQ(onServer.ADOQueryVersion().text("NumVersion"), onFile.ADOQueryVersion().text("NumVersion"));
         // Every cell, with its type and its null.
         const auto sameCells = [](const Dataset& a, const Dataset& b) {
             SCOPED_TRACE(qPrintable(a.name()));
@@ -210,11 +209,11 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
                 }
             }
         };
-        sameCells(*onFile.ADOQueryFiltre, *onServer.ADOQueryFiltre);
-        sameCells(*onFile.ADOQueryFabriquant, *onServer.ADOQueryFabriquant);
-        sameCells(*onFile.ADOQueryVersion, *onServer.ADOQueryVersion);
+        sameCells(onFile.ADOQueryFiltre(), onServer.ADOQueryFiltre());
+        sameCells(onFile.ADOQueryFabriquant(), onServer.ADOQueryFabriquant());
+        sameCells(onFile.ADOQueryVersion(), onServer.ADOQueryVersion());
         // The edge values themselves, not only their agreement.
-        Dataset& list = *onServer.ADOQueryFiltre;
+        Dataset& list = onServer.ADOQueryFiltre();
         bool seen = false;
         for (int rec = 1; rec <= list.recordCount(); ++rec) {
             const RowView row = list.rowAt(rec);
@@ -224,8 +223,8 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
             EXPECT_EQ(row.value(list.fieldIndex("Servo")).toString(), QStringLiteral("Éole « ç » 😀"));
             EXPECT_TRUE(row.value(list.fieldIndex("Fabriquant")).isNull());
             EXPECT_EQ(row.value(list.fieldIndex("Prix")).toDouble(), 1234.5678);
-            EXPECT_EQ(row.value(list.fieldIndex("Date")).toDateTime(),
-                QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+            EXPECT_EQ(
+                row.value(list.fieldIndex("Date")).toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
             EXPECT_EQ(row.value(list.fieldIndex("Donnees_constructeur")).toString(),
                 QStringLiteral("Ligne 1\nLigne\t2 — accentuée ü\\ 😀"));
         }
@@ -322,7 +321,7 @@ TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
     // The superuser may write anything; the session still may not.
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation, url);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QVariant id = servos.value("Id");
     const QVariant name = servos.value("Servo");
     servos.edit();
@@ -330,7 +329,7 @@ TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
     const QString refused = messageOf([&] { servos.post(); });
     EXPECT_TRUE(refused.contains("read-only")) << qPrintable(refused);
     EXPECT_TRUE(servos.isEditing());
-    EXPECT_FALSE(messageOf([&] { data.connection().exec("DELETE FROM \"Donnees_Mesures\""); }).isEmpty());
+    EXPECT_FALSE(messageOf([&] { data.ADOConnectionServos().exec("DELETE FROM \"Donnees_Mesures\""); }).isEmpty());
 
     EXPECT_EQ(stored(url, "SELECT \"Servo\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?", {id}), name);
     EXPECT_GT(stored(url, "SELECT COUNT(*) FROM \"Donnees_Mesures\"", {}).toInt(), 0);
@@ -393,8 +392,8 @@ protected:
 
 TEST_P(TwoStations, SecondSaveOfTheSameServoIsRefusedAndKeepsWhatWasTyped)
 {
-    Dataset& a = *first.ADOQueryFiltre;
-    Dataset& b = *second.ADOQueryFiltre;
+    Dataset& a = first.ADOQueryFiltre();
+    Dataset& b = second.ADOQueryFiltre();
     const QVariant id = a.value("Id");
     ASSERT_EQ(b.value("Id"), id);
     a.edit();
@@ -434,8 +433,8 @@ TEST_P(TwoStations, PointsAreCheckedOneByOneAndEveryInsertedPointIsKept)
     Dataset& a = first.measurementList(1);
     Dataset& b = second.measurementList(1);
     ASSERT_GT(a.recordCount(), 1);
-    const QVariant id = first.ADOQueryFiltre->value("Id");
-    const QVariant volts = first.ADOQueryFiltre->value("V1");
+    const QVariant id = first.ADOQueryFiltre().value("Id");
+    const QVariant volts = first.ADOQueryFiltre().value("V1");
     const int before = a.recordCount();
 
     // The same point changed by both: the second save is refused.
@@ -499,7 +498,7 @@ TEST_P(ServerPaths, ServerStoppedDuringAnEditKeepsTheTypedValuesAndTheNextSaveRe
     const QString url = serverCopy("coupure");
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update, url);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QVariant id = servos.value("Id");
     servos.edit();
     servos.setText("Commentaires_testeur", "Mesuré au club");
@@ -535,10 +534,10 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     const auto batchesOf = [&](const std::function<void()>& action) {
         proxy.resetCounts();
         action();
-        data.connection().handle();
+        data.ADOConnectionServos().handle();
         return proxy.counts().batches;
     };
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     // What the page shows of a servo: its memos and its three point lists.
     const auto showPage = [&] {
         for (const QString& name : list.fieldNames()) {
@@ -577,7 +576,7 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     showPage();
     EXPECT_FALSE(proxy.heldTooLong()) << "the move onto a row read ahead waited for the server";
     proxy.releaseAnswers();
-    data.connection().handle();
+    data.ADOConnectionServos().handle();
     EXPECT_EQ(list.recNo(), 5);
 
     // The comparison of ten servos.
@@ -620,9 +619,9 @@ TEST_F(ServerTest, ConnectionLostDuringTheCommitTellsWhetherTheServoWasSaved)
     const QString url = serverCopy("validation");
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update, url);
-    Dataset& servos = *data.ADOQueryFiltre;
+    Dataset& servos = data.ADOQueryFiltre();
     const QVariant id = servos.value("Id");
-    Database& connection = data.connection();
+    Database& connection = data.ADOConnectionServos();
     const QString comment = "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?";
     const auto cutBeforeCommit = [&](bool serverCommitsFirst) {
         connection.setBeforeCommit([&connection, serverCommitsFirst] {

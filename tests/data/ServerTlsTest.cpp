@@ -62,11 +62,12 @@ TEST_F(ServerTls, RequireAndVerifyFullConnectEncrypted)
         RecordingMessages recorder;
         DataModule data;
         data.openAll(folder.path(), DataModule::Mode::Consultation, url);
-        EXPECT_GT(data.ADOQueryFiltre->recordCount(), 0);
+        EXPECT_GT(data.ADOQueryFiltre().recordCount(), 0);
         EXPECT_FALSE(data.isClearTextToAnotherMachine());
         EXPECT_TRUE(recorder.entries.isEmpty()) << qPrintable(recorder.texts().join('\n'));
         EXPECT_FALSE(data.databaseLine().contains("non chiffrée"));
-        QSqlQuery encrypted = data.connection().exec("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+        QSqlQuery encrypted
+            = data.ADOConnectionServos().exec("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
         ASSERT_TRUE(encrypted.next());
         EXPECT_TRUE(encrypted.value(0).toBool());
     }

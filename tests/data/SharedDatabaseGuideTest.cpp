@@ -65,10 +65,10 @@ TEST(SharedDatabaseGuide, EveryStepOfTheReadmeWorks)
     // 4. kestrova as a modeller: the servos are there; even update mode cannot write.
     DataModule modeller;
     modeller.openAll(folder.path(), DataModule::Mode::Consultation, server.url("club", "lecteur"));
-    EXPECT_GT(modeller.ADOQueryFiltre->recordCount(), 0);
+    EXPECT_GT(modeller.ADOQueryFiltre().recordCount(), 0);
     DataModule modellerUpdating;
     modellerUpdating.openAll(folder.path(), DataModule::Mode::Update, server.url("club", "lecteur"));
-    Dataset& readOnly = *modellerUpdating.ADOQueryFiltre;
+    Dataset& readOnly = modellerUpdating.ADOQueryFiltre();
     readOnly.edit();
     readOnly.setText("Servo", "Interdit");
     try {
@@ -81,7 +81,7 @@ TEST(SharedDatabaseGuide, EveryStepOfTheReadmeWorks)
     // ... and as a maintainer: a servo changed, a servo and a point added.
     DataModule maintainer;
     maintainer.openAll(folder.path(), DataModule::Mode::Update, server.url("club", "jean"));
-    Dataset& servos = *maintainer.ADOQueryFiltre;
+    Dataset& servos = maintainer.ADOQueryFiltre();
     const int count = servos.recordCount();
     servos.edit();
     servos.setText("Commentaires_testeur", "Revu par Jean");
@@ -98,9 +98,9 @@ TEST(SharedDatabaseGuide, EveryStepOfTheReadmeWorks)
 
     DataModule check;
     check.openAll(folder.path(), DataModule::Mode::Update, server.url("club", "lecteur"));
-    EXPECT_EQ(check.ADOQueryFiltre->recordCount(), count + 1);
-    QSqlQuery query
-        = check.connection().exec("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ?", {servos.value("Id")});
+    EXPECT_EQ(check.ADOQueryFiltre().recordCount(), count + 1);
+    QSqlQuery query = check.ADOConnectionServos().exec(
+        "SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ?", {servos.value("Id")});
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 1);
 }

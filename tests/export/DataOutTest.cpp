@@ -57,7 +57,7 @@ struct Window {
         window.show();
         window.FormShow();
     }
-    Dataset& servos() { return *window.data().ADOQueryFiltre; }
+    Dataset& servos() { return window.data().ADOQueryFiltre(); }
     QString cell(int rec, const char* field) { return servos().rowAt(rec)[servos().fieldIndex(field)].toString(); }
     double number(int rec, const char* field) { return servos().rowAt(rec)[servos().fieldIndex(field)].toDouble(); }
     QAction* action(const char* name) { return window.findChild<QAction*>(name); }
@@ -67,11 +67,11 @@ struct Window {
     {
         for (const int rec : recs) {
             servos().moveTo(rec);
-            QTest::keyClick(window.JvDBgrdData, Qt::Key_Return);
+            QTest::keyClick(&window.JvDBgrdData(), Qt::Key_Return);
         }
-        window.sheetPage->ChoixVoltage->setEnabled(true);
-        QTest::mouseClick(window.sheetPage->TypeGraphique->item(1), Qt::LeftButton);
-        QTest::mouseClick(window.sheetPage->ChoixVoltage->item(set - 1), Qt::LeftButton);
+        window.sheetPage().ChoixVoltage->setEnabled(true);
+        QTest::mouseClick(window.sheetPage().TypeGraphique->item(1), Qt::LeftButton);
+        QTest::mouseClick(window.sheetPage().ChoixVoltage->item(set - 1), Qt::LeftButton);
         QCoreApplication::processEvents(); // the charts are painted before the user right-clicks them
     }
 };
@@ -158,7 +158,7 @@ private Q_SLOTS:
 void DataOutTest::copyPutsTheSelectedRowsOnTheClipboard()
 {
     Window w;
-    ServoListView* list = w.window.JvDBgrdData;
+    ServoListView* list = &w.window.JvDBgrdData();
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
     QCOMPARE(w.servos().recNo(), 2);
@@ -169,7 +169,7 @@ void DataOutTest::copyPutsTheSelectedRowsOnTheClipboard()
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(list->model()->index(7, 1)).center());
     QCOMPARE(w.servos().recNo(), 8);
-    QCOMPARE(w.window.sheetPage->sheet().label("NomServo")->text().contains(w.cell(8, "Servo")), true);
+    QCOMPARE(w.window.sheetPage().sheet().label("NomServo")->text().contains(w.cell(8, "Servo")), true);
     QCOMPARE(list->selectionModel()->selectedRows().size(), 5);
 
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
@@ -201,7 +201,7 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
         Window w(false, 30);
         test::LocaleScope pinned(locale);
         const CsvDialect dialect = csvDialect(locale);
-        w.window.filters->Applique_Filtre(2); // "Micro servos"
+        w.window.filters().Applique_Filtre(2); // "Micro servos"
         const int count = w.servos().recordCount();
         QVERIFY(count > 1 && count < 30);
         ChosenFile chosen(w.folder.file("micro"));
@@ -232,7 +232,7 @@ void DataOutTest::listExportHoldsTheFilteredListInOrder()
 void DataOutTest::actionsSitInTheActionRowWithTooltipsAndShortcuts()
 {
     Window w;
-    ActionBar* bar = w.window.BarreActions;
+    ActionBar* bar = &w.window.BarreActions();
     for (const char* name : {"ExportListeCSV", "ExportComparatifCSV", "ImprimerFiche"}) {
         QAction* action = w.action(name);
         QVERIFY2(action, name);
@@ -249,7 +249,7 @@ void DataOutTest::actionsSitInTheActionRowWithTooltipsAndShortcuts()
     ChosenFile chosen(w.folder.file("raccourci.csv"));
     w.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    QTest::keyClick(w.window.JvDBgrdData, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(&w.window.JvDBgrdData(), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(QFile::exists(w.folder.file("raccourci.csv")));
 }
 
@@ -284,17 +284,17 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
 {
     Window w;
     w.compare({1, 2, 3}, 1);
-    ChartSet& charts = w.window.sheetPage->charts();
+    ChartSet& charts = w.window.sheetPage().charts();
     charts.ChartLegend->checkBox(1)->click(); // the second servo's curves are switched off
     QVERIFY(!charts.ChartVitesse->series(1)->isVisible());
-    QMenu* menu = w.window.Panier->PanierMenu;
+    QMenu* menu = w.window.Panier().PanierMenu;
     QAction* save = w.action("EnregistrerGraphique");
     QVERIFY(save);
     QCOMPARE(menu->actions().last(), save);
 
     // Only a chart offers the item.
     for (QWidget* source :
-        {static_cast<QWidget*>(w.window.sheetPage->OptionsGraphiques), static_cast<QWidget*>(charts.ChartLegend)}) {
+        {static_cast<QWidget*>(w.window.sheetPage().OptionsGraphiques), static_cast<QWidget*>(charts.ChartLegend)}) {
         Q_EMIT source->customContextMenuRequested(QPoint(5, 5));
         QVERIFY(!save->isVisible());
         menu->hide();
@@ -304,7 +304,7 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
     QVERIFY(save->isVisible());
     const QList<QAction*> items = menu->actions();
     QVERIFY(items[items.indexOf(save) - 1]->isSeparator());
-    QVERIFY(items.indexOf(w.window.Panier->Supprimertout1) < items.indexOf(save));
+    QVERIFY(items.indexOf(w.window.Panier().Supprimertout1) < items.indexOf(save));
 
     ChosenFile chosen(w.folder.file("vitesse.svg"));
     save->trigger();
@@ -346,8 +346,8 @@ void DataOutTest::chartPictureOfTheRightClickedChart()
 
     // "Ech. fixes" short of the curves: the SVG, which cannot clip, stops them at the axis end.
     QCOMPARE(charts.ChartVitesse->series(0)->points().last().x() > 1000, true);
-    w.window.sheetPage->CoupleMax->setValue(1000);
-    w.window.sheetPage->EchellesFixes->click();
+    w.window.sheetPage().CoupleMax->setValue(1000);
+    w.window.sheetPage().EchellesFixes->click();
     QCoreApplication::processEvents();
     const QList<QPointF> before = charts.ChartVitesse->series(0)->points();
     Q_EMIT speed->customContextMenuRequested(QPoint(20, 20));
@@ -374,8 +374,8 @@ void DataOutTest::unwritableFolderIsToldInFrench()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ChosenFile chosen(w.folder.file("pas un dossier/vitesse.svg"));
-    Q_EMIT w.window.sheetPage->charts().ChartVitesse->view()->customContextMenuRequested(QPoint(20, 20));
-    w.window.Panier->PanierMenu->hide();
+    Q_EMIT w.window.sheetPage().charts().ChartVitesse->view()->customContextMenuRequested(QPoint(20, 20));
+    w.window.Panier().PanierMenu->hide();
     // The error reaches the program's one error path (the generic dialog) with its French text.
     for (QAction* action : {w.action("EnregistrerGraphique"), w.action("ExportListeCSV")}) {
         QString message;
@@ -388,8 +388,8 @@ void DataOutTest::unwritableFolderIsToldInFrench()
             message.contains(QStringLiteral("n'existe pas ou n'est pas accessible en écriture")), qPrintable(message));
     }
     chosen.path = w.folder.file("graphique.jpg");
-    Q_EMIT w.window.sheetPage->charts().ChartVitesse->view()->customContextMenuRequested(QPoint(20, 20));
-    w.window.Panier->PanierMenu->hide();
+    Q_EMIT w.window.sheetPage().charts().ChartVitesse->view()->customContextMenuRequested(QPoint(20, 20));
+    w.window.Panier().PanierMenu->hide();
     QVERIFY_THROWS_EXCEPTION(FileError, w.action("EnregistrerGraphique")->trigger());
     QVERIFY(!QFile::exists(w.folder.file("graphique.jpg")));
 }
@@ -424,7 +424,7 @@ void DataOutTest::printedSheetSavedAsPdf()
     QVERIFY(flat.contains(w.cell(4, "Fabriquant")));
     QVERIFY(flat.contains(QStringLiteral("Fiche imprimée le ")));
     for (const char* label : {"Couple5", "vitesse5", "conso6", "Label91", "fleche56", "MoyTest1", "Label5v"}) {
-        const QString figure = w.window.sheetPage->sheet().label(label)->text().trimmed();
+        const QString figure = w.window.sheetPage().sheet().label(label)->text().trimmed();
         QVERIFY2(!figure.isEmpty() && flat.contains(figure), label);
     }
     for (const char* caption : {"Couple max", "Vitesse en sec/60°", "Consommation en mA",
@@ -438,8 +438,8 @@ void DataOutTest::printedSheetSavedAsPdf()
 void DataOutTest::measurementPointsExportFromTheUpdateMenu()
 {
     Window w(true, 4);
-    w.window.PageControl->setCurrentIndex(1);
-    UpdatePage* page = w.window.updatePage;
+    w.window.PageControl().setCurrentIndex(1);
+    UpdatePage* page = &w.window.updatePage();
     page->DBNavigator1->button(Navigator::Edit)->click();
     PolynomesMenu* menu = page->PolynomesMenu1;
     QAction* item = menu->findChild<QAction*>("ExportMesuresCSV");
@@ -480,9 +480,9 @@ void DataOutTest::measurementPointsExportFromTheUpdateMenu()
 void DataOutTest::sheetPrintedFromTheUpdatePageIsTheCurrentServos()
 {
     Window w(true, 6);
-    w.window.PageControl->setCurrentIndex(1);
-    w.window.updatePage->DBNavigator1->button(Navigator::Next)->click();
-    w.window.updatePage->DBNavigator1->button(Navigator::Next)->click();
+    w.window.PageControl().setCurrentIndex(1);
+    w.window.updatePage().DBNavigator1->button(Navigator::Next)->click();
+    w.window.updatePage().DBNavigator1->button(Navigator::Next)->click();
     QCOMPARE(w.servos().recNo(), 3);
     w.action("ImprimerFiche")->trigger();
     auto* preview = w.window.findChild<QPrintPreviewDialog*>("ApercuFiche");

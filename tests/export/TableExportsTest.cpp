@@ -94,7 +94,7 @@ TEST(TableExports, ServoListHoldsTheShownRowsInOrderWithEveryColumnAndTheVoltage
     test::WorkingFolder folder(true, 12);
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     // Only some rows, in a chosen order (the copy of a selection).
     const DataTable some = servoListTable(list, servoListColumns(), {3, 1});
     ASSERT_EQ(some.rows.size(), 2);
@@ -186,7 +186,7 @@ TEST(TableExports, SinglePrecisionFiguresKeepTheDigitsOfAFloat)
     }
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation);
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     int rec = 1;
     while (rec <= list.recordCount() && list.rowAt(rec)[list.fieldIndex("Id")].toInt() != id)
         ++rec;
@@ -215,8 +215,8 @@ TEST(TableExports, MeasurementPointsOfTheThreeSetsInOrderOfEntry)
     test::WorkingFolder folder(true, 4);
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Update);
-    data.ADOQueryFiltre->moveTo(2);
-    const qint64 id = data.ADOQueryFiltre->value("Id").toLongLong();
+    data.ADOQueryFiltre().moveTo(2);
+    const qint64 id = data.ADOQueryFiltre().value("Id").toLongLong();
     const DataTable table = measurementPointsTable(data);
     EXPECT_EQ(table.header,
         (QStringList{"Mesures", "Alimentation (volts)", "Couple", "Vitesse", "Temps", "Conso", "Neutre", "Fleche",
@@ -224,7 +224,7 @@ TEST(TableExports, MeasurementPointsOfTheThreeSetsInOrderOfEntry)
     Oracle oracle(folder.path());
     QList<QVariantList> expected;
     for (int n = 1; n <= 3; ++n) {
-        const QVariant volts = data.ADOQueryFiltre->value(QStringLiteral("V%1").arg(n));
+        const QVariant volts = data.ADOQueryFiltre().value(QStringLiteral("V%1").arg(n));
         for (QVariantList row :
             oracle.rows("SELECT V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, \"Test 1\", \"Test 2\" "
                         "FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid",

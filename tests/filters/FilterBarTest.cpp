@@ -51,7 +51,7 @@ struct Screen {
     FilterBar bar;
 
     Screen()
-        : bar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, *data.ADOQueryFiltre, [this] { ++refreshes; })
+        : bar({DBComboBox1, JvDBgrdFilter, StaticText1, PageControl}, data.ADOQueryFiltre(), [this] { ++refreshes; })
     {
         auto* layout = new QVBoxLayout(&window);
         for (QWidget* control : {static_cast<QWidget*>(PageControl), static_cast<QWidget*>(DBComboBox1),
@@ -61,7 +61,7 @@ struct Screen {
         PageControl->addTab(new QWidget, "A propos de...");
         data.openAll(QDir::currentPath(), DataModule::Mode::Consultation);
         DBComboBox1->addItem(QString());
-        Dataset& makers = *data.ADOQueryFabriquant;
+        Dataset& makers = data.ADOQueryFabriquant();
         for (int rec = 1; rec <= makers.recordCount(); ++rec) {
             makers.moveTo(rec);
             DBComboBox1->addItem(makers.text("Fabriquant"));
@@ -76,7 +76,7 @@ struct Screen {
         bar.Active_Filtre();
     }
 
-    int count() const { return data.ADOQueryFiltre->recordCount(); }
+    int count() const { return data.ADOQueryFiltre().recordCount(); }
     QTableWidgetItem* cell(const QString& field) const
     {
         return JvDBgrdFilter->item(0, int(filterCellFields().indexOf(field)));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         screen.type("Prix", "");
         screen.bar.Active_Filtre();
         QCOMPARE(screen.count(), all);
-        QCOMPARE(screen.data.ADOQueryFiltre->recNo(), 1);
+        QCOMPARE(screen.data.ADOQueryFiltre().recNo(), 1);
         QCOMPARE(screen.refreshes, refreshes + 1);
         QCOMPARE(messages.entries.size(), 2);
     }

@@ -47,7 +47,7 @@ protected:
         data.openAll(folder.path(), DataModule::Mode::Update);
     }
 
-    QVariant field(const QString& name) const { return data.ADOQueryFiltre->value(name); }
+    QVariant field(const QString& name) const { return data.ADOQueryFiltre().value(name); }
 
     WorkingFolder folder{false};
     DataModule data;
@@ -59,8 +59,8 @@ TEST_F(FitOnDatabase, GenerateAllAssignsTheServoBeingEdited)
 {
     const FitInput input = typicalServo();
     open(input);
-    ASSERT_EQ(data.ADOTableV2->recordCount(), 12);
-    data.ADOQueryFiltre->edit();
+    ASSERT_EQ(data.ADOTableV2().recordCount(), 12);
+    data.ADOQueryFiltre().edit();
     runFitCommand(FitCommand::GenererTout, data);
 
     const FieldValues expected = generateAllFields(input);
@@ -69,7 +69,7 @@ TEST_F(FitOnDatabase, GenerateAllAssignsTheServoBeingEdited)
         EXPECT_EQ(field(name).toDouble(), value) << name.toStdString();
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(data.measurementList(n).recNo(), data.measurementList(n).recordCount()) << "list " << n;
-    EXPECT_TRUE(data.ADOQueryFiltre->isModified());
+    EXPECT_TRUE(data.ADOQueryFiltre().isModified());
 }
 
 TEST_F(FitOnDatabase, ASingleCommandMovesOnlyItsListAndAssignsNothingWhenItFails)
@@ -77,11 +77,11 @@ TEST_F(FitOnDatabase, ASingleCommandMovesOnlyItsListAndAssignsNothingWhenItFails
     FitInput input = typicalServo();
     input.sets[2].clear();
     open(input);
-    data.ADOQueryFiltre->edit();
+    data.ADOQueryFiltre().edit();
 
     runFitCommand(FitCommand::Conso1, data);
-    EXPECT_EQ(data.ADOTableV1->recNo(), 10);
-    EXPECT_EQ(data.ADOTableV2->recNo(), 1);
+    EXPECT_EQ(data.ADOTableV1().recNo(), 10);
+    EXPECT_EQ(data.ADOTableV2().recNo(), 1);
     EXPECT_EQ(field("aCouple1").toDouble(), currentFit(input.sets[0], 1).aCouple);
 
     EXPECT_THROW(runFitCommand(FitCommand::Vitesse3, data), MathError);
@@ -99,7 +99,7 @@ TEST_F(FitOnDatabase, RefusedOutsideEditing)
         EXPECT_FALSE(e.message().isEmpty());
     }
     EXPECT_TRUE(field("Neutre").isNull());
-    EXPECT_EQ(data.ADOTableV1->recNo(), 1);
+    EXPECT_EQ(data.ADOTableV1().recNo(), 1);
 }
 
 // A point typed but not yet saved is part of the fit: the open row is saved before counting.
@@ -107,8 +107,8 @@ TEST_F(FitOnDatabase, APointStillBeingTypedCounts)
 {
     FitInput input = typicalServo();
     open(input);
-    data.ADOQueryFiltre->edit();
-    Dataset& list = *data.ADOTableV1;
+    data.ADOQueryFiltre().edit();
+    Dataset& list = data.ADOTableV1();
     list.append();
     list.setValue("Couple", 2222.0);
     list.setValue("Conso", 999.0);

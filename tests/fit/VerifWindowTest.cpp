@@ -49,31 +49,31 @@ private slots:
         QCOMPARE(verif->Series1->color(), QColor(Qt::blue));
         QCOMPARE(verif->ChartVerif->chart()->series().front(), verif->Series2);
         QVERIFY(verif->ChartVerif->chart()->titleFont().bold());
-        QCOMPARE(verif->Series2->count(), data.ADOTableV2->recordCount());
-        QCOMPARE(data.ADOTableV2->recNo(), data.ADOTableV2->recordCount());
-        QCOMPARE(verif->axisBottom->max(), data.ADOQueryFiltre->number("Couple2") + 250);
-        QCOMPARE(verif->axisLeft->max(), data.ADOQueryFiltre->number("Conso2") + 100);
+        QCOMPARE(verif->Series2->count(), data.ADOTableV2().recordCount());
+        QCOMPARE(data.ADOTableV2().recNo(), data.ADOTableV2().recordCount());
+        QCOMPARE(verif->axisBottom->max(), data.ADOQueryFiltre().number("Couple2") + 250);
+        QCOMPARE(verif->axisLeft->max(), data.ADOQueryFiltre().number("Conso2") + 100);
         QCOMPARE(verif->axisLeft->min(), 0.0);
 
         check(menu, "VrifiervitesseV31");
         QCOMPARE(menu.verificationWindow(), verif);
         QCOMPARE(verif->ChartVerif->chart()->title(),
-            QStringLiteral("Courbes de vitesse sous %1 volts").arg(data.ADOTableV3->text("V1")));
+            QStringLiteral("Courbes de vitesse sous %1 volts").arg(data.ADOTableV3().text("V1")));
         QVERIFY(verif->ChartVerif->chart()->title().contains(u','));
-        QCOMPARE(verif->Series2->count(), data.ADOTableV3->recordCount());
-        QCOMPARE(verif->Series1->count(), data.ADOTableV3->recordCount());
-        QCOMPARE(verif->Series2->at(0).y(), (data.ADOTableV3->moveTo(1), data.ADOTableV3->number("Vitesse")));
-        QCOMPARE(verif->axisLeft->max(), data.ADOQueryFiltre->number("Vitesse3") + 0.1);
+        QCOMPARE(verif->Series2->count(), data.ADOTableV3().recordCount());
+        QCOMPARE(verif->Series1->count(), data.ADOTableV3().recordCount());
+        QCOMPARE(verif->Series2->at(0).y(), (data.ADOTableV3().moveTo(1), data.ADOTableV3().number("Vitesse")));
+        QCOMPARE(verif->axisLeft->max(), data.ADOQueryFiltre().number("Vitesse3") + 0.1);
 
         // A set without rows: an empty chart under its title, the servo's voltage in it.
-        data.ADOQueryFiltre->edit();
-        data.ADOQueryFiltre->setValue("V1", 9.5);
-        QVERIFY(data.ADOTableV1->isEmpty());
+        data.ADOQueryFiltre().edit();
+        data.ADOQueryFiltre().setValue("V1", 9.5);
+        QVERIFY(data.ADOTableV1().isEmpty());
         check(menu, "VrifierconsoV11");
         QCOMPARE(verif->Series2->count(), 0);
         QCOMPARE(verif->Series1->count(), 0);
         QCOMPARE(verif->ChartVerif->chart()->title(), QStringLiteral("Courbes de consommation sous 9,5 volts"));
-        data.ADOQueryFiltre->cancel();
+        data.ADOQueryFiltre().cancel();
     }
 };
 

@@ -21,11 +21,11 @@ struct StoreFixture : ::testing::Test {
         data.openAll(folder.path(), DataModule::Mode::Update);
         servo().edit();
     }
-    Dataset& servo() { return *data.ADOQueryFiltre; }
+    Dataset& servo() { return data.ADOQueryFiltre(); }
     // Couple, Conso and Test 1 of the stored rows of set n, in stored order.
     QStringList stored(int n)
     {
-        QSqlQuery q = data.connection().exec(
+        QSqlQuery q = data.ADOConnectionServos().exec(
             QStringLiteral(
                 "SELECT Couple, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
             {servo().value("Id"), servo().value(QStringLiteral("V%1").arg(n))});
@@ -91,7 +91,8 @@ TEST_F(StoreFixture, AServoNotYetSavedTakesNoPoints)
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), "Validez d'abord le servo pour saisir ses mesures.");
     }
-    QSqlQuery q = data.connection().exec(QStringLiteral("SELECT COUNT(*) FROM Donnees_Mesures WHERE Id IS NULL"));
+    QSqlQuery q
+        = data.ADOConnectionServos().exec(QStringLiteral("SELECT COUNT(*) FROM Donnees_Mesures WHERE Id IS NULL"));
     q.next();
     EXPECT_EQ(q.value(0).toInt(), 0);
 }

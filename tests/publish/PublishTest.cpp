@@ -180,8 +180,8 @@ protected:
     {
         DataModule data;
         data.openAll(folder.path(), DataModule::Mode::Consultation);
-        applyFolderFilter(*data.ADOQueryFiltre, *data.ADOQueryFabriquant, folder.path(), filter, true);
-        return data.ADOQueryFiltre->recordCount();
+        applyFolderFilter(data.ADOQueryFiltre(), data.ADOQueryFabriquant(), folder.path(), filter, true);
+        return data.ADOQueryFiltre().recordCount();
     }
     QJsonObject listData()
     {

@@ -101,7 +101,7 @@ TEST(PowerCurves, DemoServosHaveTheEfficiencyOfRealOnes)
     test::WorkingFolder folder(true, 40);
     DataModule data;
     data.openAll(folder.path(), DataModule::Mode::Consultation);
-    Dataset& list = *data.ADOQueryFiltre;
+    Dataset& list = data.ADOQueryFiltre();
     int peaks = 0;
     for (int rec = 1; rec <= list.recordCount(); ++rec) {
         list.moveTo(rec);

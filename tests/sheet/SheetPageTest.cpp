@@ -55,7 +55,7 @@ struct Fixture {
         window.show();
         data.DataSourceFiltreDataChange = [this] { page->MEFAffichage(); };
     }
-    Dataset& servos() { return *data.ADOQueryFiltre; }
+    Dataset& servos() { return data.ADOQueryFiltre(); }
     QString text(const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     QString photosOf(int recNo)
     {

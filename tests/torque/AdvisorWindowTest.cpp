@@ -64,14 +64,14 @@ private slots:
         Session session(false);
         MainWindow& window = session.window;
         QVERIFY(!advisorOf(window));
-        auto* button = window.BarreActions->findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes"));
+        auto* button = window.BarreActions().findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes"));
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("Servos adaptés..."));
         QVERIFY(button->isVisible());
         QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+K")));
         // The specified pages of consultation mode stay as they are.
-        QVERIFY(!window.PageControl->isTabVisible(1));
-        QVERIFY(!window.PageControl->isTabVisible(2));
+        QVERIFY(!window.PageControl().isTabVisible(1));
+        QVERIFY(!window.PageControl().isTabVisible(2));
 
         QTest::mouseClick(button, Qt::LeftButton);
         AdvisorWindow* advisor = advisorOf(window);
@@ -95,7 +95,7 @@ private slots:
             QStringLiteral("Couple requis : 1") + QLocale().groupSeparator() + QStringLiteral("359 gr.cm"));
         const int listed = advisor->model().rowCount();
         QVERIFY(listed > 0);
-        const int servos = window.data().ADOQueryFiltre->recordCount();
+        const int servos = window.data().ADOQueryFiltre().recordCount();
         QVERIFY(text(advisor, "BilanServos")
                     .startsWith(QStringLiteral("%1 servos adaptés sur %2 ; ").arg(listed).arg(servos)));
         for (int row = 0; row < listed; ++row) {
@@ -129,7 +129,7 @@ private slots:
     {
         Session session(false);
         MainWindow& window = session.window;
-        window.advisor->open();
+        window.advisor().open();
         AdvisorWindow* advisor = advisorOf(window);
         QVERIFY(advisor);
         const SuitableServosModel& model = advisor->model();
@@ -154,7 +154,8 @@ private slots:
         }
         advisor->Classement->setCurrentIndex(2); // efficiency at the load, highest first
         for (int row = 1; row < model.rowCount(); ++row)
-            QVERIFY(model.servo(row - 1).efficiencyPercent.value_or(-1) >= model.servo(row).efficiencyPercent.value_or(-1));
+            QVERIFY(
+                model.servo(row - 1).efficiencyPercent.value_or(-1) >= model.servo(row).efficiencyPercent.value_or(-1));
         for (int row = 0; row < model.rowCount(); ++row) {
             QVERIFY(!cell(advisor, row, SuitableServosModel::Current).isEmpty());
             QVERIFY(!cell(advisor, row, SuitableServosModel::Efficiency).isEmpty());
@@ -172,8 +173,8 @@ private slots:
     {
         Session session(false);
         MainWindow& window = session.window;
-        window.advisor->open();
-        AdvisorWindow* advisor = window.advisor->window();
+        window.advisor().open();
+        AdvisorWindow* advisor = window.advisor().window();
         QVERIFY(QTest::qWaitForWindowExposed(advisor));
         QTableView* list = advisor->ListeServosAdaptes;
         QVERIFY(advisor->model().rowCount() >= 2);
@@ -184,7 +185,7 @@ private slots:
                     cell(advisor, 0, SuitableServosModel::Name), cell(advisor, 1, SuitableServosModel::Name))
             >= 0);
         // A row other than the current servo.
-        const qint64 current = window.data().ADOQueryFiltre->value(QStringLiteral("Id")).toLongLong();
+        const qint64 current = window.data().ADOQueryFiltre().value(QStringLiteral("Id")).toLongLong();
         int other = advisor->model().rowCount() - 1;
         while (other > 0 && advisor->model().servo(other).id == current)
             --other;
@@ -195,7 +196,7 @@ private slots:
         // A double-click as a user makes it: press and release, then the double-click.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(window.data().ADOQueryFiltre->value(QStringLiteral("Id")).toLongLong(), chosen);
+        QCOMPARE(window.data().ADOQueryFiltre().value(QStringLiteral("Id")).toLongLong(), chosen);
 
         // Enter puts the current row's servo into the basket, once.
         list->setFocus();
@@ -203,13 +204,13 @@ private slots:
         const qint64 first = advisor->model().servo(0).id;
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(window.Panier->basket().Nb_Panier, 1);
-        QCOMPARE(qint64(window.Panier->basket().Ids_Panier[0]), first);
+        QCOMPARE(window.Panier().basket().Nb_Panier, 1);
+        QCOMPARE(qint64(window.Panier().basket().Ids_Panier[0]), first);
         QCOMPARE(
-            window.Panier->basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).name);
+            window.Panier().basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).name);
 
         // A narrower servo list narrows the advisor's list.
-        Dataset& servos = *window.data().ADOQueryFiltre;
+        Dataset& servos = window.data().ADOQueryFiltre();
         const int id = servos.fieldIndex(QStringLiteral("Id"));
         servos.setFilter([id, first](const Dataset::RowView& row) { return row[id].toLongLong() == first; });
         QCOMPARE(advisor->model().rowCount(), 1);
@@ -219,8 +220,8 @@ private slots:
     void impossibleInputsEmptyTheList()
     {
         Session session(false);
-        session.window.advisor->open();
-        AdvisorWindow* advisor = session.window.advisor->window();
+        session.window.advisor().open();
+        AdvisorWindow* advisor = session.window.advisor().window();
         QVERIFY(QTest::qWaitForWindowActive(advisor));
         auto* horn = advisor->calculator->findChild<QSpinBox*>(QStringLiteral("GuignolGouverne"));
         horn->setFocus();
@@ -239,12 +240,12 @@ private slots:
         Session session(true);
         MainWindow& window = session.window;
         // The specified pages of update mode stay as they are; page 0 keeps its button.
-        QVERIFY(window.PageControl->isTabVisible(1));
-        QVERIFY(window.PageControl->isTabVisible(2));
-        QVERIFY(window.BarreActions->findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes")));
+        QVERIFY(window.PageControl().isTabVisible(1));
+        QVERIFY(window.PageControl().isTabVisible(2));
+        QVERIFY(window.BarreActions().findChild<QPushButton*>(QStringLiteral("BoutonServosAdaptes")));
 
-        window.PageControl->setCurrentIndex(2);
-        ToolsPage* tools = window.toolsPage;
+        window.PageControl().setCurrentIndex(2);
+        ToolsPage* tools = &window.toolsPage();
         QCOMPARE(text(tools, "Couple4Braquage"), QString()); // empty until an input changes
         tools->findChild<QSpinBox*>(QStringLiteral("GuignolServo"))->setValue(10);
         QCOMPARE(text(tools, "Couple4Braquage"), QStringLiteral("453"));
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(text(advisor, "Couple4Braquage"), QStringLiteral("453"));
         advisor->calculator->findChild<QSpinBox*>(QStringLiteral("GuignolServo"))->setValue(20);
         QCOMPARE(text(tools, "Couple4Braquage"), QStringLiteral("453"));
-        QCOMPARE(window.PageControl->currentIndex(), 2);
+        QCOMPARE(window.PageControl().currentIndex(), 2);
     }
 };
 

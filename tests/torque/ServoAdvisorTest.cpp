@@ -53,7 +53,7 @@ protected:
             insert("Cache", 0, 40.0, 20, set(2, 6.0, 9000, 0, 0, 1e-4, 0.1, 0.5, 200));
         }
         data.openAll(folder.path(), DataModule::Mode::Consultation);
-        servos = readAdvisorServos(*data.ADOQueryFiltre);
+        servos = readAdvisorServos(data.ADOQueryFiltre());
     }
 
     void insert(const QString& name, int visible, double weight, const QVariant& price, const Fields& fields)
@@ -196,13 +196,13 @@ TEST_F(AdvisorOnDatabase, TheMarginAndTheVoltageChangeTheList)
 
 TEST_F(AdvisorOnDatabase, FollowsTheFilterOfTheList)
 {
-    const int name = data.ADOQueryFiltre->fieldIndex(QStringLiteral("Servo"));
-    data.ADOQueryFiltre->setFilter(
+    const int name = data.ADOQueryFiltre().fieldIndex(QStringLiteral("Servo"));
+    data.ADOQueryFiltre().setFilter(
         [name](const Dataset::RowView& row) { return row[name].toString().startsWith(u'P'); });
-    const QList<AdvisorServo> filtered = readAdvisorServos(*data.ADOQueryFiltre);
+    const QList<AdvisorServo> filtered = readAdvisorServos(data.ADOQueryFiltre());
     ASSERT_EQ(filtered.size(), 1);
     EXPECT_EQ(filtered[0].name, QStringLiteral("Pile"));
-    EXPECT_EQ(data.ADOQueryFiltre->recNo(), 1);
+    EXPECT_EQ(data.ADOQueryFiltre().recNo(), 1);
 }
 
 TEST(ServoAdvisor, NearestSetTakesTheLowerVoltageOnATie)

@@ -29,13 +29,13 @@ private slots:
         EditFixture f({}, onServer ? m_server.get() : nullptr);
         DataModule other;
         other.openAll(f.folder.path(), DataModule::Mode::Update, f.url);
-        QCOMPARE(other.ADOQueryFiltre->value("Id"), f.servo().value("Id"));
+        QCOMPARE(other.ADOQueryFiltre().value("Id"), f.servo().value("Id"));
 
         f.press(f.update->DBNavigator1, Navigator::Edit);
         f.typeField("DBEditServo", "Nom du second poste");
-        other.ADOQueryFiltre->edit();
-        other.ADOQueryFiltre->setText("Poids", "77,5");
-        other.ADOQueryFiltre->post();
+        other.ADOQueryFiltre().edit();
+        other.ADOQueryFiltre().setText("Poids", "77,5");
+        other.ADOQueryFiltre().post();
 
         f.press(f.update->DBNavigator1, Navigator::Post);
         QCOMPARE(f.messages.entries.size(), 1);

@@ -41,7 +41,7 @@ struct EditFixture {
         QApplication::setActiveWindow(&page);
     }
 
-    Dataset& servo() { return *data.ADOQueryFiltre; }
+    Dataset& servo() { return data.ADOQueryFiltre(); }
     Dataset& list(int n) { return data.measurementList(n); }
     template <typename T = QWidget> T* find(const QString& name) { return page.findChild<T*>(name); }
 
@@ -87,7 +87,7 @@ struct EditFixture {
     }
     int storedPoints(const QVariant& id, double voltage)
     {
-        QSqlQuery q = data.connection().exec(
+        QSqlQuery q = data.ADOConnectionServos().exec(
             QStringLiteral("SELECT COUNT(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?"), {id, voltage});
         q.next();
         return q.value(0).toInt();

@@ -31,7 +31,7 @@ private slots:
         EditFixture::keys(box, QStringLiteral("Fin."));
         EditFixture::press(f.update->DBNavigator1, Navigator::Post);
         QCOMPARE(f.servo().state(), Dataset::State::Browse);
-        QSqlQuery stored = f.data.connection().exec(
+        QSqlQuery stored = f.data.ADOConnectionServos().exec(
             QStringLiteral("SELECT Commentaires_testeur, Donnees_constructeur FROM Donnees_Servos WHERE Id = ?"),
             {f.servo().value("Id")});
         QVERIFY(stored.next());

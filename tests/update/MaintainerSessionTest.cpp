@@ -159,7 +159,7 @@ private:
         // A fresh reading of the database finds the servo, its curves and its points.
         DataModule fresh;
         fresh.openAll(f.folder.path(), DataModule::Mode::Update, f.url);
-        Dataset& list = *fresh.ADOQueryFiltre;
+        Dataset& list = fresh.ADOQueryFiltre();
         int found = 0;
         for (int rec = 1; rec <= list.recordCount(); ++rec) {
             list.moveTo(rec);

@@ -61,7 +61,7 @@ struct DialogDriver {
 // Couple, Vitesse, Conso and Test 1 of the rows of set n stored for the current servo, in order.
 QStringList storedRows(EditFixture& f, int n)
 {
-    QSqlQuery q = f.data.connection().exec(
+    QSqlQuery q = f.data.ADOConnectionServos().exec(
         QStringLiteral(
             "SELECT Couple, Vitesse, Conso, \"Test 1\" FROM Donnees_Mesures WHERE Id = ? AND V1 = ? ORDER BY rowid"),
         {f.servo().value("Id"), f.servo().value(QStringLiteral("V%1").arg(n))});

@@ -101,7 +101,7 @@ private slots:
         // The bound controls show the current servo and follow it.
         QCOMPARE(f.find<QLineEdit>("DBEditServo")->text(), f.servo().text("Servo"));
         QCOMPARE(f.find<QComboBox>("DBLookupFabriquant")->currentText(), f.servo().text("Fabriquant"));
-        QCOMPARE(f.find<QComboBox>("DBLookupRlts")->count(), f.data.ADOQueryRlts->recordCount());
+        QCOMPARE(f.find<QComboBox>("DBLookupRlts")->count(), f.data.ADOQueryRlts().recordCount());
         QCOMPARE(f.find<QLineEdit>("DBEditCouple2")->text(), f.servo().text("Couple2"));
         for (const char* generated : {"DBEditNeutre", "DBEditTest1", "DBEditTest2", "DBEditPosition1", "DBEditaCouple1",
                  "DBEditdVitesse3", "DBEditcFleche1"}) {
