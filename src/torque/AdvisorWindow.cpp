@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kestrova {
 namespace {
 
@@ -107,17 +109,22 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     ChoixHV->addItems({QStringLiteral("Tous"), QStringLiteral("HV seulement"), QStringLiteral("Sans HV")});
     Classement = named(new QComboBox(group), "Classement");
     Classement->addItems(advisorRankingEntries());
+    // Two rows, so that every caption and every choice is shown whole: the sizes, then the kinds
+    // and the ranking.
     auto* limitsRow = new QHBoxLayout;
-    const auto addLimit = [&](const QString& caption, QWidget* control) { addTo(limitsRow, caption, control, 6); };
-    addLimit(QStringLiteral("Poids max (gr)"), PoidsMax);
-    addLimit(QStringLiteral("Larg."), LargeurMax);
-    addLimit(QStringLiteral("Haut."), HauteurMax);
-    addLimit(QStringLiteral("Epais. (mm)"), EpaisseurMax);
-    addLimit(QStringLiteral("Prix max (€)"), PrixMax);
-    addLimit(QStringLiteral("Commande"), ChoixCommande);
-    addLimit(QStringLiteral("HV"), ChoixHV);
+    auto* kindsRow = new QHBoxLayout;
+    const auto addLimit
+        = [&](QHBoxLayout* row, const QString& caption, QWidget* control) { addTo(row, caption, control, 12); };
+    addLimit(limitsRow, QStringLiteral("Poids max (gr)"), PoidsMax);
+    addLimit(limitsRow, QStringLiteral("Larg. (mm)"), LargeurMax);
+    addLimit(limitsRow, QStringLiteral("Haut. (mm)"), HauteurMax);
+    addLimit(limitsRow, QStringLiteral("Epais. (mm)"), EpaisseurMax);
+    addLimit(limitsRow, QStringLiteral("Prix max (€)"), PrixMax);
     limitsRow->addStretch();
-    addLimit(QStringLiteral("Classement"), Classement);
+    addLimit(kindsRow, QStringLiteral("Commande"), ChoixCommande);
+    addLimit(kindsRow, QStringLiteral("HV"), ChoixHV);
+    kindsRow->addStretch();
+    addLimit(kindsRow, QStringLiteral("Classement"), Classement);
 
     ListeServosAdaptes = named(new QTableView(group), "ListeServosAdaptes");
     ListeServosAdaptes->setModel(m_model);
@@ -134,9 +141,14 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
     ListeServosAdaptes->setToolTip(
         QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
-    const int widths[] = {100, 130, 75, 115, 115, 90, 115, 75, 75};
+    // Each column as wide as its title and the sort mark, and at least as its figures need.
+    const int widths[] = {90, 100, 0, 0, 0, 0, 0, 0, 0, 0};
+    const QFontMetrics titleMetrics(ListeServosAdaptes->horizontalHeader()->font());
     for (int column = 0; column < int(std::size(widths)); ++column)
-        ListeServosAdaptes->setColumnWidth(column, widths[column]);
+        ListeServosAdaptes->setColumnWidth(column,
+            std::max(widths[column],
+                titleMetrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                    + 12));
     ListeServosAdaptes->installEventFilter(this);
     connect(ListeServosAdaptes, &QTableView::doubleClicked, this,
         [this](const QModelIndex& index) { makeCurrent(index.row()); });
@@ -148,6 +160,7 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(choices);
     groupLayout->addLayout(limitsRow);
+    groupLayout->addLayout(kindsRow);
     groupLayout->addWidget(ListeServosAdaptes, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(BilanServos);

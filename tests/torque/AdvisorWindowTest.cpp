@@ -15,9 +15,11 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -160,6 +162,15 @@ private slots:
             QVERIFY(!cell(advisor, row, SuitableServosModel::Current).isEmpty());
             QVERIFY(!cell(advisor, row, SuitableServosModel::Efficiency).isEmpty());
         }
+        // Every caption and every column title shown whole, without scrolling sideways.
+        for (const QLabel* label : advisor->findChildren<QLabel*>())
+            if (label->isVisible() && !label->wordWrap())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        const QFontMetrics titles(advisor->ListeServosAdaptes->horizontalHeader()->font());
+        for (int column = 0; column < model.columnCount(); ++column)
+            QVERIFY(advisor->ListeServosAdaptes->columnWidth(column)
+                > titles.horizontalAdvance(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
+        QTRY_VERIFY(!advisor->ListeServosAdaptes->horizontalScrollBar()->isVisible());
         if (const QString path = qEnvironmentVariable("KESTROVA_ADVISOR_SHOT"); !path.isEmpty()) {
             QTest::qWait(100);
             advisor->grab().save(path);
