@@ -388,7 +388,8 @@ int Dataset::expectedListRows() const
     if (m_loadOrder.isEmpty() || m_writeTable.isEmpty())
         return 0;
     try {
-        QSqlQuery query = m_database->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(Database::quote(m_writeTable)));
+        QSqlQuery query
+            = m_database->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(Database::quote(m_writeTable)));
         if (!query.next())
             return 0;
         const qint64 highest = query.value(0).toLongLong();

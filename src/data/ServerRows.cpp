@@ -8,8 +8,8 @@
 
 #include <bit>
 #include <charconv>
-#include <limits>
 #include <libpq-fe.h>
+#include <limits>
 #include <string>
 
 namespace kestrova {
@@ -232,8 +232,8 @@ bool ServerStatement::send(pg_conn* connection) const
 
 pg_result* ServerStatement::run(pg_conn* connection) const
 {
-    return PQexecParams(
-        connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(), formats.data(), kBinary);
+    return PQexecParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
+        formats.data(), kBinary);
 }
 
 ServerResult::ServerResult(pg_result* result) : m_result(result)

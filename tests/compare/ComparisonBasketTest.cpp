@@ -357,7 +357,9 @@ void ComparisonBasketTest::panelScrollsToTheClaims()
     const auto claim = [&](int k, ComparPanel::ClaimRow row) { return panel.claimLabel(k, row)->text(); };
     QCOMPARE(claim(1, ComparPanel::CoupleAnnonce), QStringLiteral("90"));
     QCOMPARE(claim(1, ComparPanel::VitesseAnnoncee), QStringLiteral("150"));
-    QVERIFY(panel.claimLabel(1, ComparPanel::CoupleAnnonce)->toolTip().contains(QStringLiteral("Couple / annoncé : annoncé 5")));
+    QVERIFY(panel.claimLabel(1, ComparPanel::CoupleAnnonce)
+                ->toolTip()
+                .contains(QStringLiteral("Couple / annoncé : annoncé 5")));
     QCOMPARE(claim(2, ComparPanel::CoupleAnnonce), QStringLiteral("non lu"));
     QCOMPARE(claim(2, ComparPanel::VitesseAnnoncee), QStringLiteral("non lu"));
     QVERIFY(claim(3, ComparPanel::CoupleAnnonce).isEmpty());

@@ -162,8 +162,8 @@ TEST(RowStore, DeferredCellsAreReadWhenAskedFor)
 TEST(RowStore, PermutingPutsEveryRowWhereTheOrderSays)
 {
     // Fixed points, a swap, a long cycle, and several cycles at once.
-    const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {1, 0, 2, 3, 5, 4}, {5, 0, 1, 2, 3, 4},
-        {2, 3, 0, 1, 4, 5}, {3, 5, 4, 0, 2, 1}};
+    const std::vector<std::vector<int>> orders
+        = {{0, 1, 2, 3, 4, 5}, {1, 0, 2, 3, 5, 4}, {5, 0, 1, 2, 3, 4}, {2, 3, 0, 1, 4, 5}, {3, 5, 4, 0, 2, 1}};
     for (const std::vector<int>& order : orders) {
         RowStore store = storeOf({Slot::Integer, Slot::Text, Slot::Number});
         for (int r = 0; r < int(order.size()); ++r)
