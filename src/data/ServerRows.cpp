@@ -97,7 +97,7 @@ std::optional<double> numericOf(const char* bytes, int length)
     if (sign == 0x4000)
         text += '-';
     text += "0.";
-    for (int i = 0; i < digits; ++i) {
+    for (std::ptrdiff_t i = 0; i < digits; ++i) {
         const int group = bigEndian<quint16>(bytes + 8 + 2 * i);
         const char four[4] = {char('0' + group / 1000), char('0' + group / 100 % 10), char('0' + group / 10 % 10),
             char('0' + group % 10)};

@@ -48,7 +48,7 @@ const ClaimPercentages::Columns& ClaimPercentages::columnsOf(const Dataset& list
     m_columns.id = list.fieldIndex(QStringLiteral("Id"));
     m_columns.text = list.fieldIndex(kClaimText);
     for (int n = 1; n <= 3; ++n) {
-        int* set = &m_columns.figures[3 * (n - 1)];
+        int* set = &m_columns.figures[3 * std::size_t(n - 1)];
         set[0] = list.fieldIndex(setField("V", n));
         set[1] = list.fieldIndex(setField("Couple", n));
         set[2] = list.fieldIndex(setField("dVitesse", n));
@@ -69,7 +69,7 @@ QVariant ClaimPercentages::of(const Dataset& list, const RowView& row, Which whi
     Entry& entry = m_cache[row.value(columns.id).toLongLong()];
     if (!(entry.inputs == inputs)) {
         std::array<MeasuredSet, 3> sets;
-        for (int n = 0; n < 3; ++n)
+        for (std::size_t n = 0; n < 3; ++n)
             sets[n] = {inputs.figures[3 * n], inputs.figures[3 * n + 1], inputs.figures[3 * n + 2]};
         const ServoVerdicts found = verdicts(inputs.text, sets);
         // The text read in place may be a view into the list's store: the cache keeps its own copy.

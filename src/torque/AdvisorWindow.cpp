@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -50,6 +52,149 @@ QDoubleSpinBox* limitBox(const char* name, double maximum, int decimals, QWidget
     return box;
 }
 
+QStringList controlEntries()
+{
+    return {QStringLiteral("Toutes"), QStringLiteral("Analogique"), QStringLiteral("Numérique")};
+}
+
+QStringList hvEntries()
+{
+    return {QStringLiteral("Tous"), QStringLiteral("HV seulement"), QStringLiteral("Sans HV")};
+}
+
+// A captioned control of the servos group: a list of entries (choice), a decimal box (minimum,
+// maximum, start) or a limit box (maximum, decimals; 0 is no limit).
+struct ControlLook {
+    int row;
+    bool right; // after the row's stretch
+    const char* caption;
+    const char* name;
+    QComboBox* AdvisorWindow::*choice = nullptr;
+    QStringList (*entries)() = nullptr;
+    int current = 0;
+    QDoubleSpinBox* AdvisorWindow::*box = nullptr;
+    bool limit = false;
+    double minimum = 0;
+    double maximum = 0;
+    double start = 0;
+    int decimals = 1;
+};
+
+const ControlLook kControls[] = {
+    {.row = 0,
+        .right = false,
+        .caption = "Couple",
+        .name = "MethodeCouple",
+        .choice = &AdvisorWindow::MethodeCouple,
+        .entries = torqueMethodEntries,
+        .current = int(TorqueMethod::Deflection)},
+    {.row = 0,
+        .right = false,
+        .caption = "à",
+        .name = "VitesseCouple",
+        .choice = &AdvisorWindow::VitesseCouple,
+        .entries = flightSpeedEntries,
+        .current = 3},
+    {.row = 0,
+        .right = false,
+        .caption = "Marge de sécurité",
+        .name = "MargeSecurite",
+        .box = &AdvisorWindow::MargeSecurite,
+        .minimum = 1.0,
+        .maximum = 3.0,
+        .start = 1.5},
+    {.row = 0,
+        .right = false,
+        .caption = "Tension (v)",
+        .name = "TensionChoisie",
+        .box = &AdvisorWindow::TensionChoisie,
+        .minimum = 3.0,
+        .maximum = 12.0,
+        .start = 6.0},
+    {.row = 1,
+        .right = false,
+        .caption = "Poids max (gr)",
+        .name = "PoidsMax",
+        .box = &AdvisorWindow::PoidsMax,
+        .limit = true,
+        .maximum = 2000},
+    {.row = 1,
+        .right = false,
+        .caption = "Larg. (mm)",
+        .name = "LargeurMax",
+        .box = &AdvisorWindow::LargeurMax,
+        .limit = true,
+        .maximum = 200},
+    {.row = 1,
+        .right = false,
+        .caption = "Haut. (mm)",
+        .name = "HauteurMax",
+        .box = &AdvisorWindow::HauteurMax,
+        .limit = true,
+        .maximum = 200},
+    {.row = 1,
+        .right = false,
+        .caption = "Epais. (mm)",
+        .name = "EpaisseurMax",
+        .box = &AdvisorWindow::EpaisseurMax,
+        .limit = true,
+        .maximum = 200},
+    {.row = 1,
+        .right = false,
+        .caption = "Prix max (€)",
+        .name = "PrixMax",
+        .box = &AdvisorWindow::PrixMax,
+        .limit = true,
+        .maximum = 10000,
+        .decimals = 2},
+    {.row = 2,
+        .right = false,
+        .caption = "Commande",
+        .name = "ChoixCommande",
+        .choice = &AdvisorWindow::ChoixCommande,
+        .entries = controlEntries},
+    {.row = 2,
+        .right = false,
+        .caption = "HV",
+        .name = "ChoixHV",
+        .choice = &AdvisorWindow::ChoixHV,
+        .entries = hvEntries},
+    {.row = 2,
+        .right = true,
+        .caption = "Classement",
+        .name = "Classement",
+        .choice = &AdvisorWindow::Classement,
+        .entries = advisorRankingEntries},
+};
+
+// The list of suitable servos, sorted by its column titles.
+QTableView* servoList(SuitableServosModel* model, QWidget* parent)
+{
+    auto* list = named(new QTableView(parent), "ListeServosAdaptes");
+    list->setModel(model);
+    // The advisor's ranking, fastest under the load first, is the speed column's ascending order.
+    list->horizontalHeader()->setSortIndicator(SuitableServosModel::Speed, Qt::AscendingOrder);
+    list->horizontalHeader()->setSortIndicatorShown(true);
+    list->setSortingEnabled(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setWordWrap(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(18);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->setToolTip(QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
+    // Each column as wide as its title and the sort mark, and at least as its figures need.
+    const int widths[] = {90, 100, 0, 0, 0, 0, 0, 0, 0, 0};
+    const QFontMetrics titleMetrics(list->horizontalHeader()->font());
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        list->setColumnWidth(column,
+            std::max(widths[column],
+                titleMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                    + 12));
+    return list;
+}
+
 std::optional<double> limitOf(const QDoubleSpinBox* box)
 {
     return box->value() > 0 ? std::optional<double>(box->value()) : std::nullopt;
@@ -69,86 +214,43 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
 
     auto* group = new QGroupBox(QStringLiteral("Servos adaptés"), this);
     group->setFixedWidth(996);
-    MethodeCouple = named(new QComboBox(group), "MethodeCouple");
-    MethodeCouple->addItems(torqueMethodEntries());
-    MethodeCouple->setCurrentIndex(int(TorqueMethod::Deflection));
-    VitesseCouple = named(new QComboBox(group), "VitesseCouple");
-    VitesseCouple->addItems(flightSpeedEntries());
-    VitesseCouple->setCurrentIndex(3);
-    MargeSecurite = decimalBox("MargeSecurite", 1.0, 3.0, 1.5, group);
-    TensionChoisie = decimalBox("TensionChoisie", 3.0, 12.0, 6.0, group);
     CoupleRequis = named(new QLabel(group), "CoupleRequis");
     QFont bold = CoupleRequis->font();
     bold.setBold(true);
     CoupleRequis->setFont(bold);
 
-    auto* choices = new QHBoxLayout;
-    const auto addTo = [group](QHBoxLayout* row, const QString& caption, QWidget* control, int spacing) {
-        auto* label = new QLabel(caption, group);
+    // The captioned controls, row by row in their tab order; a row's controls after its stretch
+    // sit at its right end. Three rows, so that every caption and every choice is shown whole.
+    const std::array<QHBoxLayout*, 3> rows = {new QHBoxLayout, new QHBoxLayout, new QHBoxLayout};
+    std::array<bool, 3> stretched = {};
+    for (const ControlLook& look : kControls) {
+        QWidget* control = nullptr;
+        if (look.choice) {
+            auto* box = named(new QComboBox(group), look.name);
+            box->addItems(look.entries());
+            box->setCurrentIndex(look.current);
+            control = this->*look.choice = box;
+        } else {
+            control = this->*look.box = look.limit
+                ? limitBox(look.name, look.maximum, look.decimals, group)
+                : decimalBox(look.name, look.minimum, look.maximum, look.start, group);
+        }
+        QHBoxLayout* row = rows[look.row];
+        if (look.right && !std::exchange(stretched[look.row], true))
+            row->addStretch();
+        auto* label = new QLabel(QString::fromUtf8(look.caption), group);
         label->setBuddy(control);
         row->addWidget(label);
         row->addWidget(control);
-        row->addSpacing(spacing);
-    };
-    const auto addChoice = [&](const QString& caption, QWidget* control) { addTo(choices, caption, control, 10); };
-    addChoice(QStringLiteral("Couple"), MethodeCouple);
-    addChoice(QStringLiteral("à"), VitesseCouple);
-    addChoice(QStringLiteral("Marge de sécurité"), MargeSecurite);
-    addChoice(QStringLiteral("Tension (v)"), TensionChoisie);
-    choices->addStretch();
-    choices->addWidget(CoupleRequis);
+        row->addSpacing(10);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (!stretched[r])
+            rows[r]->addStretch();
+    }
+    rows[0]->addWidget(CoupleRequis);
 
-    PoidsMax = limitBox("PoidsMax", 2000, 1, group);
-    LargeurMax = limitBox("LargeurMax", 200, 1, group);
-    HauteurMax = limitBox("HauteurMax", 200, 1, group);
-    EpaisseurMax = limitBox("EpaisseurMax", 200, 1, group);
-    PrixMax = limitBox("PrixMax", 10000, 2, group);
-    ChoixCommande = named(new QComboBox(group), "ChoixCommande");
-    ChoixCommande->addItems({QStringLiteral("Toutes"), QStringLiteral("Analogique"), QStringLiteral("Numérique")});
-    ChoixHV = named(new QComboBox(group), "ChoixHV");
-    ChoixHV->addItems({QStringLiteral("Tous"), QStringLiteral("HV seulement"), QStringLiteral("Sans HV")});
-    Classement = named(new QComboBox(group), "Classement");
-    Classement->addItems(advisorRankingEntries());
-    // Two rows, so that every caption and every choice is shown whole: the sizes, then the kinds
-    // and the ranking.
-    auto* limitsRow = new QHBoxLayout;
-    auto* kindsRow = new QHBoxLayout;
-    const auto addLimit
-        = [&](QHBoxLayout* row, const QString& caption, QWidget* control) { addTo(row, caption, control, 12); };
-    addLimit(limitsRow, QStringLiteral("Poids max (gr)"), PoidsMax);
-    addLimit(limitsRow, QStringLiteral("Larg. (mm)"), LargeurMax);
-    addLimit(limitsRow, QStringLiteral("Haut. (mm)"), HauteurMax);
-    addLimit(limitsRow, QStringLiteral("Epais. (mm)"), EpaisseurMax);
-    addLimit(limitsRow, QStringLiteral("Prix max (€)"), PrixMax);
-    limitsRow->addStretch();
-    addLimit(kindsRow, QStringLiteral("Commande"), ChoixCommande);
-    addLimit(kindsRow, QStringLiteral("HV"), ChoixHV);
-    kindsRow->addStretch();
-    addLimit(kindsRow, QStringLiteral("Classement"), Classement);
-
-    ListeServosAdaptes = named(new QTableView(group), "ListeServosAdaptes");
-    ListeServosAdaptes->setModel(m_model);
-    // The advisor's ranking, fastest under the load first, is the speed column's ascending order.
-    ListeServosAdaptes->horizontalHeader()->setSortIndicator(SuitableServosModel::Speed, Qt::AscendingOrder);
-    ListeServosAdaptes->horizontalHeader()->setSortIndicatorShown(true);
-    ListeServosAdaptes->setSortingEnabled(true);
-    ListeServosAdaptes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListeServosAdaptes->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListeServosAdaptes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListeServosAdaptes->setWordWrap(false);
-    ListeServosAdaptes->verticalHeader()->hide();
-    ListeServosAdaptes->verticalHeader()->setDefaultSectionSize(18);
-    ListeServosAdaptes->horizontalHeader()->setStretchLastSection(true);
-    ListeServosAdaptes->setToolTip(
-        QStringLiteral("Double-clic : servo courant de la liste ; Entrée : ajouter au panier"));
-    // Each column as wide as its title and the sort mark, and at least as its figures need.
-    const int widths[] = {90, 100, 0, 0, 0, 0, 0, 0, 0, 0};
-    const QFontMetrics titleMetrics(ListeServosAdaptes->horizontalHeader()->font());
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        ListeServosAdaptes->setColumnWidth(column,
-            std::max(widths[column],
-                titleMetrics.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
-                    + 12));
+    ListeServosAdaptes = servoList(m_model, group);
     ListeServosAdaptes->installEventFilter(this);
     connect(ListeServosAdaptes, &QTableView::doubleClicked, this,
         [this](const QModelIndex& index) { makeCurrent(index.row()); });
@@ -158,9 +260,8 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
         QStringLiteral("Double-clic : servo courant de la liste.   Entrée : ajouter au panier de comparaison."), group);
 
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(choices);
-    groupLayout->addLayout(limitsRow);
-    groupLayout->addLayout(kindsRow);
+    for (QHBoxLayout* row : rows)
+        groupLayout->addLayout(row);
     groupLayout->addWidget(ListeServosAdaptes, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(BilanServos);
@@ -181,6 +282,12 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
     // shrinks and nothing is cut.
     resize(QSize(1010, 780).boundedTo(screen()->availableGeometry().size() - kFrameAllowance.toSize()));
 
+    connectInputs();
+    calculator->Calcul();
+}
+
+void AdvisorWindow::connectInputs()
+{
     connect(calculator, &ToolsPage::calculated, this, &AdvisorWindow::recompute);
     connect(MethodeCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
     connect(VitesseCouple, &QComboBox::currentIndexChanged, this, &AdvisorWindow::recompute);
@@ -202,7 +309,6 @@ AdvisorWindow::AdvisorWindow(Dataset& servos, std::function<void(qint64, const Q
         if (isVisible())
             recompute();
     });
-    calculator->Calcul();
 }
 
 AdvisorWindow::~AdvisorWindow()

@@ -65,6 +65,8 @@ private:
     AdvisorLimits limits() const;
     // The table's order follows the ranking chosen.
     void showRanking();
+    // Every input recomputes the list; the list's changes reach a shown window.
+    void connectInputs();
 
     Dataset& m_servos;
     std::function<void(qint64, const QString&)> m_addToBasket;
