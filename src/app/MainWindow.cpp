@@ -140,6 +140,14 @@ bool MainWindow::isUpdateMode() const
 
 void MainWindow::buildPages()
 {
+    buildFrame();
+    buildServoList();
+    buildPageZero();
+    buildOtherPages();
+}
+
+void MainWindow::buildFrame()
+{
     // The pages keep their design size; a window made smaller than that by fitToScreen scrolls them.
     auto* central = new QWidget;
     m_pages = central;
@@ -168,7 +176,11 @@ void MainWindow::buildPages()
     bold.setBold(true);
     m_StaticText1->setFont(bold);
     m_StaticText1->raise();
+}
 
+// Page 0's list: the filter choice, the filter row and the servo list, with the filters' logic.
+void MainWindow::buildServoList()
+{
     m_DBComboBox1 = placed(new QComboBox(m_FichesServos), at("DBComboBox1"));
     m_DBComboBox1->setMaxVisibleItems(16);
 
@@ -196,7 +208,11 @@ void MainWindow::buildPages()
         {m_DBComboBox1, m_JvDBgrdFilter, m_StaticText1, m_PageControl}, m_data.ADOQueryFiltre(),
         [this] { MEFAffichage(); }, this);
     m_filters->setComputedColumns(m_JvDBgrdData->listModel().columns().mid(kClaimColumns));
+}
 
+// Page 0 below the list: the sheet, the comparison basket, the row of actions and the credits.
+void MainWindow::buildPageZero()
+{
     SheetHost host;
     host.isPageActive = [this] { return m_PageControl->currentIndex() == 0; };
     // Typing in the quick search refreshes the display at every key: the typing stays in the box.
@@ -228,7 +244,7 @@ void MainWindow::buildPages()
     connect(m_RechercheRapide, &QLineEdit::textChanged, m_filters, &FilterBar::setQuickSearch);
 
     // The basket counter stands beside the status text and, like it, shows on page 0 only.
-    m_Panier->createCounter(central);
+    m_Panier->createCounter(m_pages);
     placed(m_Panier->CompteurPanier, at("CompteurPanier"));
     connect(m_PageControl, &QTabWidget::currentChanged, m_Panier->CompteurPanier,
         [this](int page) { m_Panier->CompteurPanier->setVisible(page == 0); });
@@ -246,7 +262,11 @@ void MainWindow::buildPages()
         small.setPixelSize(10);
         label->setFont(small);
     }
+}
 
+// The update page, the tools page and the About page.
+void MainWindow::buildOtherPages()
+{
     auto fill = [](QWidget* page, QWidget* content) {
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -83,6 +83,11 @@ protected:
 
 private:
     void buildPages();
+    // The scrolled holder of the pages at their design size, the tabs and the status text.
+    void buildFrame();
+    void buildServoList();
+    void buildPageZero();
+    void buildOtherPages();
     void allowGrowing();
     bool mayGrow(double hostScale) const;
     Qt::WindowFlags growingWindowFlags() const;
