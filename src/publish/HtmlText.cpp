@@ -6,30 +6,8 @@ namespace kestrova {
 
 QString htmlEscaped(const QString& text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            escaped += QLatin1String("&amp;");
-            break;
-        case u'<':
-            escaped += QLatin1String("&lt;");
-            break;
-        case u'>':
-            escaped += QLatin1String("&gt;");
-            break;
-        case u'"':
-            escaped += QLatin1String("&quot;");
-            break;
-        case u'\'':
-            escaped += QLatin1String("&#39;");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    // Qt's escaping covers &, <, > and "; the apostrophe too, for attributes in single quotes.
+    return text.toHtmlEscaped().replace(u'\'', QLatin1String("&#39;"));
 }
 
 QByteArray scriptJson(const QJsonObject& data)
