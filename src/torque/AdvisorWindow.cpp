@@ -374,8 +374,14 @@ void AdvisorWindow::makeCurrent(int row)
     // The servo list does not move away from a record being edited; neither does this.
     if (row < 0 || row >= m_model->rowCount() || m_servos.isEditing())
         return;
-    const qint64 id = m_model->servo(row).id;
+    const SuitableServo& servo = m_model->servo(row);
+    const qint64 id = servo.id;
     const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
+    // Most often still its record when the list was read.
+    if (servo.record <= m_servos.recordCount() && m_servos.rowAt(servo.record).value(idField).toLongLong() == id) {
+        m_servos.moveTo(servo.record);
+        return;
+    }
     for (int rec = 1; rec <= m_servos.recordCount(); ++rec) {
         if (m_servos.rowAt(rec).value(idField).toLongLong() == id) {
             m_servos.moveTo(rec);
