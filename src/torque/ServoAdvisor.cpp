@@ -122,6 +122,25 @@ struct ServoColumns {
     Column id, weight, price, width, height, thickness, control, hv;
 };
 
+// A list holds a few control kinds: each is read once.
+class KnownControls {
+public:
+    ControlKind kind(const QString& control)
+    {
+        for (const auto& [text, kind] : m_known) {
+            if (text == control)
+                return kind;
+        }
+        const ControlKind kind = controlKind(control);
+        if (m_known.size() < 16)
+            m_known.emplace_back(QString(control.constData(), control.size()), kind); // a lasting copy
+        return kind;
+    }
+
+private:
+    std::vector<std::pair<QString, ControlKind>> m_known;
+};
+
 // Index of the set whose voltage is nearest volts (see nearestSet): voltage(n) of set n.
 template <typename Voltage> int nearestOf(int count, const Voltage& voltage, double volts)
 {
@@ -159,9 +178,7 @@ AdvisorList readAdvisorServos(const Dataset& servos)
         return list;
     const ServoColumns columns(servos);
     list.m_servos.reserve(std::size_t(count));
-    // A list holds a few control kinds, most often the previous row's.
-    QString lastControl;
-    ControlKind lastKind = controlKind(lastControl);
+    KnownControls controls;
     for (int rec = 1; rec <= count; ++rec) {
         const RowView row = servos.rowAt(rec);
         AdvisorServo& servo = list.m_servos.emplace_back();
@@ -173,12 +190,7 @@ AdvisorList readAdvisorServos(const Dataset& servos)
             if (set.fitted(row))
                 servo.fittedSets |= quint8(1u << n);
         }
-        const QString control = columns.control.text(row);
-        if (control != lastControl) {
-            lastControl = QString(control.constData(), control.size());
-            lastKind = controlKind(control);
-        }
-        servo.control = lastKind;
+        servo.control = controls.kind(columns.control.text(row));
         servo.highVoltage = columns.hv.flag(row);
     }
     return list;
@@ -234,7 +246,6 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
         double speed;
         double current;
         std::optional<double> efficiency;
-        std::optional<double> key; // smaller first; none last
         std::optional<double> weight;
         std::optional<double> price;
         qint64 id;
@@ -243,6 +254,12 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
     };
     std::vector<Kept> kept;
     kept.reserve(std::size_t(servos.size()));
+    struct Rank {
+        std::optional<double> key; // smaller first; none last
+        std::size_t kept;
+    };
+    std::vector<Rank> ranks;
+    ranks.reserve(std::size_t(servos.size()));
     for (const AdvisorServo& servo : servos.servos()) {
         const int n = nearestSet(servo, volts);
         if (n < 0 || !(servo.fittedSets >> n & 1u) || !(servo.Couple[n] > 0)) {
@@ -291,13 +308,15 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
             key = sizes.price;
             break;
         }
-        kept.push_back({speed, current, efficiency, key, sizes.weightG, sizes.price,
-            columns.id.value(row).toLongLong(), &servo, n});
+        ranks.push_back({key, kept.size()});
+        kept.push_back({speed, current, efficiency, sizes.weightG, sizes.price, columns.id.value(row).toLongLong(),
+            &servo, n});
     }
     std::stable_sort(
-        kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.key && (!b.key || *a.key < *b.key); });
+        ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) { return a.key && (!b.key || *a.key < *b.key); });
     result.servos.reserve(qsizetype(kept.size()));
-    for (const Kept& k : kept) {
+    for (const Rank& rank : ranks) {
+        const Kept& k = kept[rank.kept];
         const AdvisorServo& servo = *k.servo;
         result.servos.append({
             .record = servo.record,
