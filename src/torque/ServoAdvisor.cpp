@@ -242,24 +242,15 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
     const ServoColumns columns(*servos.dataset());
     const Dataset& list = *servos.dataset();
     // The servos kept are ordered by one key, then written out once in that order.
-    struct Kept {
-        double speed;
-        double current;
-        std::optional<double> efficiency;
-        std::optional<double> weight;
-        std::optional<double> price;
-        qint64 id;
-        const AdvisorServo* servo;
-        int set;
-    };
-    std::vector<Kept> kept;
-    kept.reserve(std::size_t(servos.size()));
+    // The servos kept are written out in the list's order, then put in the order of one key.
     struct Rank {
-        std::optional<double> key; // smaller first; none last
-        std::size_t kept;
+        double key; // smaller first
+        bool missing; // last
+        qsizetype kept;
     };
     std::vector<Rank> ranks;
     ranks.reserve(std::size_t(servos.size()));
+    result.servos.reserve(servos.size());
     for (const AdvisorServo& servo : servos.servos()) {
         const int n = nearestSet(servo, volts);
         if (n < 0 || !(servo.fittedSets >> n & 1u) || !(servo.Couple[n] > 0)) {
@@ -308,28 +299,40 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
             key = sizes.price;
             break;
         }
-        ranks.push_back({key, kept.size()});
-        kept.push_back({speed, current, efficiency, sizes.weightG, sizes.price, columns.id.value(row).toLongLong(),
-            &servo, n});
-    }
-    std::stable_sort(
-        ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) { return a.key && (!b.key || *a.key < *b.key); });
-    result.servos.reserve(qsizetype(kept.size()));
-    for (const Rank& rank : ranks) {
-        const Kept& k = kept[rank.kept];
-        const AdvisorServo& servo = *k.servo;
+        ranks.push_back({key.value_or(0), !key, result.servos.size()});
         result.servos.append({
             .record = servo.record,
-            .id = k.id,
-            .volts = servo.V[k.set],
-            .maxTorqueGcm = servo.Couple[k.set],
-            .speedSecPer60 = k.speed,
-            .currentMa = k.current,
-            .loadPercent = result.requiredGcm / servo.Couple[k.set] * 100,
-            .efficiencyPercent = k.efficiency,
-            .weightG = k.weight,
-            .price = k.price,
+            .id = columns.id.value(row).toLongLong(),
+            .volts = servo.V[n],
+            .maxTorqueGcm = servo.Couple[n],
+            .speedSecPer60 = speed,
+            .currentMa = current,
+            .loadPercent = result.requiredGcm / servo.Couple[n] * 100,
+            .efficiencyPercent = efficiency,
+            .weightG = sizes.weightG,
+            .price = sizes.price,
         });
+    }
+    std::stable_sort(ranks.begin(), ranks.end(),
+        [](const Rank& a, const Rank& b) { return !a.missing && (b.missing || a.key < b.key); });
+    // Each servo moved once to its place, along the cycles of the new order: no second list.
+    SuitableServo* const kept = result.servos.data();
+    std::vector<bool> placed(ranks.size());
+    for (std::size_t start = 0; start < ranks.size(); ++start) {
+        if (placed[start] || std::size_t(ranks[start].kept) == start)
+            continue;
+        SuitableServo first = std::move(kept[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = std::size_t(ranks[at].kept);
+            if (from == start) {
+                kept[at] = std::move(first);
+                break;
+            }
+            kept[at] = std::move(kept[from]);
+            at = from;
+        }
     }
     result.texts = SuitableServoTexts(list, servos.generation());
     return result;
