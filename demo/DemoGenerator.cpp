@@ -15,14 +15,13 @@
 #include <QFile>
 #include <QLocale>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -81,8 +80,7 @@ class Statement {
 public:
     Statement(sqlite3* db, const QString& sql) : m_db(db)
     {
-        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_statement, nullptr)
-            != SQLITE_OK)
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_statement, nullptr) != SQLITE_OK)
             fail();
     }
     ~Statement() { sqlite3_finalize(m_statement); }
@@ -297,7 +295,7 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
     for (QSqlQuery names = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
                                                   "AND tbl_name = ? AND sql IS NOT NULL"),
              {kMeasurementTable});
-        names.next();)
+         names.next();)
         pointIndexes.append(names.value(0).toString());
     db.exec(QStringLiteral("PRAGMA cache_size = -262144")); // building them sorts every point
     db.transaction([&] {
@@ -377,17 +375,15 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             Statement& servo = servoStatement(fitted);
             servo << name << QString::fromUtf8(maker.name) << control << gears << bearings << hv << flat
                   << std::round(profile.price) << random.round(profile.weight, 1) << random.round(profile.height, 1)
-                  << random.round(profile.width, 1) << random.round(profile.thickness, 1)
-                  << makerClaimText(i, profile)
+                  << random.round(profile.width, 1) << random.round(profile.thickness, 1) << makerClaimText(i, profile)
                   << QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
                          .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste"))
                   << photo << QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate)
                   << QString::fromUtf8(kTesters[i % 3]) << QStringLiteral("1.%1").arg(i % 10) << sets[1].last().fleche
                   << std::round(torque[1] * 0.9 / 10) * 10;
             for (int n = 0; n < 3; ++n) {
-                const auto present = [&](double value) {
-                    return n < 2 || hasThird ? std::optional<double>(value) : std::nullopt;
-                };
+                const auto present
+                    = [&](double value) { return n < 2 || hasThird ? std::optional<double>(value) : std::nullopt; };
                 servo << present(volts[n]) << present(torque[n]) << present(sets[n].last().vitesse)
                       << present(sets[n].last().conso) << present(std::round(sets[n].last().conso * 1.15));
             }

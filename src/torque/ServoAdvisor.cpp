@@ -4,7 +4,6 @@
 #include "data/Dataset.h"
 #include "sheet/PowerCurves.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -72,10 +71,8 @@ struct SetColumns {
     SetColumns(const Dataset& servos, int n)
         : V(servos, QStringLiteral("V%1").arg(n)), Couple(servos, QStringLiteral("Couple%1").arg(n)),
           coefficients{Column(servos, QStringLiteral("dVitesse%1").arg(n)),
-              Column(servos, QStringLiteral("cVitesse%1").arg(n)),
-              Column(servos, QStringLiteral("bVitesse%1").arg(n)),
-              Column(servos, QStringLiteral("aVitesse%1").arg(n)),
-              Column(servos, QStringLiteral("bCouple%1").arg(n)),
+              Column(servos, QStringLiteral("cVitesse%1").arg(n)), Column(servos, QStringLiteral("bVitesse%1").arg(n)),
+              Column(servos, QStringLiteral("aVitesse%1").arg(n)), Column(servos, QStringLiteral("bCouple%1").arg(n)),
               Column(servos, QStringLiteral("aCouple%1").arg(n))}
     {
     }
@@ -106,14 +103,10 @@ struct SetColumns {
 // Every column of the servo list the advisor reads.
 struct ServoColumns {
     explicit ServoColumns(const Dataset& servos)
-        : sets{SetColumns(servos, 1), SetColumns(servos, 2), SetColumns(servos, 3)},
-          id(servos, QStringLiteral("Id")),
-          weight(servos, QStringLiteral("Poids")),
-          price(servos, QStringLiteral("Prix")),
-          width(servos, QStringLiteral("Largeur")),
-          height(servos, QStringLiteral("Hauteur")),
-          thickness(servos, QStringLiteral("Epaisseur")),
-          control(servos, QStringLiteral("Commande")),
+        : sets{SetColumns(servos, 1), SetColumns(servos, 2), SetColumns(servos, 3)}, id(servos, QStringLiteral("Id")),
+          weight(servos, QStringLiteral("Poids")), price(servos, QStringLiteral("Prix")),
+          width(servos, QStringLiteral("Largeur")), height(servos, QStringLiteral("Hauteur")),
+          thickness(servos, QStringLiteral("Epaisseur")), control(servos, QStringLiteral("Commande")),
           hv(servos, QStringLiteral("HV"))
     {
     }
@@ -198,12 +191,14 @@ AdvisorList readAdvisorServos(const Dataset& servos)
 
 int nearestSet(const ServoFigures& figures, double volts)
 {
-    return nearestOf(int(figures.sets.size()), [&](int n) { return figures.sets[n].V; }, volts);
+    return nearestOf(
+        int(figures.sets.size()), [&](int n) { return figures.sets[n].V; }, volts);
 }
 
 int nearestSet(const AdvisorServo& servo, double volts)
 {
-    return nearestOf(int(servo.V.size()), [&](int n) { return servo.V[n]; }, volts);
+    return nearestOf(
+        int(servo.V.size()), [&](int n) { return servo.V[n]; }, volts);
 }
 
 bool isAnalogControl(QStringView control)
