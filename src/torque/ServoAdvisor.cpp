@@ -176,6 +176,7 @@ AdvisorList readAdvisorServos(const Dataset& servos)
         const RowView row = servos.rowAt(rec);
         AdvisorServo& servo = list.m_servos.emplace_back();
         servo.record = rec;
+        servo.id = columns.id.value(row).toLongLong();
         for (std::size_t n = 0; n < columns.sets.size(); ++n) {
             const SetColumns& set = columns.sets[n];
             servo.V[n] = set.V.figure(row);
@@ -297,7 +298,7 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
         ranks.push_back({key.value_or(0), !key, result.servos.size()});
         result.servos.append({
             .record = servo.record,
-            .id = columns.id.value(row).toLongLong(),
+            .id = servo.id,
             .volts = servo.V[n],
             .maxTorqueGcm = servo.Couple[n],
             .speedSecPer60 = speed,

@@ -33,9 +33,10 @@ ControlKind controlKind(QStringView control);
 // the list and the few figures that sort it out at every change of the calculator. The
 // rest (curves, sizes, texts) is read from its row for the servos that get that far.
 struct AdvisorServo {
-    int record = 0; // its record number in the list (Dataset::rowAt)
+    qint64 id = 0;
     std::array<double, 3> V{}; // voltage of each set (0 when null)
     std::array<double, 3> Couple{}; // Couple n
+    int record = 0; // its record number in the list (Dataset::rowAt)
     quint8 fittedSets = 0; // bit n: none of set n's six speed and current coefficients is null
     ControlKind control = ControlKind::Unknown; // Commande
     bool highVoltage = false; // HV
