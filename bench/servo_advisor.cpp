@@ -19,7 +19,7 @@ namespace {
 
 struct Servos {
     DataModule data;
-    QList<AdvisorServo> read;
+    AdvisorList read;
 };
 
 // The lists opened so far, by size and mode; emptied before the application object goes.
@@ -60,7 +60,7 @@ BENCHMARK(ReadList)->Apply(bySizeAndMode);
 
 void ChooseServos(benchmark::State& state)
 {
-    const QList<AdvisorServo>& read = servos(state).read;
+    const AdvisorList& read = servos(state).read;
     int kept = 0;
     for (auto _ : state) {
         const AdvisorResult result = suitableServos(read, 906, 1.5, 6.0);

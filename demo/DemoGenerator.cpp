@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/MakerClaims.h"
 #include "data/Schema.h"
+#include "data/SqliteRows.h"
 #include "demo/DemoPictures.h"
 #include "demo/UserGuide.h"
 #include "fit/FitCommands.h"
@@ -15,8 +16,12 @@
 #include <QLocale>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -67,6 +72,64 @@ public:
 
 private:
     std::mt19937 m_engine;
+};
+
+// A statement run again and again with its values bound through SQLite's own calls, of the types
+// Qt's driver gives them: the largest demo lists are millions of servos and tens of millions of points.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : m_db(db)
+    {
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &m_statement, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& operator<<(double value) { return check(sqlite3_bind_double(m_statement, ++m_next, value)); }
+    Statement& operator<<(int value) { return check(sqlite3_bind_int(m_statement, ++m_next, value)); }
+    Statement& operator<<(bool value) { return check(sqlite3_bind_int(m_statement, ++m_next, value ? 1 : 0)); }
+    Statement& operator<<(qint64 value) { return check(sqlite3_bind_int64(m_statement, ++m_next, value)); }
+    Statement& operator<<(const QString& value)
+    {
+        if (value.isNull())
+            return check(sqlite3_bind_null(m_statement, ++m_next));
+        return check(sqlite3_bind_text16(
+            m_statement, ++m_next, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_TRANSIENT));
+    }
+    Statement& operator<<(std::nullopt_t) { return check(sqlite3_bind_null(m_statement, ++m_next)); }
+    template <typename T> Statement& operator<<(const std::optional<T>& value)
+    {
+        return value ? *this << *value : *this << std::nullopt;
+    }
+
+    // Runs the statement with the values bound since the last run; the new row's id.
+    qint64 run()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(m_statement);
+        m_next = 0;
+        return sqlite3_last_insert_rowid(m_db);
+    }
+
+private:
+    Statement& check(int result)
+    {
+        if (result != SQLITE_OK)
+            fail();
+        return *this;
+    }
+    [[noreturn]] void fail()
+    {
+        throw DatabaseError(QStringLiteral("Impossible d'écrire la base de démonstration : %1")
+                                .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_next = 0;
 };
 
 Profile makeProfile(Random& random, Category category)
@@ -226,23 +289,53 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
     Database db;
     db.create(databasePath);
     createSchema(db);
+    sqlite3* const connection = sqliteConnection(db.handle());
+    // The points' indexes are built once, after the points: far faster than kept up to date row by row.
+    QStringList pointIndexes;
+    for (QSqlQuery names = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                  "AND tbl_name = ? AND sql IS NOT NULL"),
+             {kMeasurementTable});
+         names.next();)
+        pointIndexes.append(names.value(0).toString());
+    db.exec(QStringLiteral("PRAGMA cache_size = -262144")); // building them sorts every point
     db.transaction([&] {
         writeLookups(db);
+        for (const QString& index : pointIndexes)
+            db.exec(QStringLiteral("DROP INDEX %1").arg(Database::quote(index)));
         const QStringList servoColumns = {"Servo", "Fabriquant", "Commande", "Pignons", "Rlts", "HV", "Plat", "Prix",
             "Poids", "Hauteur", "Largeur", "Epaisseur", "Donnees_constructeur", "Commentaires_testeur", "Photos",
             "Date", "Testeur", "Version", QStringLiteral("Flèche"), "Maintient", "V1", "Couple1", "Vitesse1", "Conso1",
             "ConsoMax1", "V2", "Couple2", "Vitesse2", "Conso2", "ConsoMax2", "V3", "Couple3", "Vitesse3", "Conso3",
             "ConsoMax3", "Voir", "Commercialise", "BoitierMetal"};
-        QStringList quoted, marks;
-        for (const QString& column : servoColumns) {
-            quoted.append(Database::quote(column));
-            marks.append(QStringLiteral("?"));
-        }
-        const QString insertServo
-            = QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)").arg(quoted.join(", "), marks.join(", "));
-        const QString insertPoint = QStringLiteral("INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, "
-                                                   "Conso, Neutre, Fleche, \"Test 1\", \"Test 2\") "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // A servo is written whole, with the coefficients and derived figures of its "Générer Tout":
+        // one statement per list of those fields (the same for every servo with the same sets).
+        std::map<QStringList, std::unique_ptr<Statement>> insertServo;
+        Statement* lastServo = nullptr;
+        QStringList lastFields;
+        const auto servoStatement = [&](const FieldValues& fitted) -> Statement& {
+            const bool same = lastServo && lastFields.size() == fitted.size()
+                && std::equal(fitted.begin(), fitted.end(), lastFields.begin(),
+                    [](const auto& field, const QString& name) { return field.first == name; });
+            if (same)
+                return *lastServo;
+            lastFields.clear();
+            for (const auto& field : fitted)
+                lastFields.append(field.first);
+            std::unique_ptr<Statement>& statement = insertServo[lastFields];
+            if (!statement) {
+                QStringList quoted;
+                for (const QString& column : servoColumns + lastFields)
+                    quoted.append(Database::quote(column));
+                statement = std::make_unique<Statement>(connection,
+                    QStringLiteral("INSERT INTO Donnees_Servos (%1) VALUES (%2)")
+                        .arg(quoted.join(", "), QStringList(quoted.size(), QStringLiteral("?")).join(", ")));
+            }
+            lastServo = statement.get();
+            return *lastServo;
+        };
+        Statement insertPoint(connection,
+            QStringLiteral("INSERT INTO Donnees_Mesures (Id, V1, Couple, Vitesse, Temps, Conso, Neutre, Fleche, "
+                           "\"Test 1\", \"Test 2\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
         for (int i = 0; i < options.servos; ++i) {
             const Maker& maker = kMakers[random.integer(0, int(std::size(kMakers)) - 1)];
@@ -262,54 +355,59 @@ void writeDemoFolder(const QString& folder, const DemoOptions& options)
             for (int n = 0; n < 3; ++n)
                 sets[n] = measure(random, profile, volts[n], torque[n]);
             const bool hasThird = options.pointsForAll || random.chance(0.8);
-            const QVariant none;
-            const double fleche = sets[1].last().fleche;
-            QVariantList values = {name, QString::fromUtf8(maker.name), control, gearsFor(random, category),
-                kBearings[random.integer(0, 2)], hv, random.chance(0.3), std::round(profile.price),
-                random.round(profile.weight, 1), random.round(profile.height, 1), random.round(profile.width, 1),
-                random.round(profile.thickness, 1), makerClaimText(i, profile),
-                QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
-                    .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste")),
-                photo, QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate),
-                QString::fromUtf8(kTesters[i % 3]), QStringLiteral("1.%1").arg(i % 10), fleche,
-                std::round(torque[1] * 0.9 / 10) * 10};
-            for (int n = 0; n < 3; ++n) {
-                const bool present = n < 2 || hasThird;
-                values << (present ? QVariant(volts[n]) : none) << (present ? QVariant(torque[n]) : none)
-                       << (present ? QVariant(sets[n].last().vitesse) : none)
-                       << (present ? QVariant(sets[n].last().conso) : none)
-                       << (present ? QVariant(std::round(sets[n].last().conso * 1.15)) : none);
-            }
-            values << (i % 9 != 4) << (i % 11 != 3) << metalCase;
-            const qlonglong id = db.exec(insertServo, values).lastInsertId().toLongLong();
+            // Drawn in this order, as the demo has always drawn them.
+            const QString gears = gearsFor(random, category);
+            const int bearings = kBearings[random.integer(0, 2)];
+            const bool flat = random.chance(0.3);
+
+            // Coefficients and derived figures come from the program's own "Générer Tout".
             FitInput fitInput;
             for (int n = 0; n < 3; ++n) {
                 if (n == 2 && !hasThird)
                     continue;
                 fitInput.limitTorque[n] = torque[n];
-                for (const Point& point : sets[n]) {
-                    db.exec(insertPoint,
-                        {id, volts[n], point.couple, point.vitesse, point.temps, point.conso, point.neutre,
-                            point.fleche, point.test1, point.test2});
+                for (const Point& point : sets[n])
                     fitInput.sets[n].push_back({point.couple, point.vitesse, point.temps, point.conso, point.neutre,
                         point.fleche, point.test1, point.test2});
+            }
+            const FieldValues fitted = generateAllFields(fitInput);
+
+            Statement& servo = servoStatement(fitted);
+            servo << name << QString::fromUtf8(maker.name) << control << gears << bearings << hv << flat
+                  << std::round(profile.price) << random.round(profile.weight, 1) << random.round(profile.height, 1)
+                  << random.round(profile.width, 1) << random.round(profile.thickness, 1) << makerClaimText(i, profile)
+                  << QStringLiteral("Servo %1 testé au banc : bon centrage, échauffement modéré.")
+                         .arg(category == Category::Micro ? QStringLiteral("léger") : QStringLiteral("robuste"))
+                  << photo << QDate(2024, 1, 15).addDays(qint64(i) * 3).startOfDay().toString(Qt::ISODate)
+                  << QString::fromUtf8(kTesters[i % 3]) << QStringLiteral("1.%1").arg(i % 10) << sets[1].last().fleche
+                  << std::round(torque[1] * 0.9 / 10) * 10;
+            for (int n = 0; n < 3; ++n) {
+                const auto present
+                    = [&](double value) { return n < 2 || hasThird ? std::optional<double>(value) : std::nullopt; };
+                servo << present(volts[n]) << present(torque[n]) << present(sets[n].last().vitesse)
+                      << present(sets[n].last().conso) << present(std::round(sets[n].last().conso * 1.15));
+            }
+            servo << (i % 9 != 4) << (i % 11 != 3) << metalCase;
+            for (const auto& field : fitted)
+                servo << field.second;
+            const qint64 id = servo.run();
+            for (int n = 0; n < 3; ++n) {
+                if (n == 2 && !hasThird)
+                    continue;
+                for (const Point& point : sets[n]) {
+                    insertPoint << id << volts[n] << point.couple << point.vitesse << point.temps << point.conso
+                                << point.neutre << point.fleche << point.test1 << point.test2;
+                    insertPoint.run();
                 }
             }
-            // Coefficients and derived figures come from the program's own "Générer Tout".
-            QStringList assignments;
-            QVariantList fitted;
-            for (const auto& [field, value] : generateAllFields(fitInput)) {
-                assignments.append(Database::quote(field) + QStringLiteral(" = ?"));
-                fitted.append(value);
-            }
-            fitted.append(id);
-            db.exec(QStringLiteral("UPDATE Donnees_Servos SET %1 WHERE Id = ?").arg(assignments.join(", ")), fitted);
             if (options.photos) {
                 photos.add(photo + QStringLiteral(".jpg"), drawServoPicture(name, metalCase, i));
                 if (i % 4 != 2)
                     photos.add(photo + QStringLiteral("g.jpg"), drawGearsPicture(metalCase, i));
             }
         }
+        for (const QString& index : tableIndexes(kMeasurementTable))
+            db.exec(index);
     });
     db.close();
 

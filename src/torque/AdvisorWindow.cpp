@@ -321,13 +321,13 @@ AdvisorWindow::~AdvisorWindow()
     m_servos.disconnect(this);
 }
 
-const QList<AdvisorServo>& AdvisorWindow::listServos()
+const AdvisorList& AdvisorWindow::listServos()
 {
-    if (m_cacheGeneration != m_servos.generation()) {
-        m_cache = readAdvisorServos(m_servos);
+    if (!m_cache || m_cacheGeneration != m_servos.generation()) {
+        m_cache = std::make_unique<AdvisorList>(readAdvisorServos(m_servos));
         m_cacheGeneration = m_servos.generation();
     }
-    return m_cache;
+    return *m_cache;
 }
 
 void AdvisorWindow::recompute()
@@ -336,15 +336,15 @@ void AdvisorWindow::recompute()
         TorqueMethod(MethodeCouple->currentIndex()), VitesseCouple->currentIndex());
     if (!torque) {
         CoupleRequis->setText(requiredTorqueText(std::nullopt));
-        m_model->setServos({});
+        m_model->setServos({}, {});
         BilanServos->clear();
         return;
     }
-    const QList<AdvisorServo>& servos = listServos();
+    const AdvisorList& servos = listServos();
     const AdvisorResult result = suitableServos(servos, double(*torque), MargeSecurite->value(),
         TensionChoisie->value(), limits(), AdvisorRanking(Classement->currentIndex()));
     CoupleRequis->setText(requiredTorqueText(result.requiredGcm));
-    m_model->setServos(result.servos);
+    m_model->setServos(result.servos, result.texts);
     BilanServos->setText(advisorSummary(result, int(servos.size())));
 }
 
@@ -374,8 +374,14 @@ void AdvisorWindow::makeCurrent(int row)
     // The servo list does not move away from a record being edited; neither does this.
     if (row < 0 || row >= m_model->rowCount() || m_servos.isEditing())
         return;
-    const qint64 id = m_model->servo(row).id;
+    const SuitableServo& servo = m_model->servo(row);
+    const qint64 id = servo.id;
     const int idField = m_servos.fieldIndex(QStringLiteral("Id"));
+    // Most often still its record when the list was read.
+    if (servo.record <= m_servos.recordCount() && m_servos.rowAt(servo.record).value(idField).toLongLong() == id) {
+        m_servos.moveTo(servo.record);
+        return;
+    }
     for (int rec = 1; rec <= m_servos.recordCount(); ++rec) {
         if (m_servos.rowAt(rec).value(idField).toLongLong() == id) {
             m_servos.moveTo(rec);
@@ -389,7 +395,7 @@ void AdvisorWindow::addToBasket(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const SuitableServo& servo = m_model->servo(row);
-    m_addToBasket(servo.id, servo.name);
+    m_addToBasket(servo.id, m_model->name(row));
 }
 
 void AdvisorWindow::keyPressEvent(QKeyEvent* event)

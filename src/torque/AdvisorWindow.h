@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -16,7 +17,7 @@ namespace kestrova {
 class Dataset;
 class SuitableServosModel;
 class ToolsPage;
-struct AdvisorServo;
+class AdvisorList;
 struct AdvisorLimits;
 
 class AdvisorWindow : public QWidget {
@@ -61,7 +62,7 @@ private:
     void makeCurrent(int row);
     // Enter: the servo goes into the comparison basket.
     void addToBasket(int row);
-    const QList<AdvisorServo>& listServos();
+    const AdvisorList& listServos();
     AdvisorLimits limits() const;
     // The table's order follows the ranking chosen.
     void showRanking();
@@ -71,7 +72,7 @@ private:
     Dataset& m_servos;
     std::function<void(qint64, const QString&)> m_addToBasket;
     SuitableServosModel* m_model;
-    QList<AdvisorServo> m_cache;
+    std::unique_ptr<AdvisorList> m_cache;
     int m_cacheGeneration = -1;
 };
 

@@ -4,10 +4,7 @@
 #include "data/Dataset.h"
 #include "sheet/PowerCurves.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -47,130 +44,109 @@ std::optional<double> finiteValue(std::optional<double> number)
     return number;
 }
 
-// The texts of a list repeat (a few manufacturers, weights to the tenth of a gram, prices to the
-// cent): each distinct one is copied or formatted once and then shared, not made again per servo.
-class SharedTexts {
+// A column of the list, read from a row's typed cells (no QVariant where the cell has the kind asked for).
+class Column {
 public:
-    // A lasting copy of a text cell (null reads as an empty text).
-    QString text(const RowView& row, int column)
+    Column(const Dataset& servos, const QString& name) : m_column(servos.fieldIndex(name)) { }
+
+    bool isNull(const RowView& row) const { return row.isNull(m_column); }
+    std::optional<double> number(const RowView& row) const { return row.number(m_column); }
+    // A figure as the charts read it: null or not finite reads 0.
+    double figure(const RowView& row) const
     {
-        const std::optional<QString> view = row.text(column);
-        if (!view)
-            return QString();
-        // The list is in its makers' order: a text is most often the previous row's.
-        if (*view == m_last)
-            return m_last;
-        const auto known = m_texts.constFind(*view);
-        if (known != m_texts.constEnd())
-            return m_last = *known;
-        QString copy(view->constData(), view->size()); // the view points into the snapshot
-        if (m_texts.size() < kKnown)
-            m_texts.insert(copy, copy);
-        return m_last = copy;
+        const std::optional<double> read = row.number(m_column);
+        return read && std::isfinite(*read) ? *read : 0;
+    }
+    bool flag(const RowView& row) const { return row.flag(m_column); }
+    // A text cell as a view into the snapshot (valid while it is unchanged), or a copy; null reads empty.
+    QString text(const RowView& row) const { return row.text(m_column).value_or(QString()); }
+    QVariant value(const RowView& row) const { return row.value(m_column); }
+
+private:
+    int m_column;
+};
+
+// The columns of one measurement set the advisor reads.
+struct SetColumns {
+    SetColumns(const Dataset& servos, int n)
+        : V(servos, QStringLiteral("V%1").arg(n)), Couple(servos, QStringLiteral("Couple%1").arg(n)),
+          coefficients{Column(servos, QStringLiteral("dVitesse%1").arg(n)),
+              Column(servos, QStringLiteral("cVitesse%1").arg(n)), Column(servos, QStringLiteral("bVitesse%1").arg(n)),
+              Column(servos, QStringLiteral("aVitesse%1").arg(n)), Column(servos, QStringLiteral("bCouple%1").arg(n)),
+              Column(servos, QStringLiteral("aCouple%1").arg(n))}
+    {
     }
 
-    // The display text of a cell, as Dataset::displayText gives it.
-    QString display(const RowView& row, int column, const FieldDef& def, bool forEditing)
+    bool fitted(const RowView& row) const
     {
-        if (def.kind != FieldKind::Float && def.kind != FieldKind::Currency)
-            return Dataset::displayText(row.value(column), def, forEditing);
-        const std::optional<double> number = row.number(column);
-        if (!number)
-            return QString();
-        const quint64 bits = std::bit_cast<quint64>(*number); // -0 is not 0 on screen
-        const auto known = m_numbers.constFind(bits);
-        if (known != m_numbers.constEnd())
-            return *known;
-        QString text = Dataset::displayText(*number, def, forEditing);
-        if (m_numbers.size() < kKnown)
-            m_numbers.insert(bits, text);
-        return text;
+        return std::none_of(
+            coefficients.begin(), coefficients.end(), [&](const Column& column) { return column.isNull(row); });
+    }
+
+    // The fitted set as the charts know it (only what the advisor reads is filled).
+    SetFigures figures(const RowView& row, double volts, double couple) const
+    {
+        SetFigures set;
+        set.V = volts;
+        set.Couple = couple;
+        for (std::size_t k = 0; k < set.speed.size(); ++k)
+            set.speed[k] = coefficients[k].figure(row);
+        set.current = {coefficients[4].figure(row), coefficients[5].figure(row), 0, 0};
+        set.fitted = true;
+        return set;
+    }
+
+    Column V, Couple;
+    std::array<Column, 6> coefficients; // dVitesse, cVitesse, bVitesse, aVitesse, bCouple, aCouple
+};
+
+// Every column of the servo list the advisor reads.
+struct ServoColumns {
+    explicit ServoColumns(const Dataset& servos)
+        : sets{SetColumns(servos, 1), SetColumns(servos, 2), SetColumns(servos, 3)}, id(servos, QStringLiteral("Id")),
+          weight(servos, QStringLiteral("Poids")), price(servos, QStringLiteral("Prix")),
+          width(servos, QStringLiteral("Largeur")), height(servos, QStringLiteral("Hauteur")),
+          thickness(servos, QStringLiteral("Epaisseur")), control(servos, QStringLiteral("Commande")),
+          hv(servos, QStringLiteral("HV"))
+    {
+    }
+
+    std::array<SetColumns, 3> sets;
+    Column id, weight, price, width, height, thickness, control, hv;
+};
+
+// A list holds a few control kinds: each is read once.
+class KnownControls {
+public:
+    ControlKind kind(const QString& control)
+    {
+        for (const auto& [text, kind] : m_known) {
+            if (text == control)
+                return kind;
+        }
+        const ControlKind kind = controlKind(control);
+        if (m_known.size() < 16)
+            m_known.emplace_back(QString(control.constData(), control.size()), kind); // a lasting copy
+        return kind;
     }
 
 private:
-    static constexpr qsizetype kKnown = 65536;
-    QHash<QString, QString> m_texts;
-    QString m_last;
-    QHash<quint64, QString> m_numbers;
+    std::vector<std::pair<QString, ControlKind>> m_known;
 };
 
-} // namespace
-
-QList<AdvisorServo> readAdvisorServos(const Dataset& servos)
-{
-    const int id = servos.fieldIndex(QStringLiteral("Id"));
-    const int maker = servos.fieldIndex(QStringLiteral("Fabriquant"));
-    const int weight = servos.fieldIndex(QStringLiteral("Poids"));
-    const int price = servos.fieldIndex(QStringLiteral("Prix"));
-    const int width = servos.fieldIndex(QStringLiteral("Largeur"));
-    const int height = servos.fieldIndex(QStringLiteral("Hauteur"));
-    const int thickness = servos.fieldIndex(QStringLiteral("Epaisseur"));
-    const int control = servos.fieldIndex(QStringLiteral("Commande"));
-    const int hv = servos.fieldIndex(QStringLiteral("HV"));
-    const FieldDef weightDef = servos.fieldDef(QStringLiteral("Poids"));
-    const FieldDef priceDef = servos.fieldDef(QStringLiteral("Prix"));
-
-    const ServoFiguresReader figures(servos);
-    // One per column: each column formats its numbers its own way.
-    SharedTexts makers, weights, prices, controls;
-    QList<AdvisorServo> list;
-    const int count = servos.isOpen() ? servos.recordCount() : 0;
-    list.reserve(count);
-    for (int rec = 1; rec <= count; ++rec) {
-        const RowView row = servos.rowAt(rec);
-        AdvisorServo& servo = list.emplace_back();
-        servo.id = row.value(id).toLongLong();
-        servo.maker = makers.text(row, maker);
-        ServoFigures read = figures.read(row);
-        servo.name = std::move(read.Servo);
-        for (std::size_t n = 0; n < read.sets.size(); ++n) {
-            const SetFigures& set = read.sets[n];
-            servo.sets[n] = {.V = set.V,
-                .Couple = set.Couple,
-                .speed = set.speed,
-                .currentIntercept = set.current[0],
-                .currentSlope = set.current[1],
-                .fitted = set.fitted};
-        }
-        servo.weightG = finiteValue(row.number(weight));
-        servo.price = finiteValue(row.number(price));
-        servo.weightText = weights.display(row, weight, weightDef, false);
-        servo.priceText = prices.display(row, price, priceDef, true);
-        servo.widthMm = finiteValue(row.number(width));
-        servo.heightMm = finiteValue(row.number(height));
-        servo.thicknessMm = finiteValue(row.number(thickness));
-        servo.control = controls.text(row, control);
-        servo.highVoltage = row.flag(hv);
-    }
-    return list;
-}
-
-SetFigures AdvisorSet::figures() const
-{
-    SetFigures set;
-    set.V = V;
-    set.Couple = Couple;
-    set.speed = speed;
-    set.current = {currentIntercept, currentSlope, 0, 0};
-    set.fitted = fitted;
-    return set;
-}
-
-namespace {
-
-// Index of the set whose voltage is nearest volts (see nearestSet), among sets with a member V.
-template <typename Sets> int nearestOf(const Sets& sets, double volts)
+// Index of the set whose voltage is nearest volts (see nearestSet): voltage(n) of set n.
+template <typename Voltage> int nearestOf(int count, const Voltage& voltage, double volts)
 {
     int nearest = -1;
-    for (int n = 0; n < int(sets.size()); ++n) {
-        const double v = sets[n].V;
+    for (int n = 0; n < count; ++n) {
+        const double v = voltage(n);
         if (!(v > 0))
             continue;
         if (nearest < 0)
             nearest = n;
         const double distance = std::fabs(v - volts);
-        const double best = std::fabs(sets[nearest].V - volts);
-        if (distance < best || (distance == best && v < sets[nearest].V))
+        const double best = std::fabs(voltage(nearest) - volts);
+        if (distance < best || (distance == best && v < voltage(nearest)))
             nearest = n;
     }
     return nearest;
@@ -178,22 +154,60 @@ template <typename Sets> int nearestOf(const Sets& sets, double volts)
 
 } // namespace
 
+ControlKind controlKind(QStringView control)
+{
+    if (control.trimmed().isEmpty())
+        return ControlKind::Unknown;
+    return isAnalogControl(control) ? ControlKind::Analog : ControlKind::Digital;
+}
+
+AdvisorList readAdvisorServos(const Dataset& servos)
+{
+    AdvisorList list;
+    list.m_dataset = &servos;
+    list.m_generation = servos.generation();
+    const int count = servos.isOpen() ? servos.recordCount() : 0;
+    if (count == 0)
+        return list;
+    const ServoColumns columns(servos);
+    list.m_servos.reserve(std::size_t(count));
+    KnownControls controls;
+    for (int rec = 1; rec <= count; ++rec) {
+        const RowView row = servos.rowAt(rec);
+        AdvisorServo& servo = list.m_servos.emplace_back();
+        servo.record = rec;
+        servo.id = columns.id.value(row).toLongLong();
+        for (std::size_t n = 0; n < columns.sets.size(); ++n) {
+            const SetColumns& set = columns.sets[n];
+            servo.V[n] = set.V.figure(row);
+            servo.Couple[n] = set.Couple.figure(row);
+            if (set.fitted(row))
+                servo.fittedSets |= quint8(1u << n);
+        }
+        servo.control = controls.kind(columns.control.text(row));
+        servo.highVoltage = columns.hv.flag(row);
+    }
+    return list;
+}
+
 int nearestSet(const ServoFigures& figures, double volts)
 {
-    return nearestOf(figures.sets, volts);
+    return nearestOf(
+        int(figures.sets.size()), [&](int n) { return figures.sets[n].V; }, volts);
 }
 
 int nearestSet(const AdvisorServo& servo, double volts)
 {
-    return nearestOf(servo.sets, volts);
+    return nearestOf(
+        int(servo.V.size()), [&](int n) { return servo.V[n]; }, volts);
 }
 
-bool isAnalogControl(const QString& control)
+bool isAnalogControl(QStringView control)
 {
-    return control.contains(QStringLiteral("analog"), Qt::CaseInsensitive);
+    return control.contains(u"analog", Qt::CaseInsensitive);
 }
 
-bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
+bool withinLimits(const AdvisorSizes& servo, const AdvisorLimits& limits)
 {
     const auto atMost = [](const std::optional<double>& value, const std::optional<double>& limit) {
         return !limit || (value && *value <= *limit);
@@ -202,7 +216,8 @@ bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits)
         || !atMost(servo.heightMm, limits.maxHeightMm) || !atMost(servo.thicknessMm, limits.maxThicknessMm)
         || !atMost(servo.price, limits.maxPrice))
         return false;
-    if (limits.digital && (servo.control.trimmed().isEmpty() || isAnalogControl(servo.control) == *limits.digital))
+    if (limits.digital
+        && (servo.control == ControlKind::Unknown || (servo.control == ControlKind::Analog) == *limits.digital))
         return false;
     return !limits.hv || servo.highVoltage == *limits.hv;
 }
@@ -213,46 +228,55 @@ QStringList advisorRankingEntries()
         QStringLiteral("Rendement sous la charge"), QStringLiteral("Poids"), QStringLiteral("Prix")};
 }
 
-AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts,
+AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double margin, double volts,
     const AdvisorLimits& limits, AdvisorRanking ranking)
 {
     AdvisorResult result;
     result.requiredGcm = std::fabs(torqueGcm) * margin;
-    if (!std::isfinite(result.requiredGcm))
+    if (!std::isfinite(result.requiredGcm) || !servos.dataset() || servos.size() == 0)
         return result;
+    const ServoColumns columns(*servos.dataset());
+    const Dataset& list = *servos.dataset();
     // The servos kept are ordered by one key, then written out once in that order.
-    struct Kept {
-        double speed;
-        double current;
-        std::optional<double> efficiency;
-        std::optional<double> key; // smaller first; none last
-        const AdvisorServo* servo;
-        const AdvisorSet* set;
+    // The servos kept are written out in the list's order, then put in the order of one key.
+    struct Rank {
+        double key; // smaller first
+        bool missing; // last
+        qsizetype kept;
     };
-    std::vector<Kept> kept;
-    kept.reserve(std::size_t(servos.size()));
-    for (const AdvisorServo& servo : servos) {
+    std::vector<Rank> ranks;
+    ranks.reserve(std::size_t(servos.size()));
+    result.servos.reserve(servos.size());
+    for (const AdvisorServo& servo : servos.servos()) {
         const int n = nearestSet(servo, volts);
-        const AdvisorSet* set = n >= 0 ? &servo.sets[n] : nullptr;
-        if (!set || !set->fitted || !(set->Couple > 0)) {
+        if (n < 0 || !(servo.fittedSets >> n & 1u) || !(servo.Couple[n] > 0)) {
             ++result.withoutCurves;
             continue;
         }
-        if (result.requiredGcm > set->Couple) {
+        if (result.requiredGcm > servo.Couple[n]) {
             ++result.tooWeak;
             continue;
         }
-        const double speed = evaluate(set->speed, result.requiredGcm);
-        const double current = evaluate({set->currentIntercept, set->currentSlope, 0, 0}, result.requiredGcm);
+        const RowView row = list.rowAt(servo.record);
+        const SetFigures set = columns.sets[n].figures(row, servo.V[n], servo.Couple[n]);
+        const double speed = evaluate(set.speed, result.requiredGcm);
+        const double current = evaluate(set.current, result.requiredGcm);
         if (!std::isfinite(speed) || !std::isfinite(current)) {
             ++result.withoutCurves;
             continue;
         }
-        if (!withinLimits(servo, limits)) {
+        const AdvisorSizes sizes{.weightG = finiteValue(columns.weight.number(row)),
+            .price = finiteValue(columns.price.number(row)),
+            .widthMm = limits.maxWidthMm ? finiteValue(columns.width.number(row)) : std::nullopt,
+            .heightMm = limits.maxHeightMm ? finiteValue(columns.height.number(row)) : std::nullopt,
+            .thicknessMm = limits.maxThicknessMm ? finiteValue(columns.thickness.number(row)) : std::nullopt,
+            .control = servo.control,
+            .highVoltage = servo.highVoltage};
+        if (!withinLimits(sizes, limits)) {
             ++result.outsideLimits;
             continue;
         }
-        const std::optional<double> efficiency = PowerCurves(set->figures()).efficiencyPercent(result.requiredGcm);
+        const std::optional<double> efficiency = PowerCurves(set).efficiencyPercent(result.requiredGcm);
         std::optional<double> key;
         switch (ranking) {
         case AdvisorRanking::Speed:
@@ -265,36 +289,106 @@ AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm
             key = efficiency ? std::optional<double>(-*efficiency) : std::nullopt;
             break;
         case AdvisorRanking::Weight:
-            key = servo.weightG;
+            key = sizes.weightG;
             break;
         case AdvisorRanking::Price:
-            key = servo.price;
+            key = sizes.price;
             break;
         }
-        kept.push_back({speed, current, efficiency, key, &servo, set});
-    }
-    std::stable_sort(
-        kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.key && (!b.key || *a.key < *b.key); });
-    result.servos.reserve(qsizetype(kept.size()));
-    for (const Kept& k : kept) {
-        const AdvisorServo& servo = *k.servo;
+        ranks.push_back({key.value_or(0), !key, result.servos.size()});
         result.servos.append({
+            .record = servo.record,
             .id = servo.id,
-            .maker = servo.maker,
-            .name = servo.name,
-            .volts = k.set->V,
-            .maxTorqueGcm = k.set->Couple,
-            .speedSecPer60 = k.speed,
-            .currentMa = k.current,
-            .loadPercent = result.requiredGcm / k.set->Couple * 100,
-            .efficiencyPercent = k.efficiency,
-            .weightG = servo.weightG,
-            .price = servo.price,
-            .weightText = servo.weightText,
-            .priceText = servo.priceText,
+            .volts = servo.V[n],
+            .maxTorqueGcm = servo.Couple[n],
+            .speedSecPer60 = speed,
+            .currentMa = current,
+            .loadPercent = result.requiredGcm / servo.Couple[n] * 100,
+            .efficiencyPercent = efficiency,
+            .weightG = sizes.weightG,
+            .price = sizes.price,
         });
     }
+    std::stable_sort(ranks.begin(), ranks.end(),
+        [](const Rank& a, const Rank& b) { return !a.missing && (b.missing || a.key < b.key); });
+    // Each servo moved once to its place, along the cycles of the new order: no second list.
+    SuitableServo* const kept = result.servos.data();
+    std::vector<bool> placed(ranks.size());
+    for (std::size_t start = 0; start < ranks.size(); ++start) {
+        if (placed[start] || std::size_t(ranks[start].kept) == start)
+            continue;
+        SuitableServo first = std::move(kept[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = std::size_t(ranks[at].kept);
+            if (from == start) {
+                kept[at] = std::move(first);
+                break;
+            }
+            kept[at] = std::move(kept[from]);
+            at = from;
+        }
+    }
+    result.texts = SuitableServoTexts(list, servos.generation());
     return result;
+}
+
+SuitableServoTexts::SuitableServoTexts(const Dataset& servos, int generation)
+    : m_servos(&servos), m_generation(generation), m_maker(servos.fieldIndex(QStringLiteral("Fabriquant"))),
+      m_name(servos.fieldIndex(QStringLiteral("Servo"))), m_weight(servos.fieldIndex(QStringLiteral("Poids"))),
+      m_price(servos.fieldIndex(QStringLiteral("Prix"))), m_nameDef(servos.fieldDef(QStringLiteral("Servo"))),
+      m_weightDef(servos.fieldDef(QStringLiteral("Poids"))), m_priceDef(servos.fieldDef(QStringLiteral("Prix")))
+{
+}
+
+RowView SuitableServoTexts::row(const SuitableServo& servo) const
+{
+    if (!m_servos || m_servos->generation() != m_generation)
+        return {};
+    return m_servos->rowAt(servo.record);
+}
+
+namespace {
+
+// A lasting copy of a text cell (the view points into the snapshot); null reads as an empty text.
+QString textOf(const RowView& row, int column)
+{
+    const std::optional<QString> view = row.text(column);
+    return view ? QString(view->constData(), view->size()) : QString();
+}
+
+// A number cell as the sheet shows it.
+QString numberText(const RowView& row, int column, const FieldDef& def, bool forEditing)
+{
+    if (def.kind != FieldKind::Float && def.kind != FieldKind::Currency)
+        return Dataset::displayText(row.value(column), def, forEditing);
+    const std::optional<double> number = row.number(column);
+    return number ? Dataset::displayText(*number, def, forEditing) : QString();
+}
+
+} // namespace
+
+QString SuitableServoTexts::maker(const SuitableServo& servo) const
+{
+    return textOf(row(servo), m_maker);
+}
+
+QString SuitableServoTexts::name(const SuitableServo& servo) const
+{
+    const RowView read = row(servo);
+    return m_nameDef.kind == FieldKind::Text ? textOf(read, m_name)
+                                             : Dataset::displayText(read.value(m_name), m_nameDef, true);
+}
+
+QString SuitableServoTexts::weightText(const SuitableServo& servo) const
+{
+    return numberText(row(servo), m_weight, m_weightDef, false);
+}
+
+QString SuitableServoTexts::priceText(const SuitableServo& servo) const
+{
+    return numberText(row(servo), m_price, m_priceDef, true);
 }
 
 QString requiredTorqueText(std::optional<double> requiredGcm, const QLocale& locale)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 
@@ -24,35 +25,49 @@ QStringList flightSpeedEntries(); // "Vmin", "V1", "V2", "Vmax"
 // The calculator's torque by a method at speed index 0 (Vmin) to 3 (Vmax); absent when impossible.
 std::optional<long double> chosenTorque(const TorqueResults& results, TorqueMethod method, int speedIndex);
 
-// One measurement set as the advisor reads it: what choosing by the torque needs.
-struct AdvisorSet {
-    double V = 0;
-    double Couple = 0;
-    Polynomial speed{}; // (dVitesse, cVitesse, bVitesse, aVitesse)
-    double currentIntercept = 0; // bCouple
-    double currentSlope = 0; // aCouple
-    bool fitted = false; // none of the six speed and current coefficients is null
+// The control kind as the limits read it: blank, analog ("Analogique", "analog") or any other kind.
+enum class ControlKind : quint8 { Unknown, Analog, Digital };
+ControlKind controlKind(QStringView control);
 
-    // The set as the charts know it (only what the advisor reads is filled).
-    SetFigures figures() const;
-};
-
-// One servo of the list as the advisor reads it (a list of them is read at every filter change:
-// it keeps only what choosing needs).
+// One servo of the list as the advisor keeps it between two readings of the list: its record in
+// the list and the few figures that sort it out at every change of the calculator. The
+// rest (curves, sizes, texts) is read from its row for the servos that get that far.
 struct AdvisorServo {
     qint64 id = 0;
-    QString maker; // Fabriquant
-    QString name; // Servo
-    std::array<AdvisorSet, 3> sets;
+    std::array<double, 3> V{}; // voltage of each set (0 when null)
+    std::array<double, 3> Couple{}; // Couple n
+    int record = 0; // its record number in the list (Dataset::rowAt)
+    quint8 fittedSets = 0; // bit n: none of set n's six speed and current coefficients is null
+    ControlKind control = ControlKind::Unknown; // Commande
+    bool highVoltage = false; // HV
+};
+
+// The list as the advisor reads it (once per filter change, or whenever the list changes): valid
+// while the dataset it was read from keeps its generation.
+class AdvisorList {
+public:
+    qsizetype size() const { return qsizetype(m_servos.size()); }
+    const std::vector<AdvisorServo>& servos() const { return m_servos; }
+    // The dataset read (null for a list read from no open dataset).
+    const Dataset* dataset() const { return m_dataset; }
+    int generation() const { return m_generation; } // the dataset's when read
+
+private:
+    friend AdvisorList readAdvisorServos(const Dataset& servos);
+    const Dataset* m_dataset = nullptr;
+    int m_generation = 0;
+    std::vector<AdvisorServo> m_servos;
+};
+
+// What the limits read of a servo; an unknown figure is empty.
+struct AdvisorSizes {
     std::optional<double> weightG; // Poids
     std::optional<double> price; // Prix
-    QString weightText; // as the sheet shows them
-    QString priceText;
     std::optional<double> widthMm; // Largeur, Hauteur, Epaisseur
     std::optional<double> heightMm;
     std::optional<double> thicknessMm;
-    QString control; // Commande: "Analogique", "Numérique" ...
-    bool highVoltage = false; // HV
+    ControlKind control = ControlKind::Unknown;
+    bool highVoltage = false;
 };
 
 // What the modeller asks beyond the torque; an empty limit is no limit.
@@ -67,9 +82,9 @@ struct AdvisorLimits {
 };
 
 // Whether a servo passes the limits; an unknown figure (null) passes no limit set on it.
-bool withinLimits(const AdvisorServo& servo, const AdvisorLimits& limits);
+bool withinLimits(const AdvisorSizes& servo, const AdvisorLimits& limits);
 // A control kind that names an analog servo ("Analogique", "analog"); any other non-empty kind is digital.
-bool isAnalogControl(const QString& control);
+bool isAnalogControl(QStringView control);
 
 // How the suitable servos are ordered: fastest under the load (the default), least current drawn
 // at the load, most efficient at the load, lightest, cheapest. Servos without the figure come last.
@@ -77,7 +92,7 @@ enum class AdvisorRanking { Speed, Current, Efficiency, Weight, Price };
 QStringList advisorRankingEntries();
 
 // The rows the servo list shows, in its order, read without moving its current row.
-QList<AdvisorServo> readAdvisorServos(const Dataset& servos);
+AdvisorList readAdvisorServos(const Dataset& servos);
 
 // Index (0..2) of the set whose voltage is nearest volts, among the sets with a positive
 // voltage; on a tie the lower voltage, the safer side. -1 when no set has a voltage.
@@ -86,9 +101,8 @@ int nearestSet(const AdvisorServo& servo, double volts);
 
 // A servo that delivers the required torque, with its figures under that load.
 struct SuitableServo {
+    int record = 0; // its record in the list read (Dataset::rowAt)
     qint64 id = 0;
-    QString maker; // Fabriquant
-    QString name; // Servo
     double volts = 0; // voltage of the set used
     double maxTorqueGcm = 0; // Couple n of that set
     double speedSecPer60 = 0; // speed cubic at the required torque
@@ -97,13 +111,39 @@ struct SuitableServo {
     std::optional<double> efficiencyPercent; // at the required torque; none where undefined
     std::optional<double> weightG;
     std::optional<double> price;
-    QString weightText;
-    QString priceText;
+};
+
+// The texts of a suitable servo, as the sheet shows them, read from its row in the list when they
+// are shown: nothing is copied for the servos that are not. Empty once the list has changed.
+class SuitableServoTexts {
+public:
+    SuitableServoTexts() = default;
+    // The texts of the records of servos while it keeps that generation.
+    SuitableServoTexts(const Dataset& servos, int generation);
+
+    QString maker(const SuitableServo& servo) const; // Fabriquant
+    QString name(const SuitableServo& servo) const; // Servo
+    QString weightText(const SuitableServo& servo) const; // Poids
+    QString priceText(const SuitableServo& servo) const; // Prix
+
+private:
+    RowView row(const SuitableServo& servo) const;
+
+    const Dataset* m_servos = nullptr;
+    int m_generation = 0;
+    int m_maker = -1;
+    int m_name = -1;
+    int m_weight = -1;
+    int m_price = -1;
+    FieldDef m_nameDef;
+    FieldDef m_weightDef;
+    FieldDef m_priceDef;
 };
 
 struct AdvisorResult {
     double requiredGcm = 0; // the torque times the margin
     QList<SuitableServo> servos; // fastest under the load first
+    SuitableServoTexts texts; // of those servos
     int withoutCurves = 0; // left out: no set with a voltage, Couple n null or 0, or null coefficients
     int tooWeak = 0; // with curves, but Couple n below the required torque
     int outsideLimits = 0; // strong enough, but outside the limits
@@ -112,7 +152,7 @@ struct AdvisorResult {
 // The servos that deliver torqueGcm x margin at the set nearest volts: that torque must not exceed
 // the set's Couple n. The torque's sign (the direction of the hinge moment) does not matter.
 // Of those, the servos within the limits, in the ranking's order (ties keep the list's order).
-AdvisorResult suitableServos(const QList<AdvisorServo>& servos, double torqueGcm, double margin, double volts,
+AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double margin, double volts,
     const AdvisorLimits& limits = {}, AdvisorRanking ranking = AdvisorRanking::Speed);
 
 // "Couple requis : 1 359 gr.cm", or "Couple requis : impossible" when the torque cannot be computed.

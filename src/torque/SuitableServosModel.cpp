@@ -3,6 +3,8 @@
 #include "common/NumberFormat.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -23,13 +25,13 @@ SortKey textKey(const QString& text)
     return {std::nullopt, text, false};
 }
 
-SortKey sortKey(const SuitableServo& servo, int column)
+SortKey sortKey(const SuitableServo& servo, const SuitableServoTexts& texts, int column)
 {
     switch (column) {
     case SuitableServosModel::Maker:
-        return textKey(servo.maker);
+        return textKey(texts.maker(servo));
     case SuitableServosModel::Name:
-        return textKey(servo.name);
+        return textKey(texts.name(servo));
     case SuitableServosModel::Volts:
         return numberKey(servo.volts);
     case SuitableServosModel::MaxTorque:
@@ -71,10 +73,11 @@ std::pair<SuitableServosModel::Column, Qt::SortOrder> SuitableServosModel::ranki
     return {Speed, Qt::AscendingOrder};
 }
 
-void SuitableServosModel::setServos(QList<SuitableServo> servos)
+void SuitableServosModel::setServos(QList<SuitableServo> servos, SuitableServoTexts texts)
 {
     beginResetModel();
     m_servos = std::move(servos);
+    m_texts = std::move(texts);
     applySort();
     endResetModel();
 }
@@ -101,9 +104,9 @@ QVariant SuitableServosModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     case Maker:
-        return servo.maker;
+        return m_texts.maker(servo);
     case Name:
-        return servo.name;
+        return m_texts.name(servo);
     case Volts:
         return formatPattern(servo.volts, QStringLiteral("0.0"));
     case MaxTorque:
@@ -115,9 +118,9 @@ QVariant SuitableServosModel::data(const QModelIndex& index, int role) const
     case Load:
         return formatPattern(servo.loadPercent, QStringLiteral("0"));
     case Weight:
-        return servo.weightText;
+        return m_texts.weightText(servo);
     case Price:
-        return servo.priceText;
+        return m_texts.priceText(servo);
     case Efficiency:
         return servo.efficiencyPercent ? formatPattern(*servo.efficiencyPercent, QStringLiteral("0"))
                                        : QStringLiteral("—");
@@ -161,19 +164,29 @@ void SuitableServosModel::applySort()
 {
     if (m_sortColumn < 0)
         return;
-    const int column = m_sortColumn;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(
-        m_servos.begin(), m_servos.end(), [column, descending](const SuitableServo& a, const SuitableServo& b) {
-            const SortKey left = sortKey(a, column);
-            const SortKey right = sortKey(b, column);
-            if (left.missing || right.missing)
-                return !left.missing && right.missing;
-            if (left.number && right.number)
-                return descending ? *right.number < *left.number : *left.number < *right.number;
-            const int compared = QString::localeAwareCompare(left.text, right.text);
-            return descending ? compared > 0 : compared < 0;
-        });
+    // Each servo's key read once (the texts from its row), then the servos put in the keys' order.
+    std::vector<SortKey> keys;
+    keys.reserve(std::size_t(m_servos.size()));
+    for (const SuitableServo& servo : std::as_const(m_servos))
+        keys.push_back(sortKey(servo, m_texts, m_sortColumn));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](qsizetype a, qsizetype b) {
+        const SortKey& left = keys[std::size_t(a)];
+        const SortKey& right = keys[std::size_t(b)];
+        if (left.missing || right.missing)
+            return !left.missing && right.missing;
+        if (left.number && right.number)
+            return descending ? *right.number < *left.number : *left.number < *right.number;
+        const int compared = QString::localeAwareCompare(left.text, right.text);
+        return descending ? compared > 0 : compared < 0;
+    });
+    QList<SuitableServo> sorted;
+    sorted.reserve(m_servos.size());
+    for (const qsizetype i : order)
+        sorted.append(m_servos[i]);
+    m_servos = std::move(sorted);
 }
 
 } // namespace kestrova

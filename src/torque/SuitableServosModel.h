@@ -18,9 +18,10 @@ public:
 
     explicit SuitableServosModel(QObject* parent = nullptr);
 
-    // New rows, kept in the order of the last sort (the advisor's ranking before any).
-    void setServos(QList<SuitableServo> servos);
+    // New rows and their texts, kept in the order of the last sort (the advisor's ranking before any).
+    void setServos(QList<SuitableServo> servos, SuitableServoTexts texts);
     const SuitableServo& servo(int row) const { return m_servos[row]; }
+    QString name(int row) const { return m_texts.name(m_servos[row]); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,6 +33,7 @@ private:
     void applySort();
 
     QList<SuitableServo> m_servos;
+    SuitableServoTexts m_texts;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -217,8 +217,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(window.Panier().basket().Nb_Panier, 1);
         QCOMPARE(qint64(window.Panier().basket().Ids_Panier[0]), first);
-        QCOMPARE(
-            window.Panier().basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().servo(0).name);
+        QCOMPARE(window.Panier().basket().items[0].caption, QStringLiteral("Supprimer ") + advisor->model().name(0));
 
         // A narrower servo list narrows the advisor's list.
         Dataset& servos = window.data().ADOQueryFiltre();

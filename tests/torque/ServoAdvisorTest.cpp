@@ -75,14 +75,14 @@ protected:
     {
         QStringList list;
         for (const SuitableServo& servo : result.servos)
-            list.append(servo.name);
+            list.append(result.texts.name(servo));
         return list;
     }
 
     test::LocaleScope locale{test::french()};
     test::WorkingFolder folder{false};
     DataModule data;
-    QList<AdvisorServo> servos;
+    AdvisorList servos;
 };
 
 } // namespace
@@ -107,7 +107,7 @@ TEST_F(AdvisorOnDatabase, ListsTheServosThatDeliverTheTorqueFastestFirst)
     EXPECT_NEAR(large.currentMa, 100 + 300, 1e-9);
     EXPECT_NEAR(large.loadPercent, 50, 1e-12);
     EXPECT_FALSE(large.price.has_value());
-    EXPECT_EQ(large.priceText, QString());
+    EXPECT_EQ(result.texts.priceText(large), QString());
 
     // Exactly at its limit: kept, fully loaded.
     const SuitableServo& pile = result.servos[1];
@@ -115,8 +115,9 @@ TEST_F(AdvisorOnDatabase, ListsTheServosThatDeliverTheTorqueFastestFirst)
     EXPECT_NEAR(pile.speedSecPer60, 0.25, 1e-12);
     EXPECT_NEAR(pile.currentMa, 950, 1e-9);
     EXPECT_DOUBLE_EQ(pile.loadPercent, 100);
-    EXPECT_EQ(pile.weightText, QStringLiteral("48,0"));
-    EXPECT_EQ(pile.priceText, QStringLiteral("30,00"));
+    EXPECT_EQ(result.texts.weightText(pile), QStringLiteral("48,0"));
+    EXPECT_EQ(result.texts.priceText(pile), QStringLiteral("30,00"));
+    EXPECT_EQ(result.texts.maker(pile), QStringLiteral("Kestro"));
 
     EXPECT_EQ(advisorSummary(result, int(servos.size())),
         QStringLiteral("3 servos adaptés sur 8 ; 4 sans courbes ajustées, laissés de côté."));
@@ -161,11 +162,14 @@ TEST_F(AdvisorOnDatabase, LimitsAndRankingsAsAModellerAsks)
 
 TEST(ServoAdvisor, LimitsReadTheControlKindAndHighVoltage)
 {
-    AdvisorServo servo;
-    servo.control = QStringLiteral("Analogique");
+    AdvisorSizes servo;
+    servo.control = controlKind(u"Analogique");
     EXPECT_TRUE(withinLimits(servo, {.digital = false}));
     EXPECT_FALSE(withinLimits(servo, {.digital = true}));
-    servo.control = QStringLiteral("Numérique HS");
+    servo.control = controlKind(u" ");
+    EXPECT_FALSE(withinLimits(servo, {.digital = false})); // a blank kind is neither
+    EXPECT_EQ(controlKind(u"Servo analog"), ControlKind::Analog);
+    servo.control = controlKind(u"Numérique HS");
     servo.highVoltage = true;
     EXPECT_TRUE(withinLimits(servo, {.digital = true, .hv = true}));
     EXPECT_FALSE(withinLimits(servo, {.hv = false}));
@@ -199,9 +203,9 @@ TEST_F(AdvisorOnDatabase, FollowsTheFilterOfTheList)
     const int name = data.ADOQueryFiltre().fieldIndex(QStringLiteral("Servo"));
     data.ADOQueryFiltre().setFilter(
         [name](const Dataset::RowView& row) { return row[name].toString().startsWith(u'P'); });
-    const QList<AdvisorServo> filtered = readAdvisorServos(data.ADOQueryFiltre());
+    const AdvisorList filtered = readAdvisorServos(data.ADOQueryFiltre());
     ASSERT_EQ(filtered.size(), 1);
-    EXPECT_EQ(filtered[0].name, QStringLiteral("Pile"));
+    EXPECT_EQ(names(suitableServos(filtered, 1000, 1.0, 6.0)), QStringList{"Pile"});
     EXPECT_EQ(data.ADOQueryFiltre().recNo(), 1);
 }
 
@@ -234,7 +238,8 @@ TEST(ServoAdvisor, ChosenTorqueComesFromTheCalculatorsRows)
 TEST_F(AdvisorOnDatabase, TheTableSortsByAnyColumnWithMissingValuesLast)
 {
     SuitableServosModel model;
-    model.setServos(suitableServos(servos, 1000, 1.5, 6.0).servos);
+    const AdvisorResult first = suitableServos(servos, 1000, 1.5, 6.0);
+    model.setServos(first.servos, first.texts);
     ASSERT_EQ(model.rowCount(), 3);
     auto column = [&](int c) {
         QStringList texts;
@@ -258,6 +263,7 @@ TEST_F(AdvisorOnDatabase, TheTableSortsByAnyColumnWithMissingValuesLast)
     EXPECT_EQ(column(SuitableServosModel::Current), (QStringList{"400", "950", "1 050"}));
 
     // New rows keep the order last chosen.
-    model.setServos(suitableServos(servos, 1000, 1.0, 6.0).servos);
+    const AdvisorResult second = suitableServos(servos, 1000, 1.0, 6.0);
+    model.setServos(second.servos, second.texts);
     EXPECT_EQ(column(SuitableServosModel::Name), (QStringList{"Juste", "Large", "Pile", "Tensions"}));
 }
