@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "data/Database.h"
+#include "data/ServerRows.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -14,11 +15,21 @@ const QString kRepairAdvice = QStringLiteral("réparez-la avec un outil SQLite (
 
 } // namespace
 
+QString duplicateServoIdsSql()
+{
+    return QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL GROUP BY \"Id\" HAVING "
+                          "count(*) > 1 ORDER BY \"Id\"");
+}
+
 QStringList duplicateServoIds(Database& database)
 {
-    QSqlQuery query = database.exec(QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL "
-                                                   "GROUP BY \"Id\" HAVING count(*) > 1 ORDER BY \"Id\""));
     QStringList ids;
+    if (const auto rows = database.serverRows(duplicateServoIdsSql(), {}, true)) {
+        while (rows->next())
+            ids.append(rows->value(0).toString());
+        return ids;
+    }
+    QSqlQuery query = database.exec(duplicateServoIdsSql());
     while (query.next())
         ids.append(query.value(0).toString());
     return ids;
@@ -69,7 +80,7 @@ QStringList checkDatabaseHealth(Database& database, const QString& databasePath,
                     .arg(ids, kRepairAdvice));
     }
     // The file checks are SQLite's; a server keeps its own storage sound.
-    if (database.handle().driverName() != QLatin1String("QSQLITE"))
+    if (database.engine().isServer())
         return {};
     // Consultation checks the file in the background (BackgroundQuickCheck).
     if (!updateMode)
