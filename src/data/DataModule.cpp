@@ -189,7 +189,7 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
         m_ADOQueryRlts, m_ADOQueryTesteur, m_ADOQueryVersion, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3};
     // On a server the checks' reads and the other lists' go in one batch, in the order they are
     // read; the servo list follows it as a COPY, whose rows are cheaper to take than a result each.
-    QList<std::pair<QString, QVariantList>> queries = {{serverColumnsSql(), {}}, {duplicateServoIdsSql(), {}}};
+    QList<std::pair<QString, QVariantList>> queries = {{serverColumnsSql(), {}}, {duplicateServoIdsSql(engine), {}}};
     for (const Dataset* dataset : datasets)
         queries.append({dataset->sql(), dataset->parameters()});
     m_ADOConnectionServos->readAhead(queries);

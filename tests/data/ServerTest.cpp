@@ -14,6 +14,7 @@
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
+#include "data/StartupChecks.h"
 
 #include <QSqlQuery>
 
@@ -151,6 +152,23 @@ TEST_F(ServerTest, CopyToTheServerAndBackGivesIdenticalData)
     EXPECT_TRUE(refused.contains("contient déjà des tables")) << qPrintable(refused);
     copyDatabase(onServer, snapshot, true);
     EXPECT_EQ(contentOf(snapshot), original);
+}
+
+// The check of servos sharing an Id reads no row while a unique index on Id stands, and finds
+// them once it is gone.
+TEST_F(ServerTest, ServosSharingAnIdAreFoundWithoutTheUniqueIndex)
+{
+    const QString url = serverCopy("ids");
+    Database db;
+    db.openServer(ServerAddress::parse(url), false);
+    EXPECT_TRUE(duplicateServoIds(db).isEmpty());
+    // A unique index on some rows only rules nothing out.
+    db.exec("CREATE UNIQUE INDEX \"Ids_Negatifs\" ON \"Donnees_Servos\" (\"Id\") WHERE \"Id\" < 0");
+    db.exec("ALTER TABLE \"Donnees_Servos\" DROP CONSTRAINT \"Donnees_Servos_pkey\"");
+    db.exec("INSERT INTO \"Donnees_Servos\" SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = (SELECT min(\"Id\") FROM "
+            "\"Donnees_Servos\")");
+    EXPECT_EQ(
+        duplicateServoIds(db), QStringList(stored(url, "SELECT min(\"Id\") FROM \"Donnees_Servos\"", {}).toString()));
 }
 
 TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
