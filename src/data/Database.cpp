@@ -213,12 +213,15 @@ pg_conn* Database::connectServer(QString& error) const
     }
     if (!timeout)
         settings.emplace_back("connect_timeout", "10");
-    // What Qt's driver would SET one statement at a time comes with the start-up message; a
-    // read-only session makes the server itself refuse any write, whatever the role may do.
+    // What Qt's driver would SET one statement at a time comes with the start-up message (after
+    // the environment's own options, which the keyword would otherwise replace); a read-only
+    // session makes the server itself refuse any write, whatever the role may do.
     settings.emplace_back("client_encoding", "UTF8");
-    settings.emplace_back("options",
-        m_readOnly ? QByteArray("-c datestyle=ISO -c default_transaction_read_only=on")
-                   : QByteArray("-c datestyle=ISO"));
+    QByteArray options = qgetenv("PGOPTIONS");
+    options += " -c datestyle=ISO";
+    if (m_readOnly)
+        options += " -c default_transaction_read_only=on";
+    settings.emplace_back("options", options.trimmed());
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (const auto& [key, value] : settings) {
