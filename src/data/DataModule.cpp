@@ -167,7 +167,7 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     m_ADOQueryCompar->close();
     connect();
     // The host libpq reached: the address's, else its environment's or its default.
-    PGconn* server = serverConnection(m_ADOConnectionServos->handle());
+    PGconn* server = m_ADOConnectionServos->serverHandle();
     m_clearTextToAnotherMachine
         = server && PQsslInUse(server) == 0 && !ServerAddress::isLocalHost(QString::fromUtf8(PQhost(server)));
     if (m_clearTextToAnotherMachine && m_clearTextToldFor != m_ADOConnectionServos->displayName()) {
@@ -178,27 +178,32 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
                            "ajoutez le paramètre sslmode=verify-full à l'adresse.")
                 .arg(m_clearTextToldFor));
     }
-    checkSchema(*m_ADOConnectionServos);
-    m_fileProblems = checkDatabaseHealth(*m_ADOConnectionServos, path, mode == Mode::Update);
     useEngine(m_ADOConnectionServos->engine());
     // The list is put in order in memory: SQLite's sorter, and the server's, would copy every
     // whole row (memos included) to temporary files first.
     const Engine& engine = m_ADOConnectionServos->engine();
     m_ADOQueryFiltre->setSql(servoListSql(mode, engine, false));
     m_ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
-    const QList<Dataset*> datasets
-        = {m_ADOQueryFiltre, m_ADOQueryCommande, m_ADOQueryCompar, m_ADOQueryFabriquant, m_ADOQueryPignons,
-            m_ADOQueryRlts, m_ADOQueryTesteur, m_ADOQueryVersion, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3};
-    QList<std::pair<QString, QVariantList>> queries;
+    // Every list but the servos' one.
+    const QList<Dataset*> datasets = {m_ADOQueryCommande, m_ADOQueryCompar, m_ADOQueryFabriquant, m_ADOQueryPignons,
+        m_ADOQueryRlts, m_ADOQueryTesteur, m_ADOQueryVersion, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3};
+    // On a server the checks' reads and the other lists' go in one batch, in the order they are
+    // read; the servo list follows it as a COPY, whose rows are cheaper to take than a result each.
+    QList<std::pair<QString, QVariantList>> queries = {{serverColumnsSql(), {}}, {duplicateServoIdsSql(engine), {}}};
     for (const Dataset* dataset : datasets)
         queries.append({dataset->sql(), dataset->parameters()});
     m_ADOConnectionServos->readAhead(queries);
+    checkSchema(*m_ADOConnectionServos);
+    m_fileProblems = checkDatabaseHealth(*m_ADOConnectionServos, path, mode == Mode::Update);
     m_opening = true;
     const auto opened = qScopeGuard([this] { m_opening = false; });
     for (Dataset* dataset : datasets)
         dataset->open();
     m_opening = false;
     m_aroundRow = -1;
+    // The servo list last: as it opens, the reads of its current row go ahead (on a server) before
+    // the detail lists and the page ask for them.
+    m_ADOQueryFiltre->open();
     readAheadAroundCurrent();
     for (auto& link : m_links)
         link->follow();

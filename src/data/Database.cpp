@@ -185,10 +185,86 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
     if (readOnly)
         options.append(QStringLiteral("options='-c default_transaction_read_only=on'"));
     db.setConnectOptions(options.join(u';'));
-    if (!db.open())
-        throw DatabaseError(address.masked(QStringLiteral("Connexion impossible à la base de données « %1 » : %2")
-                                               .arg(m_displayName, engineText(db.lastError()))));
-    probe(QStringLiteral("lecture de « %1 »").arg(m_displayName));
+    QString error;
+    m_server = connectServer(error);
+    if (!m_server)
+        throw DatabaseError(address.masked(
+            QStringLiteral("Connexion impossible à la base de données « %1 » : %2").arg(m_displayName, error)));
+}
+
+pg_conn* Database::connectServer(QString& error) const
+{
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    const auto set = [&settings](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            settings.emplace_back(key, value.toUtf8());
+    };
+    set("host", m_address.host);
+    if (m_address.port > 0)
+        set("port", QString::number(m_address.port));
+    set("dbname", m_address.databaseName);
+    set("user", m_address.user);
+    set("password", m_address.password);
+    bool timeout = false;
+    for (const QString& parameter : m_address.parameters) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        set(parameter.left(equals).toUtf8().constData(), parameter.mid(equals + 1));
+        timeout = timeout || parameter.startsWith(QLatin1String("connect_timeout="));
+    }
+    if (!timeout)
+        settings.emplace_back("connect_timeout", "10");
+    // What Qt's driver would SET one statement at a time comes with the start-up message (after
+    // the environment's own options, which the keyword would otherwise replace); a read-only
+    // session makes the server itself refuse any write, whatever the role may do.
+    settings.emplace_back("client_encoding", "UTF8");
+    QByteArray options = qgetenv("PGOPTIONS");
+    options += " -c datestyle=ISO";
+    if (m_readOnly)
+        options += " -c default_transaction_read_only=on";
+    settings.emplace_back("options", options.trimmed());
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const auto& [key, value] : settings) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(connection) == CONNECTION_OK)
+        return connection;
+    error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    PQfinish(connection);
+    return nullptr;
+}
+
+bool Database::useQtConnection() const
+{
+    if (!m_server)
+        return true;
+    collectReadAhead();
+    PQfinish(m_server);
+    m_server = nullptr;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    return db.open();
+}
+
+pg_conn* Database::serverHandle() const
+{
+    if (m_server)
+        return m_server;
+    return m_engine.isServer() ? serverConnection(QSqlDatabase::database(m_connectionName, false)) : nullptr;
+}
+
+std::optional<QString> Database::serverCommand(const char* sql)
+{
+    PGresult* result = PQexec(m_server, sql);
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    QString message = done ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (done)
+        return std::nullopt;
+    return message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_server)).trimmed() : message;
 }
 
 void Database::close()
@@ -196,6 +272,10 @@ void Database::close()
     collectReadAhead();
     m_readAhead->ready.clear();
     m_statements.clear(); // SQLite refuses to close a connection that still has statements
+    if (m_server) {
+        PQfinish(m_server);
+        m_server = nullptr;
+    }
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -205,7 +285,8 @@ void Database::close()
 
 bool Database::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+    return m_server
+        || (QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen());
 }
 
 SqliteStatement* Database::reusableStatement(const QString& sql)
@@ -229,6 +310,8 @@ SqliteStatement* Database::reusableStatement(const QString& sql)
 QSqlDatabase Database::handle() const
 {
     collectReadAhead();
+    if (m_server && !m_inTransaction)
+        useQtConnection();
     return QSqlDatabase::database(m_connectionName, false);
 }
 
@@ -254,7 +337,7 @@ void Database::collectReadAhead() const
     const std::vector<QByteArray> sent = std::move(m_readAhead->sent);
     const std::size_t collected = std::exchange(m_readAhead->collected, 0);
     m_readAhead->sent.clear();
-    PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+    PGconn* connection = serverHandle();
     if (!connection)
         return;
     // A statement of the batch that fails makes the server skip the rest: those are read again
@@ -286,7 +369,7 @@ std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
     ReadAhead& ahead = *m_readAhead;
     if (!ahead.pipeline || ahead.collected >= ahead.sent.size() || ahead.sent[ahead.collected] != key)
         return nullptr;
-    PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+    PGconn* connection = serverHandle();
     if (!connection)
         return nullptr;
     if (const auto stream = ahead.stream.lock())
@@ -312,6 +395,33 @@ std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
     // It failed, and the server skips the rest of the batch: it runs again, to fail with its message.
     PQclear(first);
     return nullptr;
+}
+
+std::shared_ptr<ServerResult> Database::copyRows(pg_conn* connection, const QString& sql)
+{
+    // One round trip: the columns' names and types, then the rows as a COPY's lines.
+    const QByteArray select = sql.toUtf8();
+    const QByteArray batch
+        = "SELECT * FROM (" + select + ") AS listed LIMIT 0; COPY (" + select + ") TO STDOUT (FORMAT binary)";
+    if (PQsendQuery(connection, batch.constData()) != 1)
+        rowsFailed(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+    PGresult* columns = PQgetResult(connection);
+    PGresult* copy = PQresultStatus(columns) == PGRES_TUPLES_OK ? PQgetResult(connection) : nullptr;
+    if (PQresultStatus(copy) != PGRES_COPY_OUT) {
+        QString message = QString::fromUtf8(PQresultErrorMessage(copy ? copy : columns)).trimmed();
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        PQclear(columns);
+        PQclear(copy);
+        while (PGresult* rest = PQgetResult(connection))
+            PQclear(rest);
+        rowsFailed(message);
+    }
+    PQclear(copy);
+    auto rows = std::make_shared<ServerResult>(
+        ServerResult::CopyLines{}, connection, columns, [this](const QString& message) { rowsFailed(message); });
+    m_readAhead->stream = rows;
+    return rows;
 }
 
 void Database::rowsFailed(const QString& message)
@@ -346,9 +456,11 @@ std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVa
         return rows;
     if (!m_inTransaction)
         reopenIfLost();
-    PGconn* connection = serverConnection(handle());
+    PGconn* connection = serverHandle();
     if (!connection)
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    if (oneByOne && values.isEmpty())
+        return copyRows(connection, sql);
     PGresult* result = ServerStatement(sql, values).run(connection);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
@@ -376,7 +488,7 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
         }
     }
     m_readAhead->ready = std::move(kept);
-    PGconn* connection = serverConnection(handle());
+    PGconn* connection = serverHandle();
     if (missing.empty() || !connection || PQstatus(connection) != CONNECTION_OK
         || PQtransactionStatus(connection) == PQTRANS_INERROR || !PQenterPipelineMode(connection))
         return;
@@ -400,7 +512,7 @@ bool Database::comparesTextsByCodePoint()
 {
     if (m_engine.isServer()) {
         // The server tells its encoding at the connection's start.
-        PGconn* connection = serverConnection(QSqlDatabase::database(m_connectionName, false));
+        PGconn* connection = serverHandle();
         const char* encoding = connection ? PQparameterStatus(connection, "server_encoding") : nullptr;
         return encoding && qstrcmp(encoding, "UTF8") == 0;
     }
@@ -412,6 +524,14 @@ bool Database::checkLost()
 {
     if (!m_engine.isServer())
         return false;
+    if (m_server) {
+        collectReadAhead();
+        PGresult* result = PQexec(m_server, "SELECT 1");
+        if (PQresultStatus(result) != PGRES_TUPLES_OK)
+            m_lost = true;
+        PQclear(result);
+        return m_lost;
+    }
     QSqlQuery query(handle());
     if (!query.exec(m_engine.probeSql()))
         m_lost = true;
@@ -422,6 +542,17 @@ void Database::reopenIfLost()
 {
     if (!m_lost)
         return;
+    if (m_server) {
+        collectReadAhead();
+        QString error;
+        pg_conn* connection = connectServer(error);
+        if (!connection)
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, error)));
+        PQfinish(m_server);
+        m_server = connection;
+        m_lost = false;
+        return;
+    }
     QSqlDatabase db = handle();
     db.close();
     if (!db.open())
@@ -435,6 +566,9 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
         reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    if (!m_inTransaction && !useQtConnection())
+        throw DatabaseError(m_address.masked(
+            kLost.arg(m_displayName, engineText(QSqlDatabase::database(m_connectionName, false).lastError()))));
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     // Statements without values run as they are: the server does not prepare every kind (CREATE).
@@ -465,41 +599,54 @@ Database::Outcome Database::transaction(const std::function<void()>& work, const
     reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
-    QSqlQuery control(handle());
-    if (!control.exec(m_engine.beginWrite())) {
-        const QSqlError error = control.lastError();
+    QSqlQuery query;
+    if (!m_server)
+        query = QSqlQuery(handle());
+    // BEGIN, COMMIT or ROLLBACK; the error when it failed.
+    const auto control = [this, &query](const QString& sql) -> std::optional<QSqlError> {
+        if (m_server) {
+            collectReadAhead();
+            if (const auto message = serverCommand(sql.toLatin1().constData()))
+                return QSqlError(QString(), *message, QSqlError::StatementError);
+            return std::nullopt;
+        }
+        if (query.exec(sql))
+            return std::nullopt;
+        return query.lastError();
+    };
+    if (const auto error = control(m_engine.beginWrite())) {
         if (checkLost())
-            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(error))));
-        fail(QStringLiteral("transaction"), error);
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(*error))));
+        fail(QStringLiteral("transaction"), *error);
     }
     m_inTransaction = true;
     try {
         work();
     } catch (const DatabaseError& error) {
         m_inTransaction = false;
-        if (!control.exec(QStringLiteral("ROLLBACK")) && checkLost())
+        if (control(QStringLiteral("ROLLBACK")) && checkLost())
             throw DatabaseError(m_address.masked(kLost.arg(m_displayName, error.message())));
         throw;
     } catch (...) {
         m_inTransaction = false;
-        control.exec(QStringLiteral("ROLLBACK"));
+        control(QStringLiteral("ROLLBACK"));
         throw;
     }
     m_inTransaction = false;
     if (m_beforeCommit)
         m_beforeCommit();
-    if (control.exec(QStringLiteral("COMMIT")))
+    const auto error = control(QStringLiteral("COMMIT"));
+    if (!error)
         return Outcome::Committed;
-    const QSqlError error = control.lastError();
     if (checkLost()) {
         if (!committedCheck)
-            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(error))));
+            throw DatabaseError(m_address.masked(kLost.arg(m_displayName, engineText(*error))));
         // The server may have committed before the connection dropped: only the data can tell.
         reopenIfLost();
         return committedCheck() ? Outcome::LostThenFoundCommitted : Outcome::LostThenFoundNotCommitted;
     }
-    control.exec(QStringLiteral("ROLLBACK")); // SQLite keeps the transaction of a refused COMMIT open
-    fail(QStringLiteral("enregistrement"), error);
+    control(QStringLiteral("ROLLBACK")); // SQLite keeps the transaction of a refused COMMIT open
+    fail(QStringLiteral("enregistrement"), *error);
 }
 
 QString Database::quote(const QString& identifier)

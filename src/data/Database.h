@@ -2,6 +2,11 @@
 // read-only or read/write, prepared statements with bound values, and write transactions. Every
 // failure becomes a DatabaseError with a French text; a server connection that was lost is opened
 // again by the next statement.
+//
+// A server is reached through libpq, on a connection opened in one round trip (the client
+// encoding and the date style in its start-up message): reads, writes and transactions go
+// through it. Qt's driver, whose opening sends its own set-up statements one by one, takes the
+// connection over only when a QSqlQuery is asked for (exec(), handle()).
 #pragma once
 
 #include "data/Engine.h"
@@ -14,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
@@ -63,7 +69,13 @@ public:
     // Every later transaction is refused with this French reason, until the next opening (a
     // damaged database is not written to).
     void refuseWrites(const QString& reason) { m_writeRefusal = reason; }
+    // Qt's connection; on a server, the program's own connection is closed and Qt's opened
+    // instead (not inside a transaction): what follows goes through Qt's.
     QSqlDatabase handle() const;
+    // On a server: the libpq connection that statements go through, null when closed or on a file.
+    pg_conn* serverHandle() const;
+    // Takes the rows of the batch sent ahead off the connection, before anything else uses it.
+    void collectReadAhead() const;
     // A prepared statement for SQL that is run again and again (a query reopened with other
     // values), kept until the connection closes; null when the connection is not SQLite's.
     // Bind its values before each run and reset it after. Throws DatabaseError.
@@ -71,8 +83,9 @@ public:
 
     // On a server: the rows of a SELECT read through libpq in one round trip, or in none when
     // readAhead() sent the same text with the same values. Null on a SQLite file. Throws
-    // DatabaseError. oneByOne: rows of the batch read ahead that have not arrived yet are read as
-    // they come (read them all before anything else uses the connection, or they are kept).
+    // DatabaseError. oneByOne: rows that have not arrived yet are read as they come (read them all
+    // before anything else uses the connection, or they are kept): those of the batch read ahead,
+    // or, for a SELECT without values, those of a COPY.
     std::shared_ptr<ServerResult> serverRows(
         const QString& sql, const QVariantList& values = {}, bool oneByOne = false);
     // On a server: sends these SELECTs in one batch without waiting; serverRows() takes their
@@ -90,15 +103,21 @@ private:
     QSqlDatabase connectionFor(const Engine& engine);
     void openWith(const QString& path, const QString& options);
     void probe(const QString& what);
+    // The program's own connection to m_address, or null with libpq's message in error.
+    pg_conn* connectServer(QString& error) const;
+    // Hands a server over from the program's own connection to Qt's; false when Qt's failed to open.
+    bool useQtConnection() const;
+    // On a server: runs a statement without rows (BEGIN, COMMIT); the server's message when it failed.
+    std::optional<QString> serverCommand(const char* sql);
     void reopenIfLost();
     // After a failure on a server: is the connection still there? Marks it lost when not.
     bool checkLost();
     [[noreturn]] void fail(const QString& what, const QSqlError& error);
-    // Takes the rows of the batch sent ahead off the connection, before anything else uses it.
-    void collectReadAhead() const;
     void skipEmptyStatement(pg_conn* connection) const;
     // The rows of the batch's next statement, when it is this one, read one by one as they come.
     std::shared_ptr<ServerResult> rowsOneByOne(const QByteArray& key);
+    // The rows of a SELECT without values, read one by one as they come, through a COPY.
+    std::shared_ptr<ServerResult> copyRows(pg_conn* connection, const QString& sql);
     [[noreturn]] void rowsFailed(const QString& message);
     struct ReadAhead;
 
@@ -114,6 +133,8 @@ private:
     // The reusable statements, oldest first.
     std::vector<std::pair<QString, std::unique_ptr<SqliteStatement>>> m_statements;
     std::unique_ptr<ReadAhead> m_readAhead;
+    // The program's own connection to a server, until Qt's takes over (handle() is const).
+    mutable pg_conn* m_server = nullptr;
 };
 
 } // namespace kestrova

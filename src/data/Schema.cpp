@@ -181,6 +181,14 @@ QStringList presentTables(Database& database)
     return database.handle().tables(QSql::Tables);
 }
 
+QString serverColumnsSql()
+{
+    return QStringLiteral(
+        "SELECT c.relname, a.attname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a "
+        "ON a.attrelid = c.oid WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
+        "AND a.attnum > 0 AND NOT a.attisdropped");
+}
+
 namespace {
 
 // The columns of the tables the connection sees, by table, names in lower case: on a server of
@@ -188,10 +196,7 @@ namespace {
 QHash<QString, QSet<QString>> presentColumns(Database& database)
 {
     QHash<QString, QSet<QString>> columns;
-    if (auto rows = database.serverRows(QStringLiteral(
-            "SELECT c.relname, a.attname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a "
-            "ON a.attrelid = c.oid WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
-            "AND a.attnum > 0 AND NOT a.attisdropped"))) {
+    if (auto rows = database.serverRows(serverColumnsSql(), {}, true)) {
         while (rows->next())
             columns[rows->value(0).toString().toLower()].insert(rows->value(1).toString().toLower());
         return columns;

@@ -42,5 +42,7 @@ void createTables(Database& database);
 QStringList presentTables(Database& database);
 // Throws DatabaseError naming the first missing table or column.
 void checkSchema(Database& database);
+// The catalogue statement of checkSchema() on a server (which may have it read ahead).
+QString serverColumnsSql();
 
 } // namespace kestrova

@@ -8,9 +8,11 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <libpq-fe.h>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace kestrova {
 namespace {
@@ -255,11 +257,21 @@ ServerResult::ServerResult(pg_conn* connection, pg_result* first, Failure failur
     }
 }
 
+ServerResult::ServerResult(CopyLines, pg_conn* connection, pg_result* columns, Failure failure)
+    : ServerResult(connection, columns, std::move(failure))
+{
+    m_rows = 0;
+    m_copy = true;
+}
+
 ServerResult::~ServerResult()
 {
     drain(false);
     for (pg_result* result : m_pending)
         PQclear(result);
+    for (const auto& [line, length] : m_pendingLines)
+        PQfreemem(line);
+    PQfreemem(m_line);
     PQclear(m_result);
 }
 
@@ -267,6 +279,17 @@ void ServerResult::drain(bool keep)
 {
     if (!m_connection)
         return;
+    // A COPY's lines to their end (-1) or a failure (-2), then its result.
+    while (m_copy) {
+        char* line = nullptr;
+        const int length = PQgetCopyData(m_connection, &line, 0);
+        if (length < 0)
+            break;
+        if (keep)
+            m_pendingLines.emplace_back(line, length);
+        else
+            PQfreemem(line);
+    }
     while (pg_result* result = PQgetResult(m_connection)) {
         if (keep)
             m_pending.push_back(result);
@@ -281,8 +304,102 @@ void ServerResult::readRest()
     drain(true);
 }
 
+ServerResult::Line ServerResult::splitLine(const char* line, int length)
+{
+    const char* at = line;
+    const char* const end = line + length;
+    if (!m_headerRead) {
+        // The signature, a word of flags, the length of an extension, the extension.
+        constexpr int kHeader = 19;
+        if (length < kHeader || std::memcmp(line, "PGCOPY\n\377\r\n\0", 11) != 0)
+            return Line::Unknown;
+        const qint32 extension = bigEndian<qint32>(line + 15);
+        if (extension < 0 || extension > length - kHeader)
+            return Line::Unknown;
+        at += kHeader + extension;
+        m_headerRead = true;
+        if (at == end)
+            return Line::Header;
+    }
+    if (end - at < 2)
+        return Line::Unknown;
+    const qint16 count = bigEndian<qint16>(at);
+    at += 2;
+    if (count == -1)
+        return Line::End;
+    if (count != m_columns)
+        return Line::Unknown;
+    m_cells.resize(std::size_t(count));
+    for (Cell& cell : m_cells) {
+        if (end - at < 4)
+            return Line::Unknown;
+        const qint32 size = bigEndian<qint32>(at);
+        at += 4;
+        if (size < 0) {
+            cell = {nullptr, -1};
+            continue;
+        }
+        if (end - at < size)
+            return Line::Unknown;
+        cell = {at, size};
+        at += size;
+    }
+    return Line::Row;
+}
+
+bool ServerResult::nextLine()
+{
+    for (;;) {
+        PQfreemem(m_line);
+        m_line = nullptr;
+        char* line = nullptr;
+        int length = -1;
+        if (!m_pendingLines.empty()) {
+            std::tie(line, length) = m_pendingLines.front();
+            m_pendingLines.pop_front();
+        } else if (m_connection) {
+            length = PQgetCopyData(m_connection, &line, 0);
+        }
+        m_line = line;
+        const Line kind = length > 0 ? splitLine(line, length) : Line::End;
+        if (kind == Line::Row)
+            return true;
+        if (kind == Line::Header)
+            continue;
+        // The end of the lines, or a failure on the way: the COPY's own result tells which.
+        QString message
+            = length == -2 && m_connection ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : QString();
+        if (kind == Line::Unknown)
+            message = QStringLiteral("ligne de COPY illisible");
+        drain(true);
+        for (const auto& [rest, size] : m_pendingLines)
+            PQfreemem(rest);
+        m_pendingLines.clear();
+        for (pg_result* result : m_pending) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            PQclear(result);
+        }
+        m_pending.clear();
+        if (!message.isEmpty() && m_failure)
+            m_failure(message);
+        return false;
+    }
+}
+
+ServerResult::Cell ServerResult::cell(int column) const
+{
+    if (m_copy)
+        return m_cells[std::size_t(column)];
+    if (PQgetisnull(m_result, m_row, column))
+        return {nullptr, -1};
+    return {PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column)};
+}
+
 bool ServerResult::next()
 {
+    if (m_copy)
+        return nextLine();
     if (!m_streamed)
         return ++m_row < m_rows;
     if (m_row < 0 && m_result) {
@@ -327,10 +444,9 @@ QString ServerResult::columnName(int column) const
 
 QVariant ServerResult::value(int column) const
 {
-    if (PQgetisnull(m_result, m_row, column))
+    const auto [bytes, length] = cell(column);
+    if (length < 0)
         return QVariant();
-    const char* bytes = PQgetvalue(m_result, m_row, column);
-    const int length = PQgetlength(m_result, m_row, column);
     const unsigned type = m_types[column];
     if (type == Bool)
         return QVariant(length > 0 && bytes[0] != 0);
@@ -367,12 +483,11 @@ QStringView ServerResult::utf16(const char* bytes, int length) const
 
 bool ServerResult::readInto(int column, RowStore& store, int row, int storeColumn) const
 {
-    if (PQgetisnull(m_result, m_row, column)) {
+    const auto [bytes, length] = cell(column);
+    if (length < 0) {
         store.setNull(row, storeColumn);
         return true;
     }
-    const char* bytes = PQgetvalue(m_result, m_row, column);
-    const int length = PQgetlength(m_result, m_row, column);
     const unsigned type = m_types[column];
     switch (store.slot(storeColumn)) {
     case RowStore::Slot::Number: {

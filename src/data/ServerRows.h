@@ -41,8 +41,9 @@ struct ServerStatement {
 };
 
 // The rows of one result, read forward like a SQLite statement: a whole result, or rows that
-// come one by one on the connection (libpq's single-row mode), read as they arrive, so that a long
-// list is never held twice in memory.
+// come one by one on the connection, read as they arrive, so that a long list is never held twice
+// in memory: in libpq's single-row mode (a result made per row), or as the lines of a COPY in
+// binary form (a buffer per row, the cells in the same binary form as a result's).
 class ServerResult {
 public:
     // A failure met while rows come one by one (the connection lost on the way); it throws.
@@ -51,6 +52,10 @@ public:
     explicit ServerResult(pg_result* result);
     // The rows of the statement being received on the connection, its first row's result read.
     ServerResult(pg_conn* connection, pg_result* first, Failure failure);
+    // The lines of a COPY TO STDOUT (FORMAT binary) being received on the connection, whose
+    // columns are those of columns (a result without rows of the same query).
+    struct CopyLines { };
+    ServerResult(CopyLines, pg_conn* connection, pg_result* columns, Failure failure);
     // Takes what is left of its rows off the connection.
     ~ServerResult();
     ServerResult(const ServerResult&) = delete;
@@ -77,6 +82,17 @@ public:
     bool readInto(int column, RowStore& store, int row, int storeColumn) const;
 
 private:
+    // A cell of the current row: its bytes, and their count (-1 for a null).
+    struct Cell {
+        const char* bytes;
+        int length;
+    };
+    Cell cell(int column) const;
+    // The next line of the COPY; false at its end.
+    bool nextLine();
+    enum class Line { Row, Header, End, Unknown };
+    // Reads where the cells of a line are (the first line starts with the COPY's header).
+    Line splitLine(const char* line, int length);
     // A text cell's characters, in a buffer kept from one cell to the next.
     QStringView utf16(const char* bytes, int length) const;
 
@@ -94,6 +110,12 @@ private:
     int m_row = -1;
     std::vector<unsigned> m_types;
     mutable std::vector<QChar> m_utf16;
+    // The COPY's lines: the current one, and those taken off the connection, not yet read.
+    bool m_copy = false;
+    bool m_headerRead = false;
+    char* m_line = nullptr;
+    std::deque<std::pair<char*, int>> m_pendingLines;
+    std::vector<Cell> m_cells;
 };
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "data/Database.h"
+#include "data/ServerRows.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -14,11 +15,30 @@ const QString kRepairAdvice = QStringLiteral("réparez-la avec un outil SQLite (
 
 } // namespace
 
+QString duplicateServoIdsSql(const Engine& engine)
+{
+    // A server whose table has a unique index on Id alone (the primary key of kestrova-convert's
+    // tables) reads no row: the whole table would otherwise be read at every start.
+    const QString uniqueIndex = engine.isServer()
+        ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
+                         "ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] WHERE i.indrelid = "
+                         "'\"Donnees_Servos\"'::regclass AND a.attname = 'Id' AND i.indisunique AND i.indisvalid "
+                         "AND i.indnatts = 1 AND i.indpred IS NULL AND i.indexprs IS NULL)")
+        : QString();
+    return QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL%1 GROUP BY \"Id\" HAVING "
+                          "count(*) > 1 ORDER BY \"Id\"")
+        .arg(uniqueIndex);
+}
+
 QStringList duplicateServoIds(Database& database)
 {
-    QSqlQuery query = database.exec(QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL "
-                                                   "GROUP BY \"Id\" HAVING count(*) > 1 ORDER BY \"Id\""));
     QStringList ids;
+    if (const auto rows = database.serverRows(duplicateServoIdsSql(database.engine()), {}, true)) {
+        while (rows->next())
+            ids.append(rows->value(0).toString());
+        return ids;
+    }
+    QSqlQuery query = database.exec(duplicateServoIdsSql(database.engine()));
     while (query.next())
         ids.append(query.value(0).toString());
     return ids;
@@ -69,7 +89,7 @@ QStringList checkDatabaseHealth(Database& database, const QString& databasePath,
                     .arg(ids, kRepairAdvice));
     }
     // The file checks are SQLite's; a server keeps its own storage sound.
-    if (database.handle().driverName() != QLatin1String("QSQLITE"))
+    if (database.engine().isServer())
         return {};
     // Consultation checks the file in the background (BackgroundQuickCheck).
     if (!updateMode)

@@ -11,9 +11,12 @@
 namespace kestrova {
 
 class Database;
+class Engine;
 
 // Ids of Donnees_Servos held by more than one row, in increasing order.
 QStringList duplicateServoIds(Database& database);
+// The statement duplicateServoIds() runs (a server may have it read ahead).
+QString duplicateServoIdsSql(const Engine& engine);
 // What SQLite's quick check finds wrong in the file (at most a few lines); empty when sound.
 QStringList quickCheckProblems(Database& database);
 // The warning of consultation for what the quick check found.

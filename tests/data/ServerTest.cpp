@@ -14,11 +14,13 @@
 #include "data/DatabaseCopy.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
+#include "data/StartupChecks.h"
 
 #include <QSqlQuery>
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <limits>
 
 using namespace kestrova;
@@ -150,6 +152,23 @@ TEST_F(ServerTest, CopyToTheServerAndBackGivesIdenticalData)
     EXPECT_TRUE(refused.contains("contient déjà des tables")) << qPrintable(refused);
     copyDatabase(onServer, snapshot, true);
     EXPECT_EQ(contentOf(snapshot), original);
+}
+
+// The check of servos sharing an Id reads no row while a unique index on Id stands, and finds
+// them once it is gone.
+TEST_F(ServerTest, ServosSharingAnIdAreFoundWithoutTheUniqueIndex)
+{
+    const QString url = serverCopy("ids");
+    Database db;
+    db.openServer(ServerAddress::parse(url), false);
+    EXPECT_TRUE(duplicateServoIds(db).isEmpty());
+    // A unique index on some rows only rules nothing out.
+    db.exec("CREATE UNIQUE INDEX \"Ids_Negatifs\" ON \"Donnees_Servos\" (\"Id\") WHERE \"Id\" < 0");
+    db.exec("ALTER TABLE \"Donnees_Servos\" DROP CONSTRAINT \"Donnees_Servos_pkey\"");
+    db.exec("INSERT INTO \"Donnees_Servos\" SELECT * FROM \"Donnees_Servos\" WHERE \"Id\" = (SELECT min(\"Id\") FROM "
+            "\"Donnees_Servos\")");
+    EXPECT_EQ(
+        duplicateServoIds(db), QStringList(stored(url, "SELECT min(\"Id\") FROM \"Donnees_Servos\"", {}).toString()));
 }
 
 TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
@@ -313,6 +332,28 @@ TEST_F(ServerTest, RowsReadAsTheyComeLeaveTheConnectionUsable)
     db.serverRows(series, {500}, true)->next();
     const auto after = db.serverRows(series, {500}, true);
     numbers(*after, 1);
+
+    // A SELECT without values comes as a COPY's lines: the same values, another statement in the
+    // middle, rows left unread, and a failure on the way that leaves the connection usable.
+    const QString copied = QStringLiteral("SELECT n, 'ligne ' || n FROM generate_series(1, 500) AS n");
+    const auto lines = db.serverRows(copied, {}, true);
+    ASSERT_TRUE(lines && lines->next());
+    EXPECT_EQ(lines->columnName(1), "?column?");
+    EXPECT_EQ(lines->value(1).toString(), "ligne 1");
+    EXPECT_EQ(db.serverRows(QStringLiteral("SELECT 42"))->next(), true);
+    numbers(*lines, 2);
+    db.serverRows(copied, {}, true)->next();
+    numbers(*db.serverRows(copied, {}, true), 1);
+    const auto failing
+        = db.serverRows(QStringLiteral("SELECT 1 / (300 - n) FROM generate_series(1, 500) AS n"), {}, true);
+    int read = 0;
+    const QString failure = messageOf([&] {
+        while (failing->next())
+            ++read;
+    });
+    EXPECT_EQ(read, 299);
+    EXPECT_TRUE(failure.contains("division")) << qPrintable(failure);
+    numbers(*db.serverRows(copied, {}, true), 1);
 }
 
 TEST_P(ServerPaths, ConsultationSessionIsRefusedEveryWrite)
@@ -534,7 +575,7 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     const auto batchesOf = [&](const std::function<void()>& action) {
         proxy.resetCounts();
         action();
-        data.ADOConnectionServos().handle();
+        data.ADOConnectionServos().collectReadAhead();
         return proxy.counts().batches;
     };
     Dataset& list = data.ADOQueryFiltre();
@@ -547,17 +588,19 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
         for (int n = 1; n <= 3; ++n)
             data.measurementList(n).rowAt(1);
     };
-    // The connection's own set-up (Qt's driver asks the server's version and sets the date style)
-    // is counted apart from the opening.
+    // The connection sends no statement of its own: what Qt's driver would set one statement at
+    // a time comes with the start-up message. The opening: the checks and the small lists in one
+    // batch, the servo list, the current servo's rows.
     const int setUp = batchesOf([&] {
         Database probe;
         probe.openServer(ServerAddress::parse(url), true);
     });
+    EXPECT_EQ(setUp, 0);
     const int opening = batchesOf([&] {
         data.openAll(folder.path(), DataModule::Mode::Update, url);
         showPage();
     });
-    EXPECT_LE(opening - setUp, 8) << "connection set-up " << setUp << ", opening " << opening;
+    EXPECT_LE(opening, 3);
     RecordProperty("connection_set_up_batches", setUp);
     RecordProperty("opening_batches", opening);
     ASSERT_GT(list.recordCount(), 5);
@@ -576,7 +619,7 @@ TEST_F(ServerTest, EachActionWaitsForAFewRoundTripsAtMost)
     showPage();
     EXPECT_FALSE(proxy.heldTooLong()) << "the move onto a row read ahead waited for the server";
     proxy.releaseAnswers();
-    data.ADOConnectionServos().handle();
+    data.ADOConnectionServos().collectReadAhead();
     EXPECT_EQ(list.recNo(), 5);
 
     // The comparison of ten servos.
@@ -625,11 +668,13 @@ TEST_F(ServerTest, ConnectionLostDuringTheCommitTellsWhetherTheServoWasSaved)
     const QString comment = "SELECT \"Commentaires_testeur\" FROM \"Donnees_Servos\" WHERE \"Id\" = ?";
     const auto cutBeforeCommit = [&](bool serverCommitsFirst) {
         connection.setBeforeCommit([&connection, serverCommitsFirst] {
-            QSqlQuery backend(connection.handle());
-            ASSERT_TRUE(backend.exec("SELECT pg_backend_pid()") && backend.next());
-            const int pid = backend.value(0).toInt();
+            const auto backend = connection.serverRows("SELECT pg_backend_pid()");
+            ASSERT_TRUE(backend && backend->next());
+            const int pid = backend->value(0).toInt();
             if (serverCommitsFirst) {
-                ASSERT_TRUE(QSqlQuery(connection.handle()).exec("COMMIT"));
+                PGresult* committed = PQexec(connection.serverHandle(), "COMMIT");
+                EXPECT_EQ(PQresultStatus(committed), PGRES_COMMAND_OK);
+                PQclear(committed);
             }
             ASSERT_TRUE(server->runSql("postgres", QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)));
         });

@@ -8,9 +8,9 @@
 #include "common/Messages.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/ServerRows.h"
 
 #include <QProcess>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -66,10 +66,10 @@ TEST_F(ServerTls, RequireAndVerifyFullConnectEncrypted)
         EXPECT_FALSE(data.isClearTextToAnotherMachine());
         EXPECT_TRUE(recorder.entries.isEmpty()) << qPrintable(recorder.texts().join('\n'));
         EXPECT_FALSE(data.databaseLine().contains("non chiffrée"));
-        QSqlQuery encrypted
-            = data.ADOConnectionServos().exec("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
-        ASSERT_TRUE(encrypted.next());
-        EXPECT_TRUE(encrypted.value(0).toBool());
+        const auto encrypted
+            = data.ADOConnectionServos().serverRows("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()");
+        ASSERT_TRUE(encrypted && encrypted->next());
+        EXPECT_TRUE(encrypted->value(0).toBool());
     }
 }
 
