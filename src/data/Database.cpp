@@ -560,12 +560,33 @@ void Database::reopenIfLost()
     m_lost = false;
 }
 
+void Database::runOnOwnConnection(const QString& sql, const QVariantList& values)
+{
+    // A transaction begun on the program's own connection ends on it: Qt's cannot take over
+    // in the middle of it.
+    collectReadAhead();
+    PGresult* result = ServerStatement(sql, values).run(m_server);
+    const ExecStatusType status = PQresultStatus(result);
+    const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    QString message = done ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (done)
+        return;
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(m_server)).trimmed();
+    fail(QStringLiteral("requête"), QSqlError(QString(), message, QSqlError::StatementError));
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
     if (!m_inTransaction)
         reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    if (m_inTransaction && m_server) {
+        runOnOwnConnection(sql, values);
+        return QSqlQuery();
+    }
     if (!m_inTransaction && !useQtConnection())
         throw DatabaseError(m_address.masked(
             kLost.arg(m_displayName, engineText(QSqlDatabase::database(m_connectionName, false).lastError()))));

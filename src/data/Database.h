@@ -50,7 +50,9 @@ public:
     // The file or the server address (without password), for messages.
     QString displayName() const { return m_displayName; }
 
-    // Runs one statement with bound values; throws DatabaseError.
+    // Runs one statement with bound values; throws DatabaseError. Inside a transaction begun on
+    // a server's own connection (see handle()), the statement runs there and the query returned
+    // is empty: read rows through serverRows() instead.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
     // How a transaction ended when it did not throw.
     enum class Outcome {
@@ -109,6 +111,8 @@ private:
     bool useQtConnection() const;
     // On a server: runs a statement without rows (BEGIN, COMMIT); the server's message when it failed.
     std::optional<QString> serverCommand(const char* sql);
+    // On a server's own connection, inside a transaction: runs a statement; throws DatabaseError.
+    void runOnOwnConnection(const QString& sql, const QVariantList& values);
     void reopenIfLost();
     // After a failure on a server: is the connection still there? Marks it lost when not.
     bool checkLost();

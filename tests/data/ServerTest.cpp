@@ -12,6 +12,7 @@
 #include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
+#include "data/PointRows.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
 #include "data/StartupChecks.h"
@@ -169,6 +170,32 @@ TEST_F(ServerTest, ServosSharingAnIdAreFoundWithoutTheUniqueIndex)
             "\"Donnees_Servos\")");
     EXPECT_EQ(
         duplicateServoIds(db), QStringList(stored(url, "SELECT min(\"Id\") FROM \"Donnees_Servos\"", {}).toString()));
+}
+
+// Points stored right after the opening, while the reads still go through the program's own
+// connection: the transaction's statements run on it, and a refused row takes the others back.
+TEST_F(ServerTest, PointsAreStoredOnTheConnectionTheOpeningUsed)
+{
+    const QString url = serverCopy("points");
+    DataModule data;
+    data.openAll(folder.path(), DataModule::Mode::Update, url);
+    ASSERT_NE(data.ADOConnectionServos().serverHandle(), nullptr);
+    Dataset& points = data.measurementList(1);
+    points.settle();
+    const int before = points.recordCount();
+    ASSERT_GT(before, 0);
+    appendPointRows(data, 1, {{{"Couple", 100.0}}, {{"Couple", 200.0}}});
+    EXPECT_EQ(points.recordCount(), before + 2);
+    const QVariant id = data.ADOQueryFiltre().value("Id");
+    const auto storedPoints = [&] {
+        return stored(url, "SELECT count(*) FROM \"Donnees_Mesures\" WHERE \"Id\" = ? AND \"V1\" = ?",
+            {id, data.ADOQueryFiltre().value("V1")})
+            .toInt();
+    };
+    EXPECT_EQ(storedPoints(), before + 2);
+    EXPECT_THROW(appendPointRows(data, 1, {{{"Couple", 300.0}}, {{"Couple", 400.0}, {"Vitesse2", 0.1}}}),
+        DatabaseError);
+    EXPECT_EQ(storedPoints(), before + 2);
 }
 
 TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
