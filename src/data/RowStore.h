@@ -79,7 +79,7 @@ public:
     void clear();
     // Room for this many rows, or text characters, made at once: nothing is copied as they come.
     void reserve(int rows);
-    void reserveTexts(qsizetype characters) { m_texts.reserve(std::size_t(characters)); }
+    void reserveTexts(qsizetype characters);
     qsizetype textSize() const { return qsizetype(m_texts.size()); }
     // A new row at the end, every cell null (deferred cells not yet read).
     int appendRow();
@@ -99,6 +99,9 @@ public:
     void setFlag(int row, int column, bool value);
     void setDateKey(int row, int column, qint64 key);
     void setText(int row, int column, const QChar* text, qsizetype length);
+    // A text given as UTF-8 bytes, when they are well-formed UTF-8 without U+FFFE or U+FFFF (whose
+    // decoding tools disagree on); false, the store unchanged, for any other bytes.
+    bool setUtf8Text(int row, int column, const char* bytes, qsizetype size);
 
     QVariant value(int row, int column) const;
     bool isNull(int row, int column) const
@@ -127,6 +130,7 @@ public:
     // "yyyy-MM-dd", optionally followed by "Thh:mm", ":ss" and ".zzz", read without QDateTime;
     // nothing for any other form.
     static std::optional<qint64> isoDateKey(QStringView text);
+    static std::optional<qint64> isoDateKey(QLatin1StringView text);
 
 private:
     static constexpr quint32 kNotRead = 0xFFFFFFFFu;
