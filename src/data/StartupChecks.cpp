@@ -2,10 +2,13 @@
 
 #include "common/Messages.h"
 #include "data/Database.h"
+#include "data/SqliteRows.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -16,6 +19,17 @@ const QString kRepairAdvice = QStringLiteral("réparez-la avec un outil SQLite (
 
 QStringList duplicateServoIds(Database& database)
 {
+    // In a file whose Id is the table's rowid (INTEGER PRIMARY KEY AUTOINCREMENT, as the program
+    // makes it) two rows cannot share one, and the search would read the whole table for nothing:
+    // only a table another tool left with a plain Id column is searched.
+    if (sqlite3* file = sqliteConnection(database.handle())) {
+        int autoIncrement = 0;
+        if (sqlite3_table_column_metadata(
+                file, "main", "Donnees_Servos", "Id", nullptr, nullptr, nullptr, nullptr, &autoIncrement)
+                == SQLITE_OK
+            && autoIncrement)
+            return {};
+    }
     QSqlQuery query = database.exec(QStringLiteral("SELECT \"Id\" FROM \"Donnees_Servos\" WHERE \"Id\" IS NOT NULL "
                                                    "GROUP BY \"Id\" HAVING count(*) > 1 ORDER BY \"Id\""));
     QStringList ids;
