@@ -152,7 +152,10 @@ QVariant SqliteStatement::value(int column) const
 
 bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeColumn) const
 {
-    const int type = sqlite3_column_type(m_statement, column);
+    // The cell looked up once, its type and value then read from it: the statement is this
+    // thread's alone, as every statement of a connection is.
+    sqlite3_value* const cell = sqlite3_column_value(m_statement, column);
+    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL) {
         store.setNull(row, storeColumn);
         return true;
@@ -161,17 +164,17 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
     case RowStore::Slot::Number:
         if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
             return false;
-        store.setNumber(row, storeColumn, sqlite3_column_double(m_statement, column));
+        store.setNumber(row, storeColumn, sqlite3_value_double(cell));
         return true;
     case RowStore::Slot::Integer:
         if (type != SQLITE_INTEGER)
             return false;
-        store.setInteger(row, storeColumn, sqlite3_column_int64(m_statement, column));
+        store.setInteger(row, storeColumn, sqlite3_value_int64(cell));
         return true;
     case RowStore::Slot::Flag:
         if (type != SQLITE_INTEGER)
             return false;
-        store.setFlag(row, storeColumn, sqlite3_column_int64(m_statement, column) != 0);
+        store.setFlag(row, storeColumn, sqlite3_value_int64(cell) != 0);
         return true;
     case RowStore::Slot::Text:
         if (type != SQLITE_TEXT)
@@ -179,8 +182,8 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
         // Texts stored in UTF-8 are decoded here, without SQLite's copy into UTF-16; bytes that
         // are not plain UTF-8 are left to SQLite's own decoding, which the program always showed.
         if (m_utf8) {
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-            if (store.setUtf8Text(row, storeColumn, bytes, sqlite3_column_bytes(m_statement, column)))
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (store.setUtf8Text(row, storeColumn, bytes, sqlite3_value_bytes(cell)))
                 return true;
         }
         store.setText(row, storeColumn, static_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
@@ -191,8 +194,8 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
             return false;
         // A date is ASCII: any other byte makes it read as no date, in UTF-8 as in UTF-16.
         if (m_utf8) {
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-            const auto key = RowStore::isoDateKey(QLatin1StringView(bytes, sqlite3_column_bytes(m_statement, column)));
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            const auto key = RowStore::isoDateKey(QLatin1StringView(bytes, sqlite3_value_bytes(cell)));
             if (!key)
                 return false;
             store.setDateKey(row, storeColumn, *key);
