@@ -247,7 +247,7 @@ void RowStore::clear()
 {
     m_rows = 0;
     std::vector<quint64>().swap(m_cells);
-    std::vector<QChar>().swap(m_texts);
+    decltype(m_texts)().swap(m_texts);
     std::vector<QVariant>().swap(m_variants);
 }
 
@@ -264,7 +264,7 @@ void RowStore::reserveTexts(qsizetype characters)
     if (std::size_t(characters) <= m_texts.capacity())
         return;
     m_texts.reserve(std::size_t(characters));
-    adviseLargePages(m_texts.data(), m_texts.capacity() * sizeof(QChar));
+    adviseLargePages(m_texts.data(), m_texts.capacity() * sizeof(char16_t));
 }
 
 int RowStore::appendRow()
@@ -356,7 +356,8 @@ void RowStore::setDateKey(int row, int column, qint64 key)
 void RowStore::setText(int row, int column, const QChar* text, qsizetype length)
 {
     const quint64 offset = m_texts.size();
-    m_texts.insert(m_texts.end(), text, text + length);
+    const auto* units = reinterpret_cast<const char16_t*>(text);
+    m_texts.insert(m_texts.end(), units, units + length);
     cellRef(row, column) = (offset << 32) | quint32(length);
     setNullBit(row, column, false);
 }
@@ -365,7 +366,7 @@ bool RowStore::setUtf8Text(int row, int column, const char* bytes, qsizetype siz
 {
     const std::size_t offset = m_texts.size();
     m_texts.resize(offset + std::size_t(size));
-    auto* out = reinterpret_cast<char16_t*>(m_texts.data() + offset);
+    char16_t* out = m_texts.data() + offset;
     const char16_t* end = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), size, out);
     m_texts.resize(end ? offset + std::size_t(end - out) : offset);
     if (!end)
@@ -418,7 +419,7 @@ QString RowStore::textView(int row, int column) const
 {
     ensureRead(row, column);
     const quint64 c = cell(row, column);
-    return QString::fromRawData(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+    return QString::fromRawData(reinterpret_cast<const QChar*>(m_texts.data() + (c >> 32)), qsizetype(c & 0xFFFFFFFFu));
 }
 
 QVariant RowStore::value(int row, int column) const
@@ -436,7 +437,7 @@ QVariant RowStore::value(int row, int column) const
         return dateOf(integerAt(row, column));
     case Slot::Text: {
         const quint64 c = cell(row, column);
-        return QString(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+        return QString(reinterpret_cast<const QChar*>(m_texts.data() + (c >> 32)), qsizetype(c & 0xFFFFFFFFu));
     }
     case Slot::Variant:
         return m_variants[cell(row, column)];

@@ -13,7 +13,9 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -151,7 +153,18 @@ private:
     int m_stride = 0; // cells and mask words of one row
     int m_rows = 0;
     std::vector<quint64> m_cells;
-    std::vector<QChar> m_texts; // text cells: offset << 32 | length into this pool
+    // Grows by what is written into it at once: its new characters are left uninitialised.
+    template <typename T> struct Unset : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = Unset<U>;
+        };
+        template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <typename U, typename... A> void construct(U* at, A&&... values)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<A>(values)...);
+        }
+    };
+    std::vector<char16_t, Unset<char16_t>> m_texts; // text cells: offset << 32 | length into this pool
     std::vector<QVariant> m_variants; // variant cells: index into this list
     Loader m_loader;
     mutable std::vector<int> m_singleReads; // per column
