@@ -346,6 +346,9 @@ bool Dataset::putInLoadOrder()
     // Each text of a column gets its rank among the column's distinct texts (NULL 0, first):
     // a list has far fewer distinct makers, or names, than rows, and rows then compare as numbers.
     std::vector<quint32> ranks(std::size_t(count) * width);
+    quint64 keyCount = 1; // of the ranks of every column together, up to past the bound below
+    const quint64 countingBound = quint64(count) * 2;
+    std::vector<quint64> bases(width); // ranks a column takes, NULL included
     for (std::size_t j = 0; j < width; ++j) {
         QHash<QStringView, quint32> distinct;
         std::vector<QStringView> texts;
@@ -358,8 +361,8 @@ bool Dataset::putInLoadOrder()
             const QStringView text = m_rows.textAt(r, columns[j]);
             auto it = distinct.constFind(text);
             if (it == distinct.constEnd()) {
-                it = distinct.insert(text, quint32(texts.size()));
                 texts.push_back(text);
+                it = distinct.insert(text, quint32(texts.size()));
             }
             rank = *it;
         }
@@ -374,22 +377,40 @@ bool Dataset::putInLoadOrder()
                 return prefixes[a] < prefixes[b];
             return codePointCompare(texts[a], texts[b]) < 0;
         });
-        std::vector<quint32> rankOf(texts.size());
+        std::vector<quint32> rankOf(texts.size() + 1, 0);
         for (std::size_t k = 0; k < sorted.size(); ++k)
-            rankOf[sorted[k]] = quint32(k + 1);
+            rankOf[sorted[k] + 1] = quint32(k + 1);
         for (int r = 0; r < count; ++r) {
             quint32& rank = ranks[r * width + j];
-            if (!m_rows.isNull(r, columns[j]))
-                rank = rankOf[rank];
+            rank = rankOf[rank];
         }
+        bases[j] = texts.size() + 1;
+        keyCount = keyCount > countingBound / bases[j] ? countingBound + 1 : keyCount * bases[j];
     }
     std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return std::lexicographical_compare(ranks.begin() + std::ptrdiff_t(a * width),
-            ranks.begin() + std::ptrdiff_t((a + 1) * width), ranks.begin() + std::ptrdiff_t(b * width),
-            ranks.begin() + std::ptrdiff_t((b + 1) * width));
-    });
+    if (keyCount <= countingBound) {
+        // Few keys (the ranks of the columns as the digits of one number): counted, then each row
+        // put after the rows of smaller keys and those of its own key read before it.
+        std::vector<std::size_t> keys(count);
+        std::vector<int> starts(keyCount + 1, 0);
+        for (int r = 0; r < count; ++r) {
+            quint64 key = 0;
+            for (std::size_t j = 0; j < width; ++j)
+                key = key * bases[j] + ranks[r * width + j];
+            keys[r] = std::size_t(key);
+            ++starts[key + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (int r = 0; r < count; ++r)
+            order[starts[keys[r]]++] = r;
+    } else {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::lexicographical_compare(ranks.begin() + std::ptrdiff_t(a * width),
+                ranks.begin() + std::ptrdiff_t((a + 1) * width), ranks.begin() + std::ptrdiff_t(b * width),
+                ranks.begin() + std::ptrdiff_t((b + 1) * width));
+        });
+    }
     m_rows.permute(order);
     if (!m_keys.isEmpty()) {
         QList<QVariant> keysInOrder;
