@@ -101,8 +101,8 @@ public:
     void setFlag(int row, int column, bool value);
     void setDateKey(int row, int column, qint64 key);
     void setText(int row, int column, const QChar* text, qsizetype length);
-    // A text given as UTF-8 bytes, when they are well-formed UTF-8 without U+FFFE or U+FFFF (whose
-    // decoding tools disagree on); false, the store unchanged, for any other bytes.
+    // A text given as UTF-8 bytes, when they are well-formed UTF-8 without U+FFFE or U+FFFF (which
+    // decoders treat differently); false, the store unchanged, for any other bytes.
     bool setUtf8Text(int row, int column, const char* bytes, qsizetype size);
 
     QVariant value(int row, int column) const;
