@@ -5,13 +5,48 @@
 #include "data/SqliteRows.h"
 #include "data/StartupChecks.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <sqlite3.h>
 
-namespace kestrova {
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
-BackgroundQuickCheck::BackgroundQuickCheck(const QString& databasePath, QObject* parent) : QObject(parent)
+namespace kestrova {
+namespace {
+
+const QEvent::Type kStartEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+BackgroundQuickCheck::BackgroundQuickCheck(const QString& databasePath, QObject* parent)
+    : QObject(parent), m_databasePath(databasePath)
 {
-    m_worker = std::thread([this, databasePath] {
+    // Posted behind the window's first paint, which Qt posts at the same low priority.
+    QCoreApplication::postEvent(this, new QEvent(kStartEvent), Qt::LowEventPriority);
+}
+
+bool BackgroundQuickCheck::event(QEvent* event)
+{
+    if (event->type() != kStartEvent)
+        return QObject::event(event);
+    start();
+    return true;
+}
+
+void BackgroundQuickCheck::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_worker = std::thread([this, databasePath = m_databasePath] {
+#ifdef __linux__
+        // Below the window's thread, should the processors be busy.
+        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
         QStringList problems;
         try {
             // A connection of this thread's own, gone before the thread ends.
@@ -53,6 +88,7 @@ BackgroundQuickCheck::~BackgroundQuickCheck()
 
 QStringList BackgroundQuickCheck::finish()
 {
+    start();
     if (m_worker.joinable())
         m_worker.join();
     tell();

@@ -1,8 +1,10 @@
 // SQLite's quick check of a database file, run on its own read-only connection in a worker
 // thread so that a large file does not delay the first window of consultation (on 100 000
-// servos the check costs as much as loading the list). What it finds is told through the message
-// seam, on the thread that started it, when the check ends. Destroying the object interrupts a
-// check still running.
+// servos the check costs as much as loading the list). The thread starts when the event loop has
+// handled what was posted before it (the first paint of a window shown), or when the finding is
+// asked for, and runs below the window's thread in priority. What it finds is told through the
+// message seam, on the thread that started it, when the check ends. Destroying the object
+// interrupts a check still running.
 #pragma once
 
 #include <QObject>
@@ -26,13 +28,19 @@ public:
     // (empty when the file is sound or could not be checked).
     QStringList finish();
 
+protected:
+    bool event(QEvent* event) override;
+
 Q_SIGNALS:
     // Once, after the finding was told; empty when the file is sound or could not be checked.
     void checked(const QStringList& problems);
 
 private:
+    void start();
     void tell();
 
+    QString m_databasePath;
+    bool m_started = false;
     std::mutex m_mutex;
     sqlite3* m_connection = nullptr; // while the check runs, to interrupt it
     bool m_cancelled = false;

@@ -11,6 +11,7 @@
 #include "data/SqliteRows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -342,34 +343,74 @@ bool Dataset::putInLoadOrder()
         return false;
     const int count = m_rows.size();
     const std::size_t width = columns.size();
-    std::vector<QStringView> keys(std::size_t(count) * width);
-    std::vector<quint64> prefixes(keys.size());
-    std::vector<char> nulls(keys.size());
-    for (int r = 0; r < count; ++r) {
-        for (std::size_t j = 0; j < width; ++j) {
-            nulls[r * width + j] = m_rows.isNull(r, columns[j]);
-            keys[r * width + j] = m_rows.textAt(r, columns[j]);
-            prefixes[r * width + j] = codePointPrefix(keys[r * width + j]);
-        }
-    }
-    std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (std::size_t j = 0; j < width; ++j) {
-            const std::size_t x = a * width + j;
-            const std::size_t y = b * width + j;
-            if (nulls[x] || nulls[y]) {
-                if (nulls[x] != nulls[y])
-                    return bool(nulls[x]);
+    // Each text of a column gets its rank among the column's distinct texts (NULL 0, first):
+    // a list has far fewer distinct makers, or names, than rows, and rows then compare as numbers.
+    std::vector<quint32> ranks(std::size_t(count) * width);
+    quint64 keyCount = 1; // of the ranks of every column together, up to past the bound below
+    const quint64 countingBound = quint64(count) * 2;
+    std::vector<quint64> bases(width); // ranks a column takes, NULL included
+    for (std::size_t j = 0; j < width; ++j) {
+        QHash<QStringView, quint32> distinct;
+        std::vector<QStringView> texts;
+        for (int r = 0; r < count; ++r) {
+            quint32& rank = ranks[r * width + j];
+            if (m_rows.isNull(r, columns[j])) {
+                rank = 0;
                 continue;
             }
-            if (prefixes[x] != prefixes[y])
-                return prefixes[x] < prefixes[y];
-            if (const int compared = codePointCompare(keys[x], keys[y]); compared != 0)
-                return compared < 0;
+            const QStringView text = m_rows.textAt(r, columns[j]);
+            auto it = distinct.constFind(text);
+            if (it == distinct.constEnd()) {
+                texts.push_back(text);
+                it = distinct.insert(text, quint32(texts.size()));
+            }
+            rank = *it;
         }
-        return false;
-    });
+        std::vector<quint64> prefixes(texts.size());
+        std::vector<quint32> sorted(texts.size());
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            prefixes[t] = codePointPrefix(texts[t]);
+            sorted[t] = quint32(t);
+        }
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+            if (prefixes[a] != prefixes[b])
+                return prefixes[a] < prefixes[b];
+            return codePointCompare(texts[a], texts[b]) < 0;
+        });
+        std::vector<quint32> rankOf(texts.size() + 1, 0);
+        for (std::size_t k = 0; k < sorted.size(); ++k)
+            rankOf[sorted[k] + 1] = quint32(k + 1);
+        for (int r = 0; r < count; ++r) {
+            quint32& rank = ranks[r * width + j];
+            rank = rankOf[rank];
+        }
+        bases[j] = texts.size() + 1;
+        keyCount = keyCount > countingBound / bases[j] ? countingBound + 1 : keyCount * bases[j];
+    }
+    std::vector<int> order(count);
+    if (keyCount <= countingBound) {
+        // Few keys (the ranks of the columns as the digits of one number): counted, then each row
+        // put after the rows of smaller keys and those of its own key read before it.
+        std::vector<std::size_t> keys(count);
+        std::vector<int> starts(keyCount + 1, 0);
+        for (int r = 0; r < count; ++r) {
+            quint64 key = 0;
+            for (std::size_t j = 0; j < width; ++j)
+                key = key * bases[j] + ranks[r * width + j];
+            keys[r] = std::size_t(key);
+            ++starts[key + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        for (int r = 0; r < count; ++r)
+            order[starts[keys[r]]++] = r;
+    } else {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::lexicographical_compare(ranks.begin() + std::ptrdiff_t(a * width),
+                ranks.begin() + std::ptrdiff_t((a + 1) * width), ranks.begin() + std::ptrdiff_t(b * width),
+                ranks.begin() + std::ptrdiff_t((b + 1) * width));
+        });
+    }
     m_rows.permute(order);
     if (!m_keys.isEmpty()) {
         QList<QVariant> keysInOrder;

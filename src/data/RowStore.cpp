@@ -1,6 +1,11 @@
 #include "data/RowStore.h"
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace kestrova {
 namespace {
@@ -8,7 +13,7 @@ namespace {
 constexpr qint64 kMsecsPerDay = 86400000;
 constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 
-int digits(QStringView text, qsizetype from, qsizetype count)
+template <typename Text> int digits(Text text, qsizetype from, qsizetype count)
 {
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
@@ -18,6 +23,117 @@ int digits(QStringView text, qsizetype from, qsizetype count)
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// Room reserved for a large store is written once, page after page: in pages of 2 MB rather than
+// 4 kB, the system maps it in a few hundred steps rather than tens of thousands.
+void adviseLargePages(const void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// Well-formed UTF-8 into UTF-16 at out (room for one unit per byte); null for bytes that are not
+// well-formed UTF-8 (overlong forms, surrogates, past U+10FFFF, cut sequences) and for U+FFFE
+// and U+FFFF. Runs of ASCII go eight bytes at a time.
+char16_t* decodeUtf8(const unsigned char* in, qsizetype size, char16_t* out)
+{
+    const unsigned char* const end = in + size;
+    while (in < end) {
+        while (end - in >= 8) {
+            quint64 eight = 0;
+            std::memcpy(&eight, in, 8);
+            if (eight & 0x8080808080808080u)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = in[k];
+            in += 8;
+            out += 8;
+        }
+        if (in == end)
+            break;
+        const unsigned lead = *in;
+        if (lead < 0x80) {
+            *out++ = char16_t(lead);
+            ++in;
+            continue;
+        }
+        int more = 0;
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            code = lead & 0x07;
+        } else {
+            return nullptr;
+        }
+        if (end - in <= more)
+            return nullptr;
+        for (int k = 1; k <= more; ++k) {
+            if ((in[k] & 0xC0) != 0x80)
+                return nullptr;
+            code = code << 6 | (in[k] & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || code == 0xFFFE
+            || code == 0xFFFF)
+            return nullptr;
+        in += more + 1;
+        if (code <= 0xFFFF) {
+            *out++ = char16_t(code);
+        } else {
+            code -= 0x10000;
+            *out++ = char16_t(0xD800 + (code >> 10));
+            *out++ = char16_t(0xDC00 + (code & 0x3FF));
+        }
+    }
+    return out;
+}
+
+template <typename Text> std::optional<qint64> isoDateKeyOf(Text text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 16 && size != 19 && size != 23)
+        return std::nullopt;
+    if (text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    if (!date.isValid() || digits(text, 0, 4) < 1)
+        return std::nullopt;
+    int hour = 0, minute = 0, second = 0, milli = 0;
+    if (size >= 16) {
+        if (text[10] != u'T' || text[13] != u':')
+            return std::nullopt;
+        hour = digits(text, 11, 2);
+        minute = digits(text, 14, 2);
+    }
+    if (size >= 19) {
+        if (text[16] != u':')
+            return std::nullopt;
+        second = digits(text, 17, 2);
+    }
+    if (size == 23) {
+        if (text[19] != u'.')
+            return std::nullopt;
+        milli = digits(text, 20, 3);
+    }
+    const QTime time(hour, minute, second, milli);
+    if (!time.isValid() || hour < 0 || minute < 0 || second < 0 || milli < 0)
+        return std::nullopt;
+    return (date.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + time.msecsSinceStartOfDay();
 }
 
 } // namespace
@@ -131,13 +247,24 @@ void RowStore::clear()
 {
     m_rows = 0;
     std::vector<quint64>().swap(m_cells);
-    std::vector<QChar>().swap(m_texts);
+    decltype(m_texts)().swap(m_texts);
     std::vector<QVariant>().swap(m_variants);
 }
 
 void RowStore::reserve(int rows)
 {
+    if (std::size_t(rows) * m_stride <= m_cells.capacity())
+        return;
     m_cells.reserve(std::size_t(rows) * m_stride);
+    adviseLargePages(m_cells.data(), m_cells.capacity() * sizeof(quint64));
+}
+
+void RowStore::reserveTexts(qsizetype characters)
+{
+    if (std::size_t(characters) <= m_texts.capacity())
+        return;
+    m_texts.reserve(std::size_t(characters));
+    adviseLargePages(m_texts.data(), m_texts.capacity() * sizeof(char16_t));
 }
 
 int RowStore::appendRow()
@@ -229,9 +356,24 @@ void RowStore::setDateKey(int row, int column, qint64 key)
 void RowStore::setText(int row, int column, const QChar* text, qsizetype length)
 {
     const quint64 offset = m_texts.size();
-    m_texts.insert(m_texts.end(), text, text + length);
+    const auto* units = reinterpret_cast<const char16_t*>(text);
+    m_texts.insert(m_texts.end(), units, units + length);
     cellRef(row, column) = (offset << 32) | quint32(length);
     setNullBit(row, column, false);
+}
+
+bool RowStore::setUtf8Text(int row, int column, const char* bytes, qsizetype size)
+{
+    const std::size_t offset = m_texts.size();
+    m_texts.resize(offset + std::size_t(size));
+    char16_t* out = m_texts.data() + offset;
+    const char16_t* end = decodeUtf8(reinterpret_cast<const unsigned char*>(bytes), size, out);
+    m_texts.resize(end ? offset + std::size_t(end - out) : offset);
+    if (!end)
+        return false;
+    cellRef(row, column) = (quint64(offset) << 32) | quint32(end - out);
+    setNullBit(row, column, false);
+    return true;
 }
 
 void RowStore::setValue(int row, int column, const QVariant& value)
@@ -277,7 +419,7 @@ QString RowStore::textView(int row, int column) const
 {
     ensureRead(row, column);
     const quint64 c = cell(row, column);
-    return QString::fromRawData(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+    return QString::fromRawData(reinterpret_cast<const QChar*>(m_texts.data() + (c >> 32)), qsizetype(c & 0xFFFFFFFFu));
 }
 
 QVariant RowStore::value(int row, int column) const
@@ -295,7 +437,7 @@ QVariant RowStore::value(int row, int column) const
         return dateOf(integerAt(row, column));
     case Slot::Text: {
         const quint64 c = cell(row, column);
-        return QString(m_texts.data() + (c >> 32), qsizetype(c & 0xFFFFFFFFu));
+        return QString(reinterpret_cast<const QChar*>(m_texts.data() + (c >> 32)), qsizetype(c & 0xFFFFFFFFu));
     }
     case Slot::Variant:
         return m_variants[cell(row, column)];
@@ -328,35 +470,12 @@ QDateTime RowStore::dateOf(qint64 key)
 
 std::optional<qint64> RowStore::isoDateKey(QStringView text)
 {
-    const qsizetype size = text.size();
-    if (size != 10 && size != 16 && size != 19 && size != 23)
-        return std::nullopt;
-    if (text[4] != u'-' || text[7] != u'-')
-        return std::nullopt;
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-    if (!date.isValid() || digits(text, 0, 4) < 1)
-        return std::nullopt;
-    int hour = 0, minute = 0, second = 0, milli = 0;
-    if (size >= 16) {
-        if (text[10] != u'T' || text[13] != u':')
-            return std::nullopt;
-        hour = digits(text, 11, 2);
-        minute = digits(text, 14, 2);
-    }
-    if (size >= 19) {
-        if (text[16] != u':')
-            return std::nullopt;
-        second = digits(text, 17, 2);
-    }
-    if (size == 23) {
-        if (text[19] != u'.')
-            return std::nullopt;
-        milli = digits(text, 20, 3);
-    }
-    const QTime time(hour, minute, second, milli);
-    if (!time.isValid() || hour < 0 || minute < 0 || second < 0 || milli < 0)
-        return std::nullopt;
-    return (date.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + time.msecsSinceStartOfDay();
+    return isoDateKeyOf(text);
+}
+
+std::optional<qint64> RowStore::isoDateKey(QLatin1StringView text)
+{
+    return isoDateKeyOf(text);
 }
 
 } // namespace kestrova

@@ -13,7 +13,9 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -79,7 +81,7 @@ public:
     void clear();
     // Room for this many rows, or text characters, made at once: nothing is copied as they come.
     void reserve(int rows);
-    void reserveTexts(qsizetype characters) { m_texts.reserve(std::size_t(characters)); }
+    void reserveTexts(qsizetype characters);
     qsizetype textSize() const { return qsizetype(m_texts.size()); }
     // A new row at the end, every cell null (deferred cells not yet read).
     int appendRow();
@@ -99,6 +101,9 @@ public:
     void setFlag(int row, int column, bool value);
     void setDateKey(int row, int column, qint64 key);
     void setText(int row, int column, const QChar* text, qsizetype length);
+    // A text given as UTF-8 bytes, when they are well-formed UTF-8 without U+FFFE or U+FFFF (which
+    // decoders treat differently); false, the store unchanged, for any other bytes.
+    bool setUtf8Text(int row, int column, const char* bytes, qsizetype size);
 
     QVariant value(int row, int column) const;
     bool isNull(int row, int column) const
@@ -127,6 +132,7 @@ public:
     // "yyyy-MM-dd", optionally followed by "Thh:mm", ":ss" and ".zzz", read without QDateTime;
     // nothing for any other form.
     static std::optional<qint64> isoDateKey(QStringView text);
+    static std::optional<qint64> isoDateKey(QLatin1StringView text);
 
 private:
     static constexpr quint32 kNotRead = 0xFFFFFFFFu;
@@ -147,7 +153,18 @@ private:
     int m_stride = 0; // cells and mask words of one row
     int m_rows = 0;
     std::vector<quint64> m_cells;
-    std::vector<QChar> m_texts; // text cells: offset << 32 | length into this pool
+    // Grows by what is written into it at once: its new characters are left uninitialised.
+    template <typename T> struct Unset : std::allocator<T> {
+        template <typename U> struct rebind {
+            using other = Unset<U>;
+        };
+        template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <typename U, typename... A> void construct(U* at, A&&... values)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<A>(values)...);
+        }
+    };
+    std::vector<char16_t, Unset<char16_t>> m_texts; // text cells: offset << 32 | length into this pool
     std::vector<QVariant> m_variants; // variant cells: index into this list
     Loader m_loader;
     mutable std::vector<int> m_singleReads; // per column

@@ -43,6 +43,20 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
+// Whether the database keeps its texts in UTF-8 (a file may keep them in UTF-16 instead).
+bool storesUtf8(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        utf8 = name && qstrcmp(name, "UTF-8") == 0;
+    }
+    sqlite3_finalize(statement);
+    return utf8;
+}
+
 } // namespace
 
 sqlite3* sqliteConnection(const QSqlDatabase& db)
@@ -66,7 +80,7 @@ std::unique_ptr<SqliteStatement> SqliteStatement::prepare(const QSqlDatabase& db
         sqlite3_finalize(statement);
         fail(connection);
     }
-    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, statement));
+    return std::unique_ptr<SqliteStatement>(new SqliteStatement(connection, statement, storesUtf8(connection)));
 }
 
 std::unique_ptr<SqliteStatement> SqliteStatement::prepare(
@@ -138,7 +152,10 @@ QVariant SqliteStatement::value(int column) const
 
 bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeColumn) const
 {
-    const int type = sqlite3_column_type(m_statement, column);
+    // The cell looked up once, its type and value then read from it: the statement is this
+    // thread's alone, as every statement of a connection is.
+    sqlite3_value* const cell = sqlite3_column_value(m_statement, column);
+    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL) {
         store.setNull(row, storeColumn);
         return true;
@@ -147,27 +164,43 @@ bool SqliteStatement::readInto(int column, RowStore& store, int row, int storeCo
     case RowStore::Slot::Number:
         if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
             return false;
-        store.setNumber(row, storeColumn, sqlite3_column_double(m_statement, column));
+        store.setNumber(row, storeColumn, sqlite3_value_double(cell));
         return true;
     case RowStore::Slot::Integer:
         if (type != SQLITE_INTEGER)
             return false;
-        store.setInteger(row, storeColumn, sqlite3_column_int64(m_statement, column));
+        store.setInteger(row, storeColumn, sqlite3_value_int64(cell));
         return true;
     case RowStore::Slot::Flag:
         if (type != SQLITE_INTEGER)
             return false;
-        store.setFlag(row, storeColumn, sqlite3_column_int64(m_statement, column) != 0);
+        store.setFlag(row, storeColumn, sqlite3_value_int64(cell) != 0);
         return true;
     case RowStore::Slot::Text:
         if (type != SQLITE_TEXT)
             return false;
+        // Texts stored in UTF-8 are decoded here, without SQLite's copy into UTF-16; bytes that
+        // are not plain UTF-8 are left to SQLite's own decoding, which the program always showed.
+        if (m_utf8) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            if (store.setUtf8Text(row, storeColumn, bytes, sqlite3_value_bytes(cell)))
+                return true;
+        }
         store.setText(row, storeColumn, static_cast<const QChar*>(sqlite3_column_text16(m_statement, column)),
             sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
         return true;
     case RowStore::Slot::Date: {
         if (type != SQLITE_TEXT)
             return false;
+        // A date is ASCII: any other byte makes it read as no date, in UTF-8 as in UTF-16.
+        if (m_utf8) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+            const auto key = RowStore::isoDateKey(QLatin1StringView(bytes, sqlite3_value_bytes(cell)));
+            if (!key)
+                return false;
+            store.setDateKey(row, storeColumn, *key);
+            return true;
+        }
         const auto* text = static_cast<const QChar*>(sqlite3_column_text16(m_statement, column));
         const auto key = RowStore::isoDateKey(
             QStringView(text, sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar))));

@@ -46,9 +46,11 @@ public:
     bool readInto(int column, RowStore& store, int row, int storeColumn) const;
 
 private:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) { }
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement, bool utf8)
+        : m_db(db), m_statement(statement), m_utf8(utf8) { }
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
+    bool m_utf8; // the file keeps its texts in UTF-8: they are read as stored
 };
 
 } // namespace kestrova

@@ -3,10 +3,13 @@
 #include "common/Messages.h"
 #include "data/Database.h"
 #include "data/ServerRows.h"
+#include "data/SqliteRows.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace kestrova {
 namespace {
@@ -32,6 +35,20 @@ QString duplicateServoIdsSql(const Engine& engine)
 
 QStringList duplicateServoIds(Database& database)
 {
+    // In a file whose Id is the table's rowid (INTEGER PRIMARY KEY AUTOINCREMENT, as the program
+    // makes it) two rows cannot share one, and the search would read the whole table for nothing:
+    // only a table another tool left with a plain Id column is searched. (Asking a server for Qt's
+    // handle would hand its connection over to Qt's driver: the server's query sees to it.)
+    if (!database.engine().isServer()) {
+        int autoIncrement = 0;
+        sqlite3* file = sqliteConnection(database.handle());
+        if (file
+            && sqlite3_table_column_metadata(
+                   file, "main", "Donnees_Servos", "Id", nullptr, nullptr, nullptr, nullptr, &autoIncrement)
+                == SQLITE_OK
+            && autoIncrement)
+            return {};
+    }
     QStringList ids;
     if (const auto rows = database.serverRows(duplicateServoIdsSql(database.engine()), {}, true)) {
         while (rows->next())

@@ -346,8 +346,9 @@ TEST_F(DatasetTest, OrderIsAPermutationThatRecordNumbersFollow)
 }
 
 // The list read in the file's order and put in order in memory comes in SQLite's ORDER BY order:
-// NULL first, code point order (case, accents, characters past U+FFFF), ties in the file's order;
-// a value that is not a text (a blob) leaves the ordering to SQLite.
+// NULL first, code point order (case, accents, characters past U+FFFF), ties in the file's order,
+// with many distinct keys as with few (names all NULL); a value that is not a text (a blob)
+// leaves the ordering to SQLite.
 TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
 {
     // Ties: 0 and 16, 2 and 14, 3 and 17, 4 and 15, 5 and 18 (NULL or empty names among them);
@@ -357,8 +358,10 @@ TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
         QStringLiteral("\uE000"), "abcd😀", "abcdé", "a", "é", null, "A", "e", "z"};
     const QVariantList names
         = {"s", "S", "s", null, "", "x", "1", "10", "2", "s", "é", "E", "ab", "a", "s", "", "s", null, "x", "2"};
-    for (const bool withBlob : {false, true}) {
-        SCOPED_TRACE(withBlob ? "a blob among the makers" : "texts and nulls");
+    for (const char* variant : {"texts and nulls", "names all NULL", "a blob among the makers"}) {
+        SCOPED_TRACE(variant);
+        const bool withBlob = variant[0] == 'a';
+        const bool namesNull = variant[0] == 'n';
         {
             Database db;
             db.open(folder.path() + "/" + kDatabaseFileName, false);
@@ -372,7 +375,7 @@ TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
             ASSERT_EQ(ids.size(), makers.size());
             for (int i = 0; i < ids.size(); ++i)
                 db.exec("UPDATE Donnees_Servos SET Fabriquant = ?, Servo = ?, Voir = ? WHERE Id = ?",
-                    {makers[i], names[i], i % 3 != 0, ids[i]});
+                    {makers[i], namesNull ? null : names[i], i % 3 != 0, ids[i]});
             if (withBlob)
                 db.exec("UPDATE Donnees_Servos SET Fabriquant = x'41' WHERE Id = ?", {ids[7]});
         }
