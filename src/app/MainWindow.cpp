@@ -272,9 +272,14 @@ void MainWindow::buildOtherPages()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
     };
-    m_updatePage = new UpdatePage(m_TabSheet3, m_data);
-    connect(m_JvDBgrdData, &ServoListView::doubleClicked, this,
-        [this] { m_updatePage->DBgrdDataDblClick(isUpdateMode(), m_PageControl, m_StaticText1); });
+    if (isUpdateMode())
+        buildUpdatePage();
+    connect(m_JvDBgrdData, &ServoListView::doubleClicked, this, [this] {
+        if (isUpdateMode())
+            m_updatePage->DBgrdDataDblClick(true, m_PageControl, m_StaticText1);
+        else
+            m_StaticText1->hide(); // all a double click does in consultation mode
+    });
     m_toolsPage = new ToolsPage;
     fill(m_TabSheet4, m_toolsPage);
     m_toolsPage->addBelowCalculator(m_advisor->toolsButton(m_toolsPage));
@@ -282,12 +287,30 @@ void MainWindow::buildOtherPages()
     fill(m_AProposDe, m_aboutPage);
 }
 
+void MainWindow::buildUpdatePage()
+{
+    m_updatePage = new UpdatePage(m_TabSheet3, m_data);
+}
+
+UpdatePage& MainWindow::updatePage()
+{
+    if (!m_updatePage) {
+        buildUpdatePage();
+        // As the start-up leaves it (steps 2 and 6).
+        m_updatePage->showBrowsingButtons();
+        if (m_started)
+            m_updatePage->writeLabel1();
+    }
+    return *m_updatePage;
+}
+
 void MainWindow::FormShow()
 {
     // 1. Close the datasets and the connection.
     m_data.closeAll();
     // 2. The servo navigator in its browsing state.
-    m_updatePage->showBrowsingButtons();
+    if (m_updatePage)
+        m_updatePage->showBrowsingButtons();
     // 3. Hide the pages of update mode.
     m_PageControl->setTabVisible(1, false);
     m_PageControl->setTabVisible(2, false);
@@ -308,7 +331,8 @@ void MainWindow::FormShow()
     else
         m_data.openFile(databaseToOpen(update), mode);
     // 6. "Servo N sur M" on the update page.
-    m_updatePage->writeLabel1();
+    if (m_updatePage)
+        m_updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(kDesignWindowSize.toSize());
     placeFrame();

@@ -71,7 +71,9 @@ public:
     ActionBar& BarreActions() { return *m_BarreActions; }
     QuickSearchBox& RechercheRapide() { return *m_RechercheRapide; }
     ToolsPage& toolsPage() { return *m_toolsPage; }
-    UpdatePage& updatePage() { return *m_updatePage; }
+    // Made with the window in update mode; in consultation mode, whose tabs never show it, made
+    // when first asked for.
+    UpdatePage& updatePage();
     SheetPage& sheetPage() { return *m_sheetPage; }
     ComparisonBasket& Panier() { return *m_Panier; }
     FilterBar& filters() { return *m_filters; }
@@ -88,6 +90,7 @@ private:
     void buildServoList();
     void buildPageZero();
     void buildOtherPages();
+    void buildUpdatePage();
     void allowGrowing();
     bool mayGrow(double hostScale) const;
     Qt::WindowFlags growingWindowFlags() const;
