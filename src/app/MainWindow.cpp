@@ -47,6 +47,7 @@
 #include <climits>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -92,6 +93,14 @@ template <typename T> T* placed(T* widget, const ControlPlace& control)
     widget->setObjectName(QLatin1String(control.name));
     widget->setGeometry(control.place);
     return widget;
+}
+
+// A tab page all taken by its content.
+void fillPage(QWidget* page, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
 }
 
 // The filter row ends short of the list's scroll bar.
@@ -264,22 +273,58 @@ void MainWindow::buildPageZero()
     }
 }
 
-// The update page, the tools page and the About page.
+// The update page and the tools page (in update mode: see updatePage()), and the About page.
 void MainWindow::buildOtherPages()
 {
-    auto fill = [](QWidget* page, QWidget* content) {
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    };
-    m_updatePage = new UpdatePage(m_TabSheet3, m_data);
-    connect(m_JvDBgrdData, &ServoListView::doubleClicked, this,
-        [this] { m_updatePage->DBgrdDataDblClick(isUpdateMode(), m_PageControl, m_StaticText1); });
-    m_toolsPage = new ToolsPage;
-    fill(m_TabSheet4, m_toolsPage);
-    m_toolsPage->addBelowCalculator(m_advisor->toolsButton(m_toolsPage));
+    if (isUpdateMode()) {
+        buildUpdatePage();
+        buildToolsPage();
+    }
+    connect(m_JvDBgrdData, &ServoListView::doubleClicked, this, [this] {
+        if (isUpdateMode())
+            m_updatePage->DBgrdDataDblClick(true, m_PageControl, m_StaticText1);
+        else
+            m_StaticText1->hide(); // all a double click does in consultation mode
+    });
     m_aboutPage = new AboutPage;
-    fill(m_AProposDe, m_aboutPage);
+    fillPage(m_AProposDe, m_aboutPage);
+}
+
+void MainWindow::buildToolsPage()
+{
+    m_toolsPage = new ToolsPage;
+    fillPage(m_TabSheet4, m_toolsPage);
+    m_toolsPage->addBelowCalculator(m_advisor->toolsButton(m_toolsPage));
+}
+
+ToolsPage& MainWindow::toolsPage()
+{
+    if (!m_toolsPage) {
+        buildToolsPage();
+        // As the start-up and the settings leave it (step 20).
+        if (m_started)
+            m_toolsPage->setCommentText(calculatorComment());
+        if (m_calculatorValues)
+            applyControlValues(m_toolsPage->inputControls(), *std::exchange(m_calculatorValues, std::nullopt));
+    }
+    return *m_toolsPage;
+}
+
+void MainWindow::buildUpdatePage()
+{
+    m_updatePage = new UpdatePage(m_TabSheet3, m_data);
+}
+
+UpdatePage& MainWindow::updatePage()
+{
+    if (!m_updatePage) {
+        buildUpdatePage();
+        // As the start-up leaves it (steps 2 and 6).
+        m_updatePage->showBrowsingButtons();
+        if (m_started)
+            m_updatePage->writeLabel1();
+    }
+    return *m_updatePage;
 }
 
 void MainWindow::FormShow()
@@ -287,7 +332,8 @@ void MainWindow::FormShow()
     // 1. Close the datasets and the connection.
     m_data.closeAll();
     // 2. The servo navigator in its browsing state.
-    m_updatePage->showBrowsingButtons();
+    if (m_updatePage)
+        m_updatePage->showBrowsingButtons();
     // 3. Hide the pages of update mode.
     m_PageControl->setTabVisible(1, false);
     m_PageControl->setTabVisible(2, false);
@@ -308,7 +354,8 @@ void MainWindow::FormShow()
     else
         m_data.openFile(databaseToOpen(update), mode);
     // 6. "Servo N sur M" on the update page.
-    m_updatePage->writeLabel1();
+    if (m_updatePage)
+        m_updatePage->writeLabel1();
     // 7. Size and place the window.
     setFixedSize(kDesignWindowSize.toSize());
     placeFrame();
@@ -353,7 +400,8 @@ void MainWindow::FormShow()
     goingOnAfterPhotoError([this] { m_filters->Applique_Filtre(1); });
     goingOnAfterPhotoError([this] { m_filters->Active_Filtre(); });
     // 20. The calculator's comment.
-    m_toolsPage->setCommentText(calculatorComment());
+    if (m_toolsPage)
+        m_toolsPage->setCommentText(calculatorComment());
 }
 
 void MainWindow::useSettings(UserSettings* settings)
@@ -368,7 +416,10 @@ void MainWindow::applySettings(bool placeWindow)
     if (!m_settings)
         return;
     m_Panier->offerPreviousBasket(m_settings->lastBasket());
-    applyControlValues(m_toolsPage->inputControls(), m_settings->controlValues(kCalculatorSettings));
+    if (m_toolsPage)
+        applyControlValues(m_toolsPage->inputControls(), m_settings->controlValues(kCalculatorSettings));
+    else
+        m_calculatorValues = m_settings->controlValues(kCalculatorSettings);
     // The refreshes below may meet a damaged photo again: the start-up showed its error once
     // already, and a photo is never a reason not to start.
     try {
@@ -405,7 +456,10 @@ void MainWindow::saveSettings()
     m_settings->setLastBasket(m_Panier->basket().ids());
     m_settings->setListOrder(m_JvDBgrdData->listOrder());
     m_settings->setChartOptions(m_sheetPage->chartOptions());
-    m_settings->setControlValues(kCalculatorSettings, controlValuesOf(m_toolsPage->inputControls()));
+    if (m_toolsPage)
+        m_settings->setControlValues(kCalculatorSettings, controlValuesOf(m_toolsPage->inputControls()));
+    else if (m_calculatorValues)
+        m_settings->setControlValues(kCalculatorSettings, *m_calculatorValues);
     m_advisor->keepChoices();
     m_settings->save();
 }

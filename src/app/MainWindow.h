@@ -3,6 +3,7 @@
 // and calls them in the specified order.
 #pragma once
 
+#include "common/UserSettings.h"
 #include "data/DataModule.h"
 
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -26,7 +29,6 @@ class ServoListView;
 class SheetPage;
 class ToolsPage;
 class UpdatePage;
-class UserSettings;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -70,8 +72,10 @@ public:
     LinkLabel& MAJversion() { return *m_MAJversion; }
     ActionBar& BarreActions() { return *m_BarreActions; }
     QuickSearchBox& RechercheRapide() { return *m_RechercheRapide; }
-    ToolsPage& toolsPage() { return *m_toolsPage; }
-    UpdatePage& updatePage() { return *m_updatePage; }
+    // The pages of update mode: made with the window in update mode; in consultation mode, whose
+    // tabs never show them, when first asked for.
+    ToolsPage& toolsPage();
+    UpdatePage& updatePage();
     SheetPage& sheetPage() { return *m_sheetPage; }
     ComparisonBasket& Panier() { return *m_Panier; }
     FilterBar& filters() { return *m_filters; }
@@ -88,6 +92,8 @@ private:
     void buildServoList();
     void buildPageZero();
     void buildOtherPages();
+    void buildUpdatePage();
+    void buildToolsPage();
     void allowGrowing();
     bool mayGrow(double hostScale) const;
     Qt::WindowFlags growingWindowFlags() const;
@@ -135,6 +141,9 @@ private:
     QWidget* m_pages = nullptr; // the pages' holder inside the scrolled area
     GrowingPage* m_growingPage = nullptr;
     UserSettings* m_settings = nullptr;
+    // The calculator's kept inputs while the tools page is not made: given to it when it is,
+    // written back as they were read when it never was.
+    std::optional<UserSettings::ControlValues> m_calculatorValues;
 };
 
 } // namespace kestrova

@@ -16,7 +16,7 @@
 namespace kestrova {
 
 ComparisonBasket::ComparisonBasket(QWidget* page, DataModule& data, SheetPage& sheet, std::function<void()> refresh)
-    : QObject(page), m_data(data), m_sheet(sheet), m_refresh(std::move(refresh)), m_panel(new ComparPanel(page))
+    : QObject(page), m_data(data), m_sheet(sheet), m_refresh(std::move(refresh)), m_page(page)
 {
     setObjectName(QStringLiteral("ComparisonBasket"));
     PanierMenu = new QMenu(page);
@@ -44,8 +44,18 @@ ComparisonBasket::ComparisonBasket(QWidget* page, DataModule& data, SheetPage& s
         attachMenu(chart->view());
     attachMenu(charts.ChartLegend);
 
-    sheet.ComparPanel = m_panel;
     sheet.Affiche_ChartCompar = [this] { Affiche_ChartCompar(); };
+}
+
+ComparPanel* ComparisonBasket::panel()
+{
+    // Over the photo and the sheet, and under nothing made after it: no later control of the
+    // page lies there.
+    if (!m_panel) {
+        m_panel = new ComparPanel(m_page);
+        m_sheet.ComparPanel = m_panel;
+    }
+    return m_panel;
 }
 
 void ComparisonBasket::attachMenu(QWidget* widget)
@@ -164,7 +174,7 @@ void ComparisonBasket::Affiche_ChartCompar()
 {
     DataModuleComparReader reader(m_data);
     const ComparDrawing drawing = comparDrawing(m_basket, m_sheet.ChoixVoltage->itemIndex() + 1, reader);
-    m_panel->show();
+    panel()->show();
     showDrawing(drawing);
     m_panel->clear();
     for (int k = 1; k <= drawing.count; ++k)

@@ -26,7 +26,8 @@ struct ComparDrawing;
 class ComparisonBasket : public QObject {
     Q_OBJECT
 public:
-    // Puts ComparPanel (hidden) on page 0, hands the comparison mode of the sheet's chart loader
+    // Puts ComparPanel on page 0 when the comparison is first shown (or the panel asked for),
+    // hands the comparison mode of the sheet's chart loader
     // to Affiche_ChartCompar, and makes PanierMenu the popup menu of "Options graphiques" and of
     // the four charts. refresh is the display refresh MEFAffichage, run after removals.
     ComparisonBasket(QWidget* page, DataModule& data, SheetPage& sheet, std::function<void()> refresh);
@@ -35,7 +36,8 @@ public:
     // Puts a servo into the basket and updates the menu; does not redraw.
     void AddToPanier(qint64 id, const QString& servo);
 
-    ComparPanel* panel() const { return m_panel; }
+    // Hidden until the comparison is shown; made when first asked for.
+    ComparPanel* panel();
     // The control PanierMenu was last opened from (a chart, the legend or the options group).
     QWidget* menuSource() const { return m_menuSource; }
     // The counter "Panier : n/10" (CompteurPanier), on the given parent; written on every change.
@@ -83,7 +85,8 @@ private:
     DataModule& m_data;
     SheetPage& m_sheet;
     std::function<void()> m_refresh;
-    ComparPanel* m_panel;
+    QWidget* m_page;
+    ComparPanel* m_panel = nullptr;
     QPointer<QWidget> m_menuSource;
     QList<qint64> m_previousBasket;
 };

@@ -66,20 +66,27 @@ PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QS
         axis->setVisible(false);
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_chart->addAxis(m_left, Qt::AlignLeft);
-    for (int i = 0; i < kSeriesCount; ++i) {
+    applyAxis(Qt::Horizontal, 0, QStringLiteral("# ##0"));
+    applyAxis(Qt::Vertical, 0, QString::fromLatin1(leftPattern(m_kind)));
+    m_cursor = new CursorTool(tool, m_view, series(0));
+    m_view->viewport()->installEventFilter(this);
+}
+
+QLineSeries* PerformanceChart::series(int i) const
+{
+    for (int k = 0; k <= i; ++k) {
+        if (m_series[k])
+            continue;
         auto* series = new QLineSeries(m_chart);
-        series->setPen(QPen(seriesColour(i), 2));
+        series->setPen(QPen(seriesColour(k), 2));
         series->setPointsVisible(false);
         series->setName(QStringLiteral(" "));
         m_chart->addSeries(series);
         series->attachAxis(m_bottom);
         series->attachAxis(m_left);
-        m_series[i] = series;
+        m_series[k] = series;
     }
-    applyAxis(Qt::Horizontal, 0, QStringLiteral("# ##0"));
-    applyAxis(Qt::Vertical, 0, QString::fromLatin1(leftPattern(m_kind)));
-    m_cursor = new CursorTool(tool, m_view, m_series[0]);
-    m_view->viewport()->installEventFilter(this);
+    return m_series[i];
 }
 
 QString PerformanceChart::title() const
@@ -120,6 +127,8 @@ void PerformanceChart::placeTitle()
 void PerformanceChart::clearSeries()
 {
     for (QLineSeries* series : m_series) {
+        if (!series)
+            continue;
         series->clear();
         series->setName(QStringLiteral(" "));
     }
@@ -127,7 +136,9 @@ void PerformanceChart::clearSeries()
 
 void PerformanceChart::setPoints(int i, const QList<QPointF>& points)
 {
-    m_series[i]->replace(points);
+    if (points.isEmpty() && !m_series[i])
+        return;
+    series(i)->replace(points);
 }
 
 void PerformanceChart::resetAxes()
@@ -168,12 +179,14 @@ void PerformanceChart::applyAxis(Qt::Orientation orientation, double max, const 
 
 bool PerformanceChart::isSeriesOn(int i) const
 {
-    return m_series[i]->isVisible();
+    return !m_series[i] || m_series[i]->isVisible();
 }
 
 void PerformanceChart::setSeriesOn(int i, bool on)
 {
-    m_series[i]->setVisible(on);
+    if (on && !m_series[i])
+        return;
+    series(i)->setVisible(on);
 }
 
 bool PerformanceChart::eventFilter(QObject* watched, QEvent* event)

@@ -32,7 +32,9 @@ public:
     ChartKind kind() const { return m_kind; }
     QChartView* view() const { return m_view; }
     QChart* chart() const { return m_chart; }
-    QLineSeries* series(int i) const { return m_series[i]; }
+    // Series i, made when first asked for, after those before it (a close-up draws three of the
+    // ten): one not made yet is as a made one that was never given a point.
+    QLineSeries* series(int i) const;
     CursorTool* cursor() const { return m_cursor; }
     ChartFrame* frame() const { return m_frame; }
 
@@ -78,7 +80,7 @@ private:
     ChartFrame* m_frame;
     QGraphicsSimpleTextItem* m_note;
     QString m_noteText;
-    std::array<QLineSeries*, kSeriesCount> m_series{};
+    mutable std::array<QLineSeries*, kSeriesCount> m_series{};
     CursorTool* m_cursor;
     double m_bottomMax = 0;
     double m_leftMax = 0;

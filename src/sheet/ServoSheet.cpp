@@ -5,9 +5,12 @@
 #include "data/Dataset.h"
 #include "sheet/SheetTexts.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace kestrova {
 namespace {
@@ -55,10 +58,17 @@ QString leaderCaption(const QString& caption, const QString& unit, const QFontMe
     const QString start = caption + u' ';
     const QString end = u' ' + unit;
     const int room = width - metrics.horizontalAdvance(start) - metrics.horizontalAdvance(end);
-    int dots = std::max(3, room / std::max(1, metrics.horizontalAdvance(u'.')));
-    // Advances are rounded per character: measure the whole line and drop dots until it fits.
-    while (dots > 3 && metrics.horizontalAdvance(start + QString(dots, u'.') + end) > width)
+    const int most = std::max(3, room / std::max(1, metrics.horizontalAdvance(u'.')));
+    // Advances are rounded per character: the most dots (up to `most`) whose whole line fits.
+    // Each try shapes the whole line, so the search starts at the count the unrounded advance
+    // of a dot gives, a try or two from the answer.
+    const auto fits = [&](int dots) { return metrics.horizontalAdvance(start + QString(dots, u'.') + end) <= width; };
+    const qreal dot = QFontMetricsF(metrics).horizontalAdvance(u'.');
+    int dots = std::clamp(dot > 0 ? int(room / dot) : most, 3, most);
+    while (dots > 3 && !fits(dots))
         --dots;
+    while (dots < most && fits(dots + 1))
+        ++dots;
     return start + QString(dots, u'.') + end;
 }
 

@@ -315,6 +315,12 @@ void SettingsWindowTest::calculatorInputsAndAdvisorChoicesAreReadBack()
         QCOMPARE(shownInputs(third.window.advisor().window()->calculator), toolsSet);
         third.window.close();
     }
+    {
+        // In consultation the tools page is made when asked for, with the kept inputs.
+        Run fourth(folder.path(), settingsFile);
+        QCOMPARE(shownInputs(&fourth.window.toolsPage()), toolsSet);
+        fourth.window.close();
+    }
 
     // Values outside the controls' ranges or entries are left out.
     {
