@@ -1,6 +1,7 @@
 #include "data/RowStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #ifdef __linux__
@@ -243,8 +244,16 @@ void RowStore::setColumns(const QList<Slot>& kinds, const QList<bool>& deferred)
     m_singleReads.assign(m_columns, 0);
 }
 
+quint64 RowStore::freshVersion()
+{
+    // The high half tells stores (and contents) apart, the low half counts changes.
+    static std::atomic<quint64> stores{0};
+    return (stores.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
 void RowStore::clear()
 {
+    m_version = freshVersion();
     m_rows = 0;
     std::vector<quint64>().swap(m_cells);
     decltype(m_texts)().swap(m_texts);
@@ -270,6 +279,7 @@ void RowStore::reserveTexts(qsizetype characters)
 int RowStore::appendRow()
 {
     m_cells.resize(m_cells.size() + m_stride, 0);
+    ++m_version;
     const int row = m_rows++;
     quint64* mask = &m_cells[std::size_t(row) * m_stride + m_columns];
     std::fill(mask, mask + (m_stride - m_columns), ~quint64(0));
@@ -292,12 +302,14 @@ void RowStore::removeAt(int row)
     const auto begin = m_cells.begin() + std::ptrdiff_t(row) * m_stride;
     m_cells.erase(begin, begin + m_stride);
     --m_rows;
+    ++m_version;
 }
 
 void RowStore::permute(const std::vector<int>& order)
 {
     // In place, cycle by cycle, one row aside: a second copy of a large store would be as many
     // fresh pages again.
+    ++m_version;
     std::vector<char> placed(order.size(), 0);
     std::vector<quint64> aside(static_cast<std::size_t>(m_stride));
     const auto rowAt = [this](std::size_t row) { return m_cells.begin() + std::ptrdiff_t(row * m_stride); };
@@ -323,6 +335,8 @@ void RowStore::setNullBit(int row, int column, bool null)
 {
     quint64& word = m_cells[std::size_t(row) * m_stride + m_columns + column / 64];
     const quint64 bit = quint64(1) << (column % 64);
+    if (!m_deferred[column])
+        ++m_version;
     word = null ? (word | bit) : (word & ~bit);
 }
 

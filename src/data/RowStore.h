@@ -47,6 +47,10 @@ public:
     std::optional<qint64> dateKey(int column) const;
     bool flag(int column) const; // null reads as false
 
+    // The store and row read, or no store for a plain list of values.
+    const RowStore* store() const { return m_values ? nullptr : m_store; }
+    int row() const { return m_row; }
+
 private:
     const RowStore* m_store = nullptr;
     int m_row = 0;
@@ -78,6 +82,10 @@ public:
     // --- rows -------------------------------------------------------------------------------
     int size() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; }
+    // Changes whenever a row is added, removed or moved or a cell is written (but not when a
+    // deferred cell is filled as it is first read): what is derived from the rows holds while it
+    // stays the same. No two stores, nor a store before and after clear(), share one.
+    quint64 version() const { return m_version; }
     void clear();
     // Room for this many rows, or text characters, made at once: nothing is copied as they come.
     void reserve(int rows);
@@ -144,6 +152,7 @@ private:
         return m_cells[std::size_t(row) * m_stride + m_columns + column / 64];
     }
     void setNullBit(int row, int column, bool null);
+    static quint64 freshVersion();
     bool isRead(int row, int column) const;
     void ensureRead(int row, int column) const;
 
@@ -168,6 +177,7 @@ private:
     std::vector<QVariant> m_variants; // variant cells: index into this list
     Loader m_loader;
     mutable std::vector<int> m_singleReads; // per column
+    quint64 m_version = freshVersion();
 };
 
 // A row of a store that can be overwritten with a list of values.

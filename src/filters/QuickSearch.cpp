@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -62,6 +63,79 @@ private:
     QHash<QString, bool> m_known;
 };
 
+// The two searched columns of every row of a store, folded, one row after the other in one
+// buffer: a search reads them in order, where the store's own texts lie scattered over its pool
+// once the rows are sorted (at a million rows, a cache miss or two per row). Built at the first
+// key and again after any change of the rows; the next keys only read it.
+class SearchIndex {
+public:
+    SearchIndex(const RowStore& store, int name, int maker)
+        : m_store(&store), m_version(store.version()), m_name(name), m_maker(maker)
+    {
+        const int rows = store.size();
+        m_starts.reserve(std::size_t(rows) * 2 + 1);
+        // Texts with accents are folded once each: a list holds few manufacturers.
+        QHash<QString, QString> folded;
+        for (int row = 0; row < rows; ++row) {
+            const RowView view = store[row];
+            for (int field : {name, maker}) {
+                m_starts.push_back(quint32(m_texts.size()));
+                if (field < 0 || field >= view.size())
+                    continue;
+                const std::optional<QString> text = view.text(field);
+                if (!text)
+                    continue;
+                if (isAscii(*text)) {
+                    for (const QChar c : *text)
+                        m_texts.push_back(asciiLower(c.unicode()));
+                    continue;
+                }
+                auto known = folded.constFind(*text);
+                if (known == folded.constEnd())
+                    known = folded.insert(QString(text->constData(), text->size()), searchFolded(*text));
+                m_texts.insert(m_texts.end(), known->utf16(), known->utf16() + known->size());
+            }
+        }
+        m_starts.push_back(quint32(m_texts.size()));
+    }
+
+    // Whether the index is that of these columns of the store as it is now.
+    bool describes(const RowStore& store, int name, int maker) const
+    {
+        return &store == m_store && store.version() == m_version && name == m_name && maker == m_maker;
+    }
+
+    bool holds(int row, QStringView wanted) const
+    {
+        const std::size_t first = std::size_t(row) * 2;
+        for (std::size_t part = first; part < first + 2; ++part) {
+            const QStringView text(m_texts.data() + m_starts[part], qsizetype(m_starts[part + 1] - m_starts[part]));
+            if (text.size() >= wanted.size() && text.contains(wanted))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const RowStore* m_store;
+    quint64 m_version;
+    int m_name;
+    int m_maker;
+    std::vector<char16_t> m_texts;
+    std::vector<quint32> m_starts; // the name and the manufacturer of each row, then the end
+};
+
+// The index of the list searched last: the keys typed one after the other share it.
+std::shared_ptr<const SearchIndex> searchIndex(const RowStore& store, int name, int maker)
+{
+    static std::shared_ptr<const SearchIndex> last;
+    if (!last || !last->describes(store, name, maker)) {
+        last.reset();
+        last = std::make_shared<const SearchIndex>(store, name, maker);
+    }
+    return last;
+}
+
 } // namespace
 
 QString searchFolded(const QString& text)
@@ -86,9 +160,15 @@ Dataset::Predicate quickSearchPredicate(const QString& text, const Dataset& list
         return {};
     const int name = list.fieldIndex(QStringLiteral("Servo"));
     const int maker = list.fieldIndex(QStringLiteral("Fabriquant"));
-    // Only the two columns searched are read, in place.
+    // The rows of a store through its index; a plain list of values reads the two columns in place.
     auto search = std::make_shared<FoldedSearch>(wanted);
-    return [search, name, maker](const Dataset::RowView& row) {
+    auto index = std::make_shared<std::shared_ptr<const SearchIndex>>();
+    return [search, index, wanted, name, maker](const Dataset::RowView& row) {
+        if (const RowStore* store = row.store()) {
+            if (!*index || !(*index)->describes(*store, name, maker))
+                *index = searchIndex(*store, name, maker);
+            return (*index)->holds(row.row(), wanted);
+        }
         for (int field : {name, maker}) {
             if (field < 0 || field >= row.size())
                 continue;

@@ -43,3 +43,60 @@ TEST(QuickSearch, FindsTheTextInNameOrManufacturerAndCombines)
     EXPECT_EQ(list.recordCount(), 2);
     EXPECT_FALSE(bothHold({}, {}));
 }
+
+// The search of a store keeps what it learnt of the rows between keys: a row written, added or
+// deleted, or the list read again, must show in the next search as in the first.
+TEST(QuickSearch, FollowsTheRowsAsTheyAreWritten)
+{
+    QTemporaryDir folder;
+    Database db;
+    db.create(folder.filePath(QStringLiteral("list.db")));
+    db.exec(QStringLiteral("CREATE TABLE Servos (Id INTEGER PRIMARY KEY, Servo TEXT, Fabriquant TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO Servos (Servo, Fabriquant) VALUES ('Zéphyrin', 'Aérotek'), "
+                           "('AT-1081', 'Brisa'), ('Éole', NULL)"));
+    Dataset list(QStringLiteral("list"), &db);
+    list.setSql(QStringLiteral("SELECT Id, Servo, Fabriquant FROM Servos"));
+    list.setWriteTable(QStringLiteral("Servos"), QStringLiteral("Id"));
+    list.open();
+    const auto found = [&list](const char* text) {
+        list.setFilter(quickSearchPredicate(QString::fromUtf8(text), list));
+        return list.recordCount();
+    };
+    EXPECT_EQ(found("zephy"), 1);
+    EXPECT_EQ(found("eol"), 1);
+
+    list.setFilter({});
+    list.moveTo(2);
+    list.edit();
+    list.setValue(QStringLiteral("Fabriquant"), QStringLiteral("ZÉPHYR SA"));
+    list.post();
+    EXPECT_EQ(found("zephy"), 2);
+
+    list.setFilter({});
+    list.append();
+    list.setValue(QStringLiteral("Servo"), QStringLiteral("Zephyrus"));
+    list.post();
+    EXPECT_EQ(found("zephy"), 3);
+    EXPECT_EQ(found("brisa"), 0);
+
+    list.setFilter({});
+    list.first();
+    list.deleteRecord();
+    EXPECT_EQ(found("zephy"), 2);
+    EXPECT_EQ(found("aero"), 0);
+
+    db.exec(QStringLiteral("UPDATE Servos SET Servo = 'Aérien' WHERE Servo = 'Éole'"));
+    list.requery();
+    EXPECT_EQ(found("eol"), 0);
+    EXPECT_EQ(found("aeri"), 1);
+
+    // A filter kept while the rows change reads them as they are now.
+    const Dataset::Predicate zephy = quickSearchPredicate(QStringLiteral("zephy"), list);
+    list.setFilter({});
+    list.last();
+    list.edit();
+    list.setValue(QStringLiteral("Servo"), QStringLiteral("Alto"));
+    list.post();
+    list.setFilter(zephy);
+    EXPECT_EQ(list.recordCount(), 1);
+}
