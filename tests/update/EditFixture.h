@@ -39,6 +39,9 @@ struct EditFixture {
         update->writeLabel1();
         page.show();
         QApplication::setActiveWindow(&page);
+        // What the showing posted (layouts above all) is handled before the first click, as
+        // it is before a user's.
+        QCoreApplication::processEvents();
     }
 
     Dataset& servo() { return data.ADOQueryFiltre(); }
