@@ -193,8 +193,8 @@ TEST_F(ServerTest, PointsAreStoredOnTheConnectionTheOpeningUsed)
             .toInt();
     };
     EXPECT_EQ(storedPoints(), before + 2);
-    EXPECT_THROW(appendPointRows(data, 1, {{{"Couple", 300.0}}, {{"Couple", 400.0}, {"Vitesse2", 0.1}}}),
-        DatabaseError);
+    EXPECT_THROW(
+        appendPointRows(data, 1, {{{"Couple", 300.0}}, {{"Couple", 400.0}, {"Vitesse2", 0.1}}}), DatabaseError);
     EXPECT_EQ(storedPoints(), before + 2);
 }
 
