@@ -32,10 +32,12 @@ void adviseLargePages(const void* data, std::size_t bytes)
 {
 #ifdef __linux__
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    char* const first = static_cast<char*>(const_cast<void*>(data));
+    char* const begin = first + (kLargePage - address % kLargePage) % kLargePage;
+    char* const end = first + bytes - (address + bytes) % kLargePage;
     if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        madvise(begin, std::size_t(end - begin), MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);

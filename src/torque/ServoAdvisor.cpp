@@ -317,16 +317,16 @@ AdvisorResult suitableServos(const AdvisorList& servos, double torqueGcm, double
     for (std::size_t start = 0; start < ranks.size(); ++start) {
         if (placed[start] || std::size_t(ranks[start].kept) == start)
             continue;
-        SuitableServo first = std::move(kept[start]);
+        SuitableServo first = kept[start];
         std::size_t at = start;
         for (;;) {
             placed[at] = true;
             const auto from = std::size_t(ranks[at].kept);
             if (from == start) {
-                kept[at] = std::move(first);
+                kept[at] = first;
                 break;
             }
-            kept[at] = std::move(kept[from]);
+            kept[at] = kept[from];
             at = from;
         }
     }
