@@ -256,10 +256,12 @@ pg_conn* Database::serverHandle() const
     return m_engine.isServer() ? serverConnection(QSqlDatabase::database(m_connectionName, false)) : nullptr;
 }
 
-std::optional<QString> Database::serverCommand(const char* sql)
+std::optional<QString> Database::serverCommand(const QString& sql, const QVariantList& values)
 {
-    PGresult* result = PQexec(m_server, sql);
-    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    collectReadAhead();
+    PGresult* result = ServerStatement(sql, values).run(m_server);
+    const ExecStatusType status = PQresultStatus(result);
+    const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     QString message = done ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     PQclear(result);
     if (done)
@@ -560,31 +562,17 @@ void Database::reopenIfLost()
     m_lost = false;
 }
 
-void Database::runOnOwnConnection(const QString& sql, const QVariantList& values)
-{
-    // A transaction begun on the program's own connection ends on it: Qt's cannot take over
-    // in the middle of it.
-    collectReadAhead();
-    PGresult* result = ServerStatement(sql, values).run(m_server);
-    const ExecStatusType status = PQresultStatus(result);
-    const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    QString message = done ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
-    if (done)
-        return;
-    if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(m_server)).trimmed();
-    fail(QStringLiteral("requête"), QSqlError(QString(), message, QSqlError::StatementError));
-}
-
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
     if (!m_inTransaction)
         reopenIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Erreur de la base de données : la connexion est fermée."));
+    // A transaction begun on the program's own connection ends on it: Qt's cannot take over in
+    // the middle of it.
     if (m_inTransaction && m_server) {
-        runOnOwnConnection(sql, values);
+        if (const auto message = serverCommand(sql, values))
+            fail(QStringLiteral("requête"), QSqlError(QString(), *message, QSqlError::StatementError));
         return QSqlQuery();
     }
     if (!m_inTransaction && !useQtConnection())
@@ -626,8 +614,7 @@ Database::Outcome Database::transaction(const std::function<void()>& work, const
     // BEGIN, COMMIT or ROLLBACK; the error when it failed.
     const auto control = [this, &query](const QString& sql) -> std::optional<QSqlError> {
         if (m_server) {
-            collectReadAhead();
-            if (const auto message = serverCommand(sql.toLatin1().constData()))
+            if (const auto message = serverCommand(sql))
                 return QSqlError(QString(), *message, QSqlError::StatementError);
             return std::nullopt;
         }

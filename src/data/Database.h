@@ -109,10 +109,9 @@ private:
     pg_conn* connectServer(QString& error) const;
     // Hands a server over from the program's own connection to Qt's; false when Qt's failed to open.
     bool useQtConnection() const;
-    // On a server: runs a statement without rows (BEGIN, COMMIT); the server's message when it failed.
-    std::optional<QString> serverCommand(const char* sql);
-    // On a server's own connection, inside a transaction: runs a statement; throws DatabaseError.
-    void runOnOwnConnection(const QString& sql, const QVariantList& values);
+    // On the program's own connection to a server: runs a statement whose rows are not read
+    // (BEGIN, COMMIT, a write inside a transaction); the server's message when it failed.
+    std::optional<QString> serverCommand(const QString& sql, const QVariantList& values = {});
     void reopenIfLost();
     // After a failure on a server: is the connection still there? Marks it lost when not.
     bool checkLost();
