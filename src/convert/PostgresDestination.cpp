@@ -202,6 +202,9 @@ void PostgresDestination::finishCopy()
     try {
         for (const QString& statement : std::as_const(m_table.afterCreation))
             m_database.exec(statement);
+        // The planner's figures for the new rows (its row count sizes the program's list ahead),
+        // at once rather than at the server's next round of automatic analysis.
+        m_database.exec(QStringLiteral("ANALYZE %1").arg(Database::quote(m_table.name)));
     } catch (const DatabaseError& error) {
         writeFailed(error.message());
     }

@@ -5,6 +5,7 @@
 #include "data/DetailLink.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
+#include "data/ServoListColumns.h"
 #include "data/StartupChecks.h"
 
 #include <QDir>
@@ -184,6 +185,9 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     const Engine& engine = m_ADOConnectionServos->engine();
     m_ADOQueryFiltre->setSql(servoListSql(mode, engine, false));
     m_ADOQueryFiltre->setLoadOrder(kServoListOrder, engine.orderBy(kServoListOrder));
+    // Only read, the list on a server comes with the fields it shows; the others when first used.
+    const bool fieldsFirst = mode == Mode::Consultation && engine.isServer();
+    m_ADOQueryFiltre->setFieldsFirst(fieldsFirst ? servoListFieldsFirst() : QStringList());
     // Every list but the servos' one.
     const QList<Dataset*> datasets = {m_ADOQueryCommande, m_ADOQueryCompar, m_ADOQueryFabriquant, m_ADOQueryPignons,
         m_ADOQueryRlts, m_ADOQueryTesteur, m_ADOQueryVersion, m_ADOTableV1, m_ADOTableV2, m_ADOTableV3};
@@ -192,6 +196,10 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     QList<std::pair<QString, QVariantList>> queries = {{serverColumnsSql(), {}}, {duplicateServoIdsSql(engine), {}}};
     for (const Dataset* dataset : datasets)
         queries.append({dataset->sql(), dataset->parameters()});
+    // The servo list's size, for its store to be made once, and its fields.
+    queries.append({engine.rowCountHintSql(QStringLiteral("Donnees_Servos")), {}});
+    if (fieldsFirst)
+        queries.append({m_ADOQueryFiltre->fieldsSql(), m_ADOQueryFiltre->parameters()});
     m_ADOConnectionServos->readAhead(queries);
     checkSchema(*m_ADOConnectionServos);
     m_fileProblems = checkDatabaseHealth(*m_ADOConnectionServos, path, mode == Mode::Update);

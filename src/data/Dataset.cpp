@@ -179,13 +179,87 @@ void Dataset::prepareStore(const QStringList& names)
     const bool keyed = !m_hiddenKey && !m_writeTable.isEmpty() && fieldIndex(m_keyColumn) >= 0;
     QList<RowStore::Slot> kinds;
     QList<bool> deferred;
-    for (int index : std::as_const(m_columnDefs)) {
-        const FieldDef* def = index >= 0 ? &m_defs[index] : nullptr;
+    for (qsizetype c = 0; c < m_columnDefs.size(); ++c) {
+        const FieldDef* def = m_columnDefs[c] >= 0 ? &m_defs[m_columnDefs[c]] : nullptr;
         kinds.append(slotFor(def));
-        deferred.append(keyed && def && def->kind == FieldKind::Memo);
+        deferred.append(keyed && def && (def->kind == FieldKind::Memo || readsLater(m_fieldNames[c])));
     }
     m_rows.setColumns(kinds, deferred);
     m_rows.setLoader([this](RowStore& store, int column, int row) { readDeferred(store, column, row); });
+}
+
+bool Dataset::readsLater(const QString& name) const
+{
+    return !m_fieldsFirst.isEmpty() && m_database->engine().isServer()
+        && name.compare(m_keyColumn, Qt::CaseInsensitive) != 0 && !m_fieldsFirst.contains(name, Qt::CaseInsensitive)
+        && !m_loadOrder.contains(name, Qt::CaseInsensitive);
+}
+
+QString Dataset::fieldsSql() const
+{
+    return QStringLiteral("SELECT * FROM (%1) AS listed LIMIT 0").arg(m_sql);
+}
+
+std::optional<Dataset::FieldsFirstRead> Dataset::fieldsFirstRead() const
+{
+    if (m_fieldsFirst.isEmpty() || m_hiddenKey || m_writeTable.isEmpty() || !m_database->engine().isServer())
+        return std::nullopt;
+    const auto fields = m_database->serverRows(fieldsSql(), m_parameters);
+    FieldsFirstRead read;
+    for (int c = 0; c < fields->columnCount(); ++c)
+        read.names.append(fields->columnName(c));
+    if (!read.names.contains(m_keyColumn, Qt::CaseInsensitive))
+        return std::nullopt;
+    // The fields the store defers (see prepareStore) are those left out.
+    QStringList columns;
+    for (const QString& name : std::as_const(read.names)) {
+        const int def = m_defIndex.value(name.toLower(), -1);
+        const bool later = def >= 0 && (m_defs[def].kind == FieldKind::Memo || readsLater(name));
+        read.columnOf.push_back(later ? -1 : int(columns.size()));
+        if (!later)
+            columns.append(Database::quote(name));
+    }
+    read.sql = QStringLiteral("SELECT %1 FROM (%2) AS listed").arg(columns.join(QStringLiteral(", ")), m_sql);
+    return read;
+}
+
+void Dataset::readLaterFields(RowStore& store)
+{
+    const int keyIndex = fieldIndex(m_keyColumn);
+    std::vector<int> columns;
+    QStringList names{Database::quote(m_keyColumn)};
+    for (int c = 0; c < store.columnCount(); ++c) {
+        if (store.isDeferred(c) && m_defs[m_columnDefs[c]].kind != FieldKind::Memo) {
+            columns.push_back(c);
+            names.append(Database::quote(m_fieldNames[c]));
+        }
+    }
+    QHash<qint64, int> rowOfKey;
+    rowOfKey.reserve(store.size());
+    for (int r = 0; r < store.size(); ++r)
+        rowOfKey.insert(store.value(r, keyIndex).toLongLong(), r);
+    const auto rows = m_database->serverRows(
+        QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), Database::quote(m_writeTable)), {},
+        true);
+    rows->rewind();
+    while (rows->next()) {
+        const auto it = rowOfKey.constFind(rows->value(0).toLongLong());
+        if (it == rowOfKey.constEnd())
+            continue;
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            const int c = columns[j];
+            const int at = int(j) + 1;
+            if (store.isDeferredUnread(*it, c) && !rows->readInto(at, store, *it, c))
+                store.setValue(*it, c, convertForField(m_defs[m_columnDefs[c]], rows->value(at)));
+        }
+    }
+    // Rows gone from the table since the list was read.
+    for (int r = 0; r < store.size(); ++r) {
+        for (const int c : columns) {
+            if (store.isDeferredUnread(r, c))
+                store.setNull(r, c);
+        }
+    }
 }
 
 QString Dataset::deferredSql() const
@@ -215,6 +289,13 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
 {
     const int keyIndex = fieldIndex(m_keyColumn);
     const FieldDef& def = m_defs[m_columnDefs[column]];
+    // A field read later asked for another row than the one shown is a pass over the list (long
+    // texts go on being read row by row, for the rows shown).
+    if (def.kind != FieldKind::Memo && readsLater(m_fieldNames[column])) {
+        const int shown = m_current >= 0 && m_current < m_visible.size() ? m_visible[m_current] : -1;
+        if (row < 0 || row != shown)
+            return readLaterFields(store);
+    }
     // On a server every long text of the row comes in the one round trip (read ahead, often).
     if (row >= 0) {
         if (auto rows = m_database->serverRows(deferredSql(), {store.value(row, keyIndex)})) {
@@ -257,6 +338,33 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
         if (store.isDeferredUnread(r, column))
             store.setNull(r, column);
 }
+
+namespace {
+
+// The rows of a read on a server that left out the fields read later, seen with every field of
+// the list: those left out give nothing (the store defers them).
+class FieldsFirstRows {
+public:
+    FieldsFirstRows(ServerResult& rows, const QStringList& names, const std::vector<int>& columnOf)
+        : m_rows(rows), m_names(names), m_columnOf(columnOf)
+    {
+    }
+    int columnCount() const { return int(m_names.size()); }
+    QString columnName(int column) const { return m_names[column]; }
+    bool next() { return m_rows.next(); }
+    bool readInto(int column, RowStore& store, int row, int storeColumn) const
+    {
+        return m_columnOf[column] < 0 || m_rows.readInto(m_columnOf[column], store, row, storeColumn);
+    }
+    QVariant value(int column) const { return m_columnOf[column] < 0 ? QVariant() : m_rows.value(m_columnOf[column]); }
+
+private:
+    ServerResult& m_rows;
+    const QStringList& m_names;
+    const std::vector<int>& m_columnOf;
+};
+
+} // namespace
 
 template <typename Rows> bool Dataset::readRows(Rows& rows, int expectedRows)
 {
@@ -424,17 +532,20 @@ bool Dataset::putInLoadOrder()
 
 int Dataset::expectedListRows() const
 {
-    // A list put in order in memory is its table's whole list, or nearly: the table's highest
-    // key bounds its row count, and SQLite finds it without reading the rows.
+    // A list put in order in memory is its table's whole list, or nearly: the engine bounds or
+    // estimates its row count without reading the rows (on a server, read ahead with the list).
     if (m_loadOrder.isEmpty() || m_writeTable.isEmpty())
         return 0;
+    const QString sql = m_database->engine().rowCountHintSql(m_writeTable);
     try {
-        QSqlQuery query
-            = m_database->exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(Database::quote(m_writeTable)));
-        if (!query.next())
-            return 0;
-        const qint64 highest = query.value(0).toLongLong();
-        return highest > 0 && highest < std::numeric_limits<int>::max() / 2 ? int(highest) : 0;
+        qint64 hint = 0;
+        if (const auto rows = m_database->serverRows(sql, {})) {
+            hint = rows->next() ? rows->value(0).toLongLong() : 0;
+        } else {
+            QSqlQuery query = m_database->exec(sql);
+            hint = query.next() ? query.value(0).toLongLong() : 0;
+        }
+        return hint > 0 && hint < std::numeric_limits<int>::max() / 2 ? int(hint) : 0;
     } catch (const std::exception&) {
         return 0; // a table without rowid: the store grows as rows come
     }
@@ -460,9 +571,19 @@ void Dataset::fetch()
         readRows(*ordered);
         return;
     }
-    if (const auto rows = m_database->serverRows(m_sql, m_parameters, true)) {
+    // On a server, asked before the rows, whose lines then stream in.
+    const bool server = m_database->engine().isServer();
+    const int expected = server ? expectedListRows() : 0;
+    const std::optional<FieldsFirstRead> first = server ? fieldsFirstRead() : std::nullopt;
+    if (const auto rows = server ? m_database->serverRows(first ? first->sql : m_sql, m_parameters, true) : nullptr) {
         rows->rewind();
-        const bool texts = readRows(*rows);
+        bool texts = false;
+        if (first) {
+            FieldsFirstRows all(*rows, first->names, first->columnOf);
+            texts = readRows(all, expected);
+        } else {
+            texts = readRows(*rows, expected);
+        }
         if (m_loadOrder.isEmpty() || (texts && putInLoadOrder()))
             return;
         m_keys.clear();

@@ -54,6 +54,12 @@ public:
     // files. Should a value of those fields not be a text, or the database not be a UTF-8 one, the
     // query runs again with orderBySql appended.
     void setLoadOrder(const QStringList& fields, const QString& orderBySql);
+    // On a server, the fields that come with the rows of a list only read (the load order's and
+    // the key among them); the others are read when first used: for the row shown, with what
+    // was read ahead around it, else for every row at once. Empty: every field comes with the rows.
+    void setFieldsFirst(const QStringList& fields) { m_fieldsFirst = fields; }
+    // The statement whose result gives the list's fields, in their order, without its rows.
+    QString fieldsSql() const;
     const QVariantList& parameters() const { return m_parameters; }
     // The table that writes go to and its key column. With hiddenKey, the first column of the
     // SELECT is the key (e.g. "rowid") and is not a field.
@@ -182,6 +188,18 @@ private:
     // Puts the rows read in the load order; false when that order does not apply to them.
     bool putInLoadOrder();
     QString deferredSql() const;
+    // On a server, a field read after the rows (not among the fields first).
+    bool readsLater(const QString& name) const;
+    // A read on a server of the fields first: its SELECT, every field of the list in order, and
+    // where each is among the SELECT's columns (-1: read later).
+    struct FieldsFirstRead {
+        QString sql;
+        QStringList names;
+        std::vector<int> columnOf;
+    };
+    std::optional<FieldsFirstRead> fieldsFirstRead() const;
+    // Every field read later, for every row, in one read.
+    void readLaterFields(RowStore& store);
     void prepareStore(const QStringList& names);
     void readDeferred(RowStore& store, int column, int row);
     void setCurrent(int visibleIndex);
@@ -216,6 +234,7 @@ private:
     QVariantList m_parameters;
     QStringList m_loadOrder;
     QString m_loadOrderSql;
+    QStringList m_fieldsFirst;
     QString m_writeTable;
     QString m_keyColumn;
     bool m_hiddenKey = false;

@@ -68,6 +68,16 @@ QString Engine::orderBy(const QStringList& columns, bool texts) const
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
+QString Engine::rowCountHintSql(const QString& table) const
+{
+    if (!isServer())
+        return QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted(table));
+    // reltuples is -1 until the table is first analysed; to_regclass takes the quoted name as text.
+    return QStringLiteral("SELECT CAST(greatest(reltuples, 0) AS bigint) FROM pg_catalog.pg_class WHERE oid = "
+                          "pg_catalog.to_regclass('%1')")
+        .arg(quoted(table).replace(u'\'', QLatin1String("''")));
+}
+
 QString Engine::probeSql() const
 {
     return isServer() ? QStringLiteral("SELECT 1") : QStringLiteral("SELECT count(*) FROM sqlite_master");

@@ -31,6 +31,9 @@ public:
     // " ORDER BY ..." over the columns, empty values first on both engines; texts in code-point
     // order on both (false for columns of numbers).
     QString orderBy(const QStringList& columns, bool texts = true) const;
+    // One number, a little above a table's row count or near it, found without reading the rows
+    // (SQLite's highest rowid, the server's planner estimate); null or 0 when unknown.
+    QString rowCountHintSql(const QString& table) const;
     // A statement that reads nothing and fails when the connection does not lead to a database.
     QString probeSql() const;
     // Starts a write transaction: SQLite takes the write lock at once, so that a row read to be

@@ -236,10 +236,10 @@ RowStore::Ref& RowStore::Ref::operator=(const QVariantList& values)
 void RowStore::setColumns(const QList<Slot>& kinds, const QList<bool>& deferred)
 {
     m_slots = kinds;
+    // A deferred cell not read yet is a null one holding kNotRead: a null read holds 0, whatever
+    // the column's kind.
     m_deferred = deferred;
     m_deferred.resize(kinds.size(), false);
-    for (int c = 0; c < kinds.size(); ++c)
-        m_deferred[c] = m_deferred[c] && kinds[c] == Slot::Text;
     m_columns = int(kinds.size());
     m_stride = m_columns + (m_columns + 63) / 64;
     clear();
@@ -262,11 +262,17 @@ void RowStore::clear()
     std::vector<QVariant>().swap(m_variants);
 }
 
+// Room made ahead is a guess (a table's highest key, a planner's estimate): too much of it for
+// the machine is no reason to fail, the store then grows as rows come.
 void RowStore::reserve(int rows)
 {
     if (std::size_t(rows) * m_stride <= m_cells.capacity())
         return;
-    m_cells.reserve(std::size_t(rows) * m_stride);
+    try {
+        m_cells.reserve(std::size_t(rows) * m_stride);
+    } catch (const std::exception&) {
+        return;
+    }
     adviseLargePages(m_cells.data(), m_cells.capacity() * sizeof(quint64));
 }
 
@@ -274,7 +280,11 @@ void RowStore::reserveTexts(qsizetype characters)
 {
     if (std::size_t(characters) <= m_texts.capacity())
         return;
-    m_texts.reserve(std::size_t(characters));
+    try {
+        m_texts.reserve(std::size_t(characters));
+    } catch (const std::exception&) {
+        return;
+    }
     adviseLargePages(m_texts.data(), m_texts.capacity() * sizeof(char16_t));
 }
 

@@ -120,8 +120,18 @@ public:
             ensureRead(row, column);
         return (maskWord(row, column) >> (column % 64) & 1) != 0;
     }
-    double numberAt(int row, int column) const { return std::bit_cast<double>(cell(row, column)); }
-    qint64 integerAt(int row, int column) const { return qint64(cell(row, column)); }
+    double numberAt(int row, int column) const
+    {
+        if (m_deferred[column])
+            ensureRead(row, column);
+        return std::bit_cast<double>(cell(row, column));
+    }
+    qint64 integerAt(int row, int column) const
+    {
+        if (m_deferred[column])
+            ensureRead(row, column);
+        return qint64(cell(row, column));
+    }
     // A QString over the pool, no copy: valid while the store is unchanged.
     QString textView(int row, int column) const;
     // A text cell's characters in the pool (empty for a null cell): valid while the store is unchanged.

@@ -39,6 +39,14 @@ ServoVerdicts servoVerdicts(const Dataset& servos)
         setFigures([&servos](const QString& field) { return servos.number(field); }));
 }
 
+QStringList claimFigureFields()
+{
+    QStringList fields;
+    for (int n = 1; n <= 3; ++n)
+        fields << setField("V", n) << setField("Couple", n) << setField("dVitesse", n);
+    return fields;
+}
+
 const ClaimPercentages::Columns& ClaimPercentages::columnsOf(const Dataset& list)
 {
     // The list keeps its field names while open: the same list compares in constant time.

@@ -22,6 +22,8 @@ struct ServoVerdicts {
 
 // The verdicts of the dataset's current row (`Donnees_constructeur`, V n, Couple n, dVitesse n).
 ServoVerdicts servoVerdicts(const Dataset& servos);
+// The fields of figures the verdicts read: V n, Couple n, dVitesse n of the three sets.
+QStringList claimFigureFields();
 
 // The rounded percentages of the rows of one servo list, each a qint64 or null when the claim is
 // not read. A servo's values are kept while its text and figures stay as they were: sorting or

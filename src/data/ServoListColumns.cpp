@@ -49,4 +49,14 @@ QList<GridColumn> servoListColumns()
     };
 }
 
+QStringList servoListFieldsFirst()
+{
+    QStringList fields{QStringLiteral("Id")};
+    for (const GridColumn& column : servoListColumns()) {
+        if (!column.computed)
+            fields.append(column.field);
+    }
+    return fields + claimFigureFields();
+}
+
 } // namespace kestrova

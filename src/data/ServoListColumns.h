@@ -8,6 +8,9 @@
 namespace kestrova {
 
 QList<GridColumn> servoListColumns();
+// The fields the list shows or computes its columns from, with the key: on a server, a list
+// only read takes these with its rows and the others when first used.
+QStringList servoListFieldsFirst();
 
 // "Commercialisé": a column the list shows in update mode only.
 inline constexpr int kUpdateOnlyColumn = 18;

@@ -397,6 +397,27 @@ TEST_F(DatasetTest, ListPutInOrderInMemoryIsSqliteOrder)
     }
 }
 
+// The list's store is sized ahead from the table's highest key: a key far past the row count
+// (a servo given a number by hand) must not keep the list from opening.
+TEST_F(DatasetTest, AKeyFarPastTheRowCountStillOpensTheList)
+{
+    {
+        Database db;
+        db.open(folder.path() + "/" + kDatabaseFileName, false);
+        db.exec("UPDATE Donnees_Servos SET Id = 900000000 WHERE Id = (SELECT max(Id) FROM Donnees_Servos)");
+    }
+    for (const DataModule::Mode mode : {DataModule::Mode::Update, DataModule::Mode::Consultation}) {
+        openIn(mode);
+        Dataset& servos = data.ADOQueryFiltre();
+        QSqlQuery count
+            = data.ADOConnectionServos().exec(QStringLiteral("SELECT count(*) FROM Donnees_Servos%1")
+                                                  .arg(mode == DataModule::Mode::Update ? "" : " WHERE Voir = true"));
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(servos.recordCount(), count.value(0).toInt());
+        data.closeAll();
+    }
+}
+
 TEST_F(DatasetTest, OrderOnADateFollowsTheCalendarWithEmptyDatesLast)
 {
     {

@@ -278,6 +278,59 @@ TEST_F(ServerTest, ModulesShowTheSameListsOnTheServerAsOnTheFile)
     }
 }
 
+// In consultation the list on a server comes with the fields it shows; the others come for the
+// row shown, or for every row when a pass over the list first needs one (a sort, a filter):
+// what the list then holds is the file's, and a servo gone meanwhile shows them empty.
+TEST_F(ServerTest, FieldsTheListDoesNotShowComeWhenFirstUsed)
+{
+    const QString url = serverCopy("champs_plus_tard");
+    DataModule onFile;
+    onFile.openAll(folder.path(), DataModule::Mode::Consultation);
+    DataModule onServer;
+    onServer.openAll(folder.path(), DataModule::Mode::Consultation, url);
+    Dataset& fileList = onFile.ADOQueryFiltre();
+    Dataset& serverList = onServer.ADOQueryFiltre();
+    ASSERT_GE(fileList.recordCount(), 3);
+    // The row shown, then a sort on a date and a filter on a number over every row.
+    EXPECT_EQ(serverList.text("Vitesse1"), fileList.text("Vitesse1"));
+    EXPECT_EQ(serverList.text("Date"), fileList.text("Date"));
+    const qint64 gone = serverList.rowAt(serverList.recordCount()).value(serverList.fieldIndex("Id")).toLongLong();
+    {
+        Database writer;
+        writer.openServer(ServerAddress::parse(url), false);
+        writer.exec(QStringLiteral("DELETE FROM \"Donnees_Servos\" WHERE \"Id\" = ?"), {gone});
+    }
+    for (Dataset* list : {&fileList, &serverList}) {
+        list->setOrder(list->fieldIndex("Date"), Qt::DescendingOrder);
+        const int speed = list->fieldIndex("Vitesse1");
+        list->setFilter([speed](const RowView& row) { return row.number(speed).value_or(0) > 0.1; });
+    }
+    const auto ids = [](const Dataset& list) {
+        QList<qint64> all;
+        for (int rec = 1; rec <= list.recordCount(); ++rec)
+            all.append(list.rowAt(rec).value(list.fieldIndex("Id")).toLongLong());
+        return all;
+    };
+    const QList<qint64> onFileIds = ids(fileList);
+    QList<qint64> expected = onFileIds;
+    expected.removeOne(gone);
+    QList<qint64> read = ids(serverList);
+    read.removeOne(gone);
+    EXPECT_EQ(read, expected);
+    EXPECT_GT(read.size(), 0);
+    for (int rec = 1; rec <= serverList.recordCount(); ++rec) {
+        const RowView row = serverList.rowAt(rec);
+        const qint64 id = row.value(serverList.fieldIndex("Id")).toLongLong();
+        if (id == gone) {
+            EXPECT_TRUE(row.value(serverList.fieldIndex("Date")).isNull());
+            continue;
+        }
+        const RowView same = fileList.rowAt(int(onFileIds.indexOf(id)) + 1);
+        for (int c = 0; c < fileList.fieldNames().size(); ++c)
+            EXPECT_EQ(row.value(c), same.value(c)) << id << " " << qPrintable(fileList.fieldNames()[c]);
+    }
+}
+
 // Each type the server sends in binary form, read back as Qt's value of the same cell.
 TEST_F(ServerTest, ServerValuesAreDecodedFromTheirBinaryForm)
 {
