@@ -3,14 +3,13 @@
 #include "common/Messages.h"
 #include "data/BackgroundQuickCheck.h"
 #include "data/DetailLink.h"
+#include "data/LibPq.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
 #include "data/StartupChecks.h"
 
 #include <QDir>
 #include <QScopeGuard>
-
-#include <libpq-fe.h>
 
 namespace kestrova {
 namespace {
@@ -168,8 +167,8 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     connect();
     // The host libpq reached: the address's, else its environment's or its default.
     PGconn* server = m_ADOConnectionServos->serverHandle();
-    m_clearTextToAnotherMachine
-        = server && PQsslInUse(server) == 0 && !ServerAddress::isLocalHost(QString::fromUtf8(PQhost(server)));
+    m_clearTextToAnotherMachine = server && libpq().sslInUse(server) == 0
+        && !ServerAddress::isLocalHost(QString::fromUtf8(libpq().host(server)));
     if (m_clearTextToAnotherMachine && m_clearTextToldFor != m_ADOConnectionServos->displayName()) {
         m_clearTextToldFor = m_ADOConnectionServos->displayName();
         messages().information(
