@@ -194,6 +194,9 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
 
 pg_conn* Database::connectServer(QString& error) const
 {
+    // The library is loaded here, at the first server reached: its absence is this address's error.
+    if (!loadLibPq(error))
+        return nullptr;
     std::vector<std::pair<QByteArray, QByteArray>> settings;
     const auto set = [&settings](const char* key, const QString& value) {
         if (!value.isEmpty())
