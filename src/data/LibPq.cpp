@@ -5,18 +5,9 @@
 #include <QLibrary>
 
 #include <memory>
+#include <type_traits>
 
 namespace kestrova {
-
-namespace {
-
-template <typename Function> bool resolve(QLibrary& library, Function& function, const char* symbol)
-{
-    function = reinterpret_cast<Function>(library.resolve(symbol));
-    return function != nullptr;
-}
-
-} // namespace
 
 const LibPq* loadLibPq(const QString& name, int version, QString& error)
 {
@@ -24,28 +15,33 @@ const LibPq* loadLibPq(const QString& name, int version, QString& error)
     QLibrary library(name, version);
     library.setLoadHints(QLibrary::PreventUnloadHint);
     auto functions = std::make_unique<LibPq>();
+    QString missing;
+    const auto resolve = [&library, &missing](auto& function, const char* symbol) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(symbol));
+        if (!function)
+            missing
+                = QStringLiteral("la fonction %1 est absente de « %2 »").arg(QLatin1String(symbol), library.fileName());
+        return function != nullptr;
+    };
     LibPq& f = *functions;
-    const bool loaded = library.load() && resolve(library, f.clear, "PQclear")
-        && resolve(library, f.connectdbParams, "PQconnectdbParams")
-        && resolve(library, f.enterPipelineMode, "PQenterPipelineMode")
-        && resolve(library, f.errorMessage, "PQerrorMessage") && resolve(library, f.exec, "PQexec")
-        && resolve(library, f.execParams, "PQexecParams") && resolve(library, f.exitPipelineMode, "PQexitPipelineMode")
-        && resolve(library, f.finish, "PQfinish") && resolve(library, f.flush, "PQflush")
-        && resolve(library, f.fname, "PQfname") && resolve(library, f.freemem, "PQfreemem")
-        && resolve(library, f.ftype, "PQftype") && resolve(library, f.getCopyData, "PQgetCopyData")
-        && resolve(library, f.getResult, "PQgetResult") && resolve(library, f.getisnull, "PQgetisnull")
-        && resolve(library, f.getlength, "PQgetlength") && resolve(library, f.getvalue, "PQgetvalue")
-        && resolve(library, f.host, "PQhost") && resolve(library, f.nfields, "PQnfields")
-        && resolve(library, f.ntuples, "PQntuples") && resolve(library, f.parameterStatus, "PQparameterStatus")
-        && resolve(library, f.pipelineSync, "PQpipelineSync") && resolve(library, f.putCopyData, "PQputCopyData")
-        && resolve(library, f.putCopyEnd, "PQputCopyEnd")
-        && resolve(library, f.resultErrorMessage, "PQresultErrorMessage")
-        && resolve(library, f.resultStatus, "PQresultStatus") && resolve(library, f.sendQuery, "PQsendQuery")
-        && resolve(library, f.sendQueryParams, "PQsendQueryParams")
-        && resolve(library, f.setSingleRowMode, "PQsetSingleRowMode") && resolve(library, f.sslInUse, "PQsslInUse")
-        && resolve(library, f.status, "PQstatus") && resolve(library, f.transactionStatus, "PQtransactionStatus");
+    const bool loaded = library.load() && resolve(f.clear, "PQclear") && resolve(f.connectdbParams, "PQconnectdbParams")
+        && resolve(f.enterPipelineMode, "PQenterPipelineMode") && resolve(f.errorMessage, "PQerrorMessage")
+        && resolve(f.exec, "PQexec") && resolve(f.execParams, "PQexecParams")
+        && resolve(f.exitPipelineMode, "PQexitPipelineMode") && resolve(f.finish, "PQfinish")
+        && resolve(f.flush, "PQflush") && resolve(f.fname, "PQfname") && resolve(f.freemem, "PQfreemem")
+        && resolve(f.ftype, "PQftype") && resolve(f.getCopyData, "PQgetCopyData") && resolve(f.getResult, "PQgetResult")
+        && resolve(f.getisnull, "PQgetisnull") && resolve(f.getlength, "PQgetlength")
+        && resolve(f.getvalue, "PQgetvalue") && resolve(f.host, "PQhost") && resolve(f.nfields, "PQnfields")
+        && resolve(f.ntuples, "PQntuples") && resolve(f.parameterStatus, "PQparameterStatus")
+        && resolve(f.pipelineSync, "PQpipelineSync") && resolve(f.putCopyData, "PQputCopyData")
+        && resolve(f.putCopyEnd, "PQputCopyEnd") && resolve(f.resultErrorMessage, "PQresultErrorMessage")
+        && resolve(f.resultStatus, "PQresultStatus") && resolve(f.sendQuery, "PQsendQuery")
+        && resolve(f.sendQueryParams, "PQsendQueryParams") && resolve(f.setSingleRowMode, "PQsetSingleRowMode")
+        && resolve(f.sslInUse, "PQsslInUse") && resolve(f.status, "PQstatus")
+        && resolve(f.transactionStatus, "PQtransactionStatus");
     if (!loaded) {
-        error = QStringLiteral("La bibliothèque PostgreSQL (libpq) est introuvable : %1").arg(library.errorString());
+        error = QStringLiteral("La bibliothèque PostgreSQL (libpq) est introuvable : %1")
+                    .arg(missing.isEmpty() ? library.errorString() : missing);
         return nullptr;
     }
     return functions.release();

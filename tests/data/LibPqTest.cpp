@@ -6,14 +6,22 @@ using namespace kestrova;
 
 TEST(LibPq, LibraryThatCannotBeLoadedGivesTheReason)
 {
-    // Absent, or present without libpq's functions.
-    for (const auto& [name, version] : {std::pair{"kestrova-no-such-library", 5}, std::pair{"sqlite3", 0}}) {
-        SCOPED_TRACE(name);
+    const QString prefix = QStringLiteral("La bibliothèque PostgreSQL (libpq) est introuvable : ");
+    struct Case {
+        const char* name;
+        int version;
+        QString reason; // empty: the system's own words
+    };
+    const Case cases[] = {
+        {"kestrova-no-such-library", 5, {}},
+        {"sqlite3", 0, QStringLiteral("la fonction PQclear est absente de « ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_EQ(loadLibPq(QString::fromLatin1(name), version, error), nullptr);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("La bibliothèque PostgreSQL (libpq) est introuvable : ")))
-            << error.toStdString();
-        EXPECT_GT(error.size(), 55);
+        EXPECT_EQ(loadLibPq(QString::fromLatin1(c.name), c.version, error), nullptr);
+        EXPECT_TRUE(error.startsWith(prefix + c.reason)) << error.toStdString();
+        EXPECT_GT(error.size(), prefix.size() + c.reason.size() + 5) << error.toStdString();
     }
 }
 
