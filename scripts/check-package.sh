@@ -17,7 +17,7 @@ dpkg-deb -f "$deb" Package Version Section Maintainer Depends Recommends
 
 # Libraries found by dpkg-shlibdeps, and the Qt drivers loaded at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libmdb3; do
+for package in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6sql6-psql libpq5 libmdb3; do
   grep -q "\b$package\b" <<<"$depends" || { echo "Dépendance absente : $package" >&2; exit 1; }
 done
 

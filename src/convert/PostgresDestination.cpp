@@ -1,6 +1,7 @@
 #include "convert/PostgresDestination.h"
 
 #include "convert/Conversion.h"
+#include "data/LibPq.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
 
@@ -9,7 +10,6 @@
 #include <QSqlError>
 
 #include <charconv>
-#include <libpq-fe.h>
 
 namespace kestrova::convert {
 namespace {
@@ -112,9 +112,9 @@ PostgresDestination::~PostgresDestination()
 {
     if (m_copying) {
         if (PGconn* connection = serverConnection(m_database.handle())) {
-            PQputCopyEnd(connection, "conversion interrompue");
-            while (PGresult* result = PQgetResult(connection))
-                PQclear(result);
+            libpq().putCopyEnd(connection, "conversion interrompue");
+            while (PGresult* result = libpq().getResult(connection))
+                libpq().clear(result);
         }
     }
     if (!m_committed && m_database.isOpen())
@@ -147,15 +147,15 @@ void PostgresDestination::createTable(const TargetTable& table)
         writeFailed(error.message());
     }
     PGconn* connection = serverConnection(m_database.handle());
-    PGresult* result = PQexec(connection,
+    PGresult* result = libpq().exec(connection,
         // FREEZE: the table is new in this transaction, so its rows are written already visible to
         // all, and the first reads after the commit do not rewrite every page to mark them so.
         QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)")
             .arg(Database::quote(table.name), columnNames(table))
             .toUtf8());
-    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
+    const bool started = libpq().resultStatus(result) == PGRES_COPY_IN;
+    const QString message = QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+    libpq().clear(result);
     if (!started)
         writeFailed(QStringLiteral("table « %1 » : %2").arg(table.name, message));
     m_copying = true;
@@ -176,9 +176,9 @@ void PostgresDestination::appendRow(const QVariantList& values)
 void PostgresDestination::sendRows()
 {
     PGconn* connection = serverConnection(m_database.handle());
-    if (!m_rows.isEmpty() && PQputCopyData(connection, m_rows.constData(), int(m_rows.size())) != 1)
+    if (!m_rows.isEmpty() && libpq().putCopyData(connection, m_rows.constData(), int(m_rows.size())) != 1)
         writeFailed(QStringLiteral("table « %1 » : %2")
-                        .arg(m_table.name, QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
+                        .arg(m_table.name, QString::fromUtf8(libpq().errorMessage(connection)).trimmed()));
     m_rows.clear();
 }
 
@@ -190,12 +190,12 @@ void PostgresDestination::finishCopy()
     m_copying = false;
     PGconn* connection = serverConnection(m_database.handle());
     QString message;
-    if (PQputCopyEnd(connection, nullptr) != 1)
-        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    while (PGresult* result = PQgetResult(connection)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
-            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
+    if (libpq().putCopyEnd(connection, nullptr) != 1)
+        message = QString::fromUtf8(libpq().errorMessage(connection)).trimmed();
+    while (PGresult* result = libpq().getResult(connection)) {
+        if (libpq().resultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+            message = QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+        libpq().clear(result);
     }
     if (!message.isEmpty())
         writeFailed(QStringLiteral("table « %1 » : %2").arg(m_table.name, message));

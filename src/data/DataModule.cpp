@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "data/BackgroundQuickCheck.h"
 #include "data/DetailLink.h"
+#include "data/LibPq.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
 #include "data/ServoListColumns.h"
@@ -10,8 +11,6 @@
 
 #include <QDir>
 #include <QScopeGuard>
-
-#include <libpq-fe.h>
 
 namespace kestrova {
 namespace {
@@ -169,8 +168,8 @@ void DataModule::openWith(const std::function<void()>& connect, Mode mode, const
     connect();
     // The host libpq reached: the address's, else its environment's or its default.
     PGconn* server = m_ADOConnectionServos->serverHandle();
-    m_clearTextToAnotherMachine
-        = server && PQsslInUse(server) == 0 && !ServerAddress::isLocalHost(QString::fromUtf8(PQhost(server)));
+    m_clearTextToAnotherMachine = server && libpq().sslInUse(server) == 0
+        && !ServerAddress::isLocalHost(QString::fromUtf8(libpq().host(server)));
     if (m_clearTextToAnotherMachine && m_clearTextToldFor != m_ADOConnectionServos->displayName()) {
         m_clearTextToldFor = m_ADOConnectionServos->displayName();
         messages().information(

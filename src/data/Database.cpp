@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "data/HotJournal.h"
+#include "data/LibPq.h"
 #include "data/ServerRows.h"
 #include "data/SqliteRows.h"
 
@@ -10,7 +11,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <libpq-fe.h>
 #include <map>
 #include <utility>
 
@@ -194,6 +194,9 @@ void Database::openServer(const ServerAddress& address, bool readOnly)
 
 pg_conn* Database::connectServer(QString& error) const
 {
+    // The library is loaded here, at the first server reached: its absence is this address's error.
+    if (!loadLibPq(error))
+        return nullptr;
     std::vector<std::pair<QByteArray, QByteArray>> settings;
     const auto set = [&settings](const char* key, const QString& value) {
         if (!value.isEmpty())
@@ -230,11 +233,11 @@ pg_conn* Database::connectServer(QString& error) const
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* connection = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(connection) == CONNECTION_OK)
+    PGconn* connection = libpq().connectdbParams(keys.data(), values.data(), 0);
+    if (libpq().status(connection) == CONNECTION_OK)
         return connection;
-    error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    PQfinish(connection);
+    error = QString::fromUtf8(libpq().errorMessage(connection)).trimmed();
+    libpq().finish(connection);
     return nullptr;
 }
 
@@ -243,7 +246,7 @@ bool Database::useQtConnection() const
     if (!m_server)
         return true;
     collectReadAhead();
-    PQfinish(m_server);
+    libpq().finish(m_server);
     m_server = nullptr;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     return db.open();
@@ -260,13 +263,13 @@ std::optional<QString> Database::serverCommand(const QString& sql, const QVarian
 {
     collectReadAhead();
     PGresult* result = ServerStatement(sql, values).run(m_server);
-    const ExecStatusType status = PQresultStatus(result);
+    const ExecStatusType status = libpq().resultStatus(result);
     const bool done = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    QString message = done ? QString() : QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
+    QString message = done ? QString() : QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+    libpq().clear(result);
     if (done)
         return std::nullopt;
-    return message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_server)).trimmed() : message;
+    return message.isEmpty() ? QString::fromUtf8(libpq().errorMessage(m_server)).trimmed() : message;
 }
 
 void Database::close()
@@ -275,7 +278,7 @@ void Database::close()
     m_readAhead->ready.clear();
     m_statements.clear(); // SQLite refuses to close a connection that still has statements
     if (m_server) {
-        PQfinish(m_server);
+        libpq().finish(m_server);
         m_server = nullptr;
     }
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -324,8 +327,8 @@ void Database::skipEmptyStatement(pg_conn* connection) const
     if (m_readAhead->emptyRead)
         return;
     m_readAhead->emptyRead = true;
-    while (PGresult* result = PQgetResult(connection))
-        PQclear(result);
+    while (PGresult* result = libpq().getResult(connection))
+        libpq().clear(result);
 }
 
 void Database::collectReadAhead() const
@@ -347,23 +350,23 @@ void Database::collectReadAhead() const
     skipEmptyStatement(connection);
     for (std::size_t i = collected; i < sent.size(); ++i) {
         const QByteArray& key = sent[i];
-        PGresult* result = PQgetResult(connection);
+        PGresult* result = libpq().getResult(connection);
         if (!result)
             break;
-        if (PQresultStatus(result) == PGRES_TUPLES_OK)
+        if (libpq().resultStatus(result) == PGRES_TUPLES_OK)
             m_readAhead->ready.emplace(key, std::make_shared<ServerResult>(result));
         else
-            PQclear(result);
-        while ((result = PQgetResult(connection)))
-            PQclear(result);
+            libpq().clear(result);
+        while ((result = libpq().getResult(connection)))
+            libpq().clear(result);
     }
-    while (PGresult* result = PQgetResult(connection)) {
-        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-        PQclear(result);
+    while (PGresult* result = libpq().getResult(connection)) {
+        const bool synced = libpq().resultStatus(result) == PGRES_PIPELINE_SYNC;
+        libpq().clear(result);
         if (synced)
             break;
     }
-    PQexitPipelineMode(connection);
+    libpq().exitPipelineMode(connection);
 }
 
 std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
@@ -379,9 +382,9 @@ std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
     ahead.stream.reset();
     skipEmptyStatement(connection);
     ++ahead.collected;
-    PQsetSingleRowMode(connection);
-    PGresult* first = PQgetResult(connection);
-    const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    libpq().setSingleRowMode(connection);
+    PGresult* first = libpq().getResult(connection);
+    const ExecStatusType status = first ? libpq().resultStatus(first) : PGRES_FATAL_ERROR;
     if (status == PGRES_SINGLE_TUPLE) {
         auto rows = std::make_shared<ServerResult>(
             connection, first, [this](const QString& message) { rowsFailed(message); });
@@ -389,13 +392,13 @@ std::shared_ptr<ServerResult> Database::rowsOneByOne(const QByteArray& key)
         return rows;
     }
     if (first) {
-        while (PGresult* end = PQgetResult(connection))
-            PQclear(end);
+        while (PGresult* end = libpq().getResult(connection))
+            libpq().clear(end);
     }
     if (status == PGRES_TUPLES_OK)
         return std::make_shared<ServerResult>(first);
     // It failed, and the server skips the rest of the batch: it runs again, to fail with its message.
-    PQclear(first);
+    libpq().clear(first);
     return nullptr;
 }
 
@@ -405,21 +408,21 @@ std::shared_ptr<ServerResult> Database::copyRows(pg_conn* connection, const QStr
     const QByteArray select = sql.toUtf8();
     const QByteArray batch
         = "SELECT * FROM (" + select + ") AS listed LIMIT 0; COPY (" + select + ") TO STDOUT (FORMAT binary)";
-    if (PQsendQuery(connection, batch.constData()) != 1)
-        rowsFailed(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
-    PGresult* columns = PQgetResult(connection);
-    PGresult* copy = PQresultStatus(columns) == PGRES_TUPLES_OK ? PQgetResult(connection) : nullptr;
-    if (PQresultStatus(copy) != PGRES_COPY_OUT) {
-        QString message = QString::fromUtf8(PQresultErrorMessage(copy ? copy : columns)).trimmed();
+    if (libpq().sendQuery(connection, batch.constData()) != 1)
+        rowsFailed(QString::fromUtf8(libpq().errorMessage(connection)).trimmed());
+    PGresult* columns = libpq().getResult(connection);
+    PGresult* copy = libpq().resultStatus(columns) == PGRES_TUPLES_OK ? libpq().getResult(connection) : nullptr;
+    if (libpq().resultStatus(copy) != PGRES_COPY_OUT) {
+        QString message = QString::fromUtf8(libpq().resultErrorMessage(copy ? copy : columns)).trimmed();
         if (message.isEmpty())
-            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        PQclear(columns);
-        PQclear(copy);
-        while (PGresult* rest = PQgetResult(connection))
-            PQclear(rest);
+            message = QString::fromUtf8(libpq().errorMessage(connection)).trimmed();
+        libpq().clear(columns);
+        libpq().clear(copy);
+        while (PGresult* rest = libpq().getResult(connection))
+            libpq().clear(rest);
         rowsFailed(message);
     }
-    PQclear(copy);
+    libpq().clear(copy);
     auto rows = std::make_shared<ServerResult>(
         ServerResult::CopyLines{}, connection, columns, [this](const QString& message) { rowsFailed(message); });
     m_readAhead->stream = rows;
@@ -464,9 +467,9 @@ std::shared_ptr<ServerResult> Database::serverRows(const QString& sql, const QVa
     if (oneByOne && values.isEmpty())
         return copyRows(connection, sql);
     PGresult* result = ServerStatement(sql, values).run(connection);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
+    if (libpq().resultStatus(result) != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+        libpq().clear(result);
         rowsFailed(message);
     }
     return std::make_shared<ServerResult>(result);
@@ -491,13 +494,13 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
     }
     m_readAhead->ready = std::move(kept);
     PGconn* connection = serverHandle();
-    if (missing.empty() || !connection || PQstatus(connection) != CONNECTION_OK
-        || PQtransactionStatus(connection) == PQTRANS_INERROR || !PQenterPipelineMode(connection))
+    if (missing.empty() || !connection || libpq().status(connection) != CONNECTION_OK
+        || libpq().transactionStatus(connection) == PQTRANS_INERROR || !libpq().enterPipelineMode(connection))
         return;
     m_readAhead->pipeline = true;
     m_readAhead->emptyRead = false;
     m_readAhead->collected = 0;
-    if (PQsendQueryParams(connection, "", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+    if (libpq().sendQueryParams(connection, "", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
         m_lost = true;
         return;
     }
@@ -506,7 +509,7 @@ void Database::readAhead(const QList<std::pair<QString, QVariantList>>& statemen
             break;
         m_readAhead->sent.push_back(key);
     }
-    if (PQpipelineSync(connection) != 1 || PQflush(connection) != 0)
+    if (libpq().pipelineSync(connection) != 1 || libpq().flush(connection) != 0)
         m_lost = true;
 }
 
@@ -515,7 +518,7 @@ bool Database::comparesTextsByCodePoint()
     if (m_engine.isServer()) {
         // The server tells its encoding at the connection's start.
         PGconn* connection = serverHandle();
-        const char* encoding = connection ? PQparameterStatus(connection, "server_encoding") : nullptr;
+        const char* encoding = connection ? libpq().parameterStatus(connection, "server_encoding") : nullptr;
         return encoding && qstrcmp(encoding, "UTF8") == 0;
     }
     QSqlQuery encoding = exec(QStringLiteral("PRAGMA encoding"));
@@ -528,10 +531,10 @@ bool Database::checkLost()
         return false;
     if (m_server) {
         collectReadAhead();
-        PGresult* result = PQexec(m_server, "SELECT 1");
-        if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        PGresult* result = libpq().exec(m_server, "SELECT 1");
+        if (libpq().resultStatus(result) != PGRES_TUPLES_OK)
             m_lost = true;
-        PQclear(result);
+        libpq().clear(result);
         return m_lost;
     }
     QSqlQuery query(handle());
@@ -550,7 +553,7 @@ void Database::reopenIfLost()
         pg_conn* connection = connectServer(error);
         if (!connection)
             throw DatabaseError(m_address.masked(kLost.arg(m_displayName, error)));
-        PQfinish(m_server);
+        libpq().finish(m_server);
         m_server = connection;
         m_lost = false;
         return;

@@ -1,5 +1,7 @@
 #include "data/ServerRows.h"
 
+#include "data/LibPq.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDriver>
@@ -9,7 +11,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <libpq-fe.h>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -227,33 +228,33 @@ ServerStatement::ServerStatement(const QString& sql, const QVariantList& paramet
 
 bool ServerStatement::send(pg_conn* connection) const
 {
-    return PQsendQueryParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
-               formats.data(), kBinary)
+    return libpq().sendQueryParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(),
+               lengths.data(), formats.data(), kBinary)
         == 1;
 }
 
 pg_result* ServerStatement::run(pg_conn* connection) const
 {
-    return PQexecParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(), lengths.data(),
-        formats.data(), kBinary);
+    return libpq().execParams(connection, text.constData(), int(values.size()), nullptr, pointers.data(),
+        lengths.data(), formats.data(), kBinary);
 }
 
 ServerResult::ServerResult(pg_result* result) : m_result(result)
 {
-    m_rows = PQntuples(result);
-    m_columns = PQnfields(result);
+    m_rows = libpq().ntuples(result);
+    m_columns = libpq().nfields(result);
     for (int c = 0; c < m_columns; ++c)
-        m_types.push_back(PQftype(result, c));
+        m_types.push_back(libpq().ftype(result, c));
 }
 
 ServerResult::ServerResult(pg_conn* connection, pg_result* first, Failure failure)
     : m_result(first), m_connection(connection), m_streamed(true), m_failure(std::move(failure))
 {
     m_rows = 1;
-    m_columns = PQnfields(first);
+    m_columns = libpq().nfields(first);
     for (int c = 0; c < m_columns; ++c) {
-        m_types.push_back(PQftype(first, c));
-        m_names.append(QString::fromUtf8(PQfname(first, c)));
+        m_types.push_back(libpq().ftype(first, c));
+        m_names.append(QString::fromUtf8(libpq().fname(first, c)));
     }
 }
 
@@ -268,11 +269,11 @@ ServerResult::~ServerResult()
 {
     drain(false);
     for (pg_result* result : m_pending)
-        PQclear(result);
+        libpq().clear(result);
     for (const auto& [line, length] : m_pendingLines)
-        PQfreemem(line);
-    PQfreemem(m_line);
-    PQclear(m_result);
+        libpq().freemem(line);
+    libpq().freemem(m_line);
+    libpq().clear(m_result);
 }
 
 void ServerResult::drain(bool keep)
@@ -282,19 +283,19 @@ void ServerResult::drain(bool keep)
     // A COPY's lines to their end (-1) or a failure (-2), then its result.
     while (m_copy) {
         char* line = nullptr;
-        const int length = PQgetCopyData(m_connection, &line, 0);
+        const int length = libpq().getCopyData(m_connection, &line, 0);
         if (length < 0)
             break;
         if (keep)
             m_pendingLines.emplace_back(line, length);
         else
-            PQfreemem(line);
+            libpq().freemem(line);
     }
-    while (pg_result* result = PQgetResult(m_connection)) {
+    while (pg_result* result = libpq().getResult(m_connection)) {
         if (keep)
             m_pending.push_back(result);
         else
-            PQclear(result);
+            libpq().clear(result);
     }
     m_connection = nullptr;
 }
@@ -350,7 +351,7 @@ ServerResult::Line ServerResult::splitLine(const char* line, int length)
 bool ServerResult::nextLine()
 {
     for (;;) {
-        PQfreemem(m_line);
+        libpq().freemem(m_line);
         m_line = nullptr;
         char* line = nullptr;
         int length = -1;
@@ -358,7 +359,7 @@ bool ServerResult::nextLine()
             std::tie(line, length) = m_pendingLines.front();
             m_pendingLines.pop_front();
         } else if (m_connection) {
-            length = PQgetCopyData(m_connection, &line, 0);
+            length = libpq().getCopyData(m_connection, &line, 0);
         }
         m_line = line;
         const Line kind = length > 0 ? splitLine(line, length) : Line::End;
@@ -367,18 +368,18 @@ bool ServerResult::nextLine()
         if (kind == Line::Header)
             continue;
         // The end of the lines, or a failure on the way: the COPY's own result tells which.
-        QString message
-            = length == -2 && m_connection ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : QString();
+        QString message = length == -2 && m_connection ? QString::fromUtf8(libpq().errorMessage(m_connection)).trimmed()
+                                                       : QString();
         if (kind == Line::Unknown)
             message = QStringLiteral("ligne de COPY illisible");
         drain(true);
         for (const auto& [rest, size] : m_pendingLines)
-            PQfreemem(rest);
+            libpq().freemem(rest);
         m_pendingLines.clear();
         for (pg_result* result : m_pending) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
-                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            PQclear(result);
+            if (libpq().resultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+                message = QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+            libpq().clear(result);
         }
         m_pending.clear();
         if (!message.isEmpty() && m_failure)
@@ -391,9 +392,9 @@ ServerResult::Cell ServerResult::cell(int column) const
 {
     if (m_copy)
         return m_cells[std::size_t(column)];
-    if (PQgetisnull(m_result, m_row, column))
+    if (libpq().getisnull(m_result, m_row, column))
         return {nullptr, -1};
-    return {PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column)};
+    return {libpq().getvalue(m_result, m_row, column), libpq().getlength(m_result, m_row, column)};
 }
 
 bool ServerResult::next()
@@ -406,31 +407,31 @@ bool ServerResult::next()
         m_row = 0;
         return true;
     }
-    PQclear(m_result);
+    libpq().clear(m_result);
     m_result = nullptr;
     pg_result* result = nullptr;
     if (!m_pending.empty()) {
         result = m_pending.front();
         m_pending.pop_front();
     } else if (m_connection) {
-        result = PQgetResult(m_connection);
+        result = libpq().getResult(m_connection);
     }
     if (!result) {
         m_connection = nullptr;
         return false;
     }
-    const ExecStatusType status = PQresultStatus(result);
+    const ExecStatusType status = libpq().resultStatus(result);
     if (status == PGRES_SINGLE_TUPLE) {
         m_result = result;
         m_row = 0;
         return true;
     }
     // The end of the rows, or a failure on the way.
-    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
+    const QString message = QString::fromUtf8(libpq().resultErrorMessage(result)).trimmed();
+    libpq().clear(result);
     drain(false);
     for (pg_result* pending : m_pending)
-        PQclear(pending);
+        libpq().clear(pending);
     m_pending.clear();
     if (status != PGRES_TUPLES_OK && m_failure)
         m_failure(message);
@@ -439,7 +440,7 @@ bool ServerResult::next()
 
 QString ServerResult::columnName(int column) const
 {
-    return m_streamed ? m_names.value(column) : QString::fromUtf8(PQfname(m_result, column));
+    return m_streamed ? m_names.value(column) : QString::fromUtf8(libpq().fname(m_result, column));
 }
 
 QVariant ServerResult::value(int column) const

@@ -172,6 +172,31 @@ TEST(ConvertCommand, badDestinationIsRefusedAndNothingIsWritten)
     EXPECT_EQ(kept.readAll(), QByteArray("déjà là"));
 }
 
+// A machine without libpq (here, a file in its place that is no library): a server destination
+// fails with its connection message, which says why.
+TEST(ConvertCommand, serverWithoutLibpqIsRefused)
+{
+    QTemporaryDir folder;
+    const QString source = QDir(folder.path()).filePath("source.sqlite");
+    {
+        Database database;
+        database.create(source);
+        database.exec("CREATE TABLE Mesures (Id INTEGER)");
+    }
+    const QString libraries = QDir(folder.path()).filePath("bibliotheques");
+    QDir().mkpath(libraries);
+    writeFile(QDir(libraries).filePath("libpq.so.5"), "pas une bibliothèque");
+    const QByteArray path = libraries.toLocal8Bit();
+    const QString server = QStringLiteral("postgresql://kestrova@/essais?host=/nulle-part");
+    const CommandRun run = runCommand({source, server}, [path] { setenv("LD_LIBRARY_PATH", path.constData(), 1); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.errors.contains(QStringLiteral("kestrova-convert : Connexion impossible à la base de données « %1 » : "
+                                           "La bibliothèque PostgreSQL (libpq) est introuvable : ")
+                                .arg(server)))
+        << run.errors.toStdString();
+}
+
 TEST(ConvertCommand, usageErrorsExitWithTwo)
 {
     for (const QStringList& arguments :

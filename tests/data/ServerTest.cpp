@@ -12,6 +12,7 @@
 #include "compare/ComparDrawing.h"
 #include "data/DataModule.h"
 #include "data/DatabaseCopy.h"
+#include "data/LibPq.h"
 #include "data/PointRows.h"
 #include "data/Schema.h"
 #include "data/ServerRows.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <limits>
 
 using namespace kestrova;
@@ -752,9 +752,9 @@ TEST_F(ServerTest, ConnectionLostDuringTheCommitTellsWhetherTheServoWasSaved)
             ASSERT_TRUE(backend && backend->next());
             const int pid = backend->value(0).toInt();
             if (serverCommitsFirst) {
-                PGresult* committed = PQexec(connection.serverHandle(), "COMMIT");
-                EXPECT_EQ(PQresultStatus(committed), PGRES_COMMAND_OK);
-                PQclear(committed);
+                PGresult* committed = libpq().exec(connection.serverHandle(), "COMMIT");
+                EXPECT_EQ(libpq().resultStatus(committed), PGRES_COMMAND_OK);
+                libpq().clear(committed);
             }
             ASSERT_TRUE(server->runSql("postgres", QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)));
         });
