@@ -87,6 +87,8 @@ QString serverUrl(int servos, benchmark::State& state)
             return QString();
         }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        // The server writes back what the copy left in its buffers now, not while start-ups are timed.
+        s.server->runSql(name, QStringLiteral("CHECKPOINT"));
         const int rows = rowsOf(file);
         std::printf("kestrova-convert to the server, %d servos: %d rows in %.1f s, %.0f rows/s\n", servos, rows,
             seconds, rows / seconds);
@@ -210,6 +212,36 @@ void BM_CompareTen(benchmark::State& state)
     reportCounts(state, comparisons);
 }
 
+// The first pass over a field the list does not show (a sort on the first set's speed), which on
+// a server in consultation reads every such field of every servo first; the file's beside it.
+void BM_FirstPassOnAHiddenField(benchmark::State& state)
+{
+    const int servos = int(state.range(0));
+    const QString url = serverUrl(servos, state);
+    if (url.isEmpty())
+        return;
+    useRoundTrip(int(state.range(1)));
+    double file = 0;
+    double server = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        for (const QString& base : {QString(), url}) {
+            state.PauseTiming();
+            DataModule data;
+            data.openAll(bench::demoFolder(servos), DataModule::Mode::Consultation, base);
+            Dataset& list = data.ADOQueryFiltre();
+            state.ResumeTiming();
+            QElapsedTimer clock;
+            clock.start();
+            list.setOrder(list.fieldIndex("Vitesse1"));
+            (base.isEmpty() ? file : server) += double(clock.nsecsElapsed()) / 1e6;
+        }
+        ++turns;
+    }
+    state.counters["sqlite_ms"] = file / turns;
+    state.counters["server_ms"] = server / turns;
+}
+
 // One servo changed and saved (the check of the row as read included), in update mode.
 void BM_SaveServo(benchmark::State& state)
 {
@@ -244,6 +276,7 @@ BENCHMARK(BM_ListMove)->Apply([](auto* b) { roundTrips(b, 10000, 20); });
 BENCHMARK(BM_CompareTen)->Apply([](auto* b) { roundTrips(b, 10000, 10); });
 BENCHMARK(BM_SaveServo)->Apply([](auto* b) { roundTrips(b, 10000, 10); });
 BENCHMARK(BM_StartUp)->Apply([](auto* b) { roundTrips(b, 100000, 3); });
+BENCHMARK(BM_FirstPassOnAHiddenField)->Apply([](auto* b) { roundTrips(b, 100000, 3); });
 
 } // namespace
 
