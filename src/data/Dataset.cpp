@@ -182,10 +182,15 @@ void Dataset::prepareStore(const QStringList& names)
     for (qsizetype c = 0; c < m_columnDefs.size(); ++c) {
         const FieldDef* def = m_columnDefs[c] >= 0 ? &m_defs[m_columnDefs[c]] : nullptr;
         kinds.append(slotFor(def));
-        deferred.append(keyed && def && (def->kind == FieldKind::Memo || readsLater(m_fieldNames[c])));
+        deferred.append(keyed && defers(def, m_fieldNames[c]));
     }
     m_rows.setColumns(kinds, deferred);
     m_rows.setLoader([this](RowStore& store, int column, int row) { readDeferred(store, column, row); });
+}
+
+bool Dataset::defers(const FieldDef* def, const QString& name) const
+{
+    return def && (def->kind == FieldKind::Memo || readsLater(name));
 }
 
 bool Dataset::readsLater(const QString& name) const
@@ -210,11 +215,11 @@ std::optional<Dataset::FieldsFirstRead> Dataset::fieldsFirstRead() const
         read.names.append(fields->columnName(c));
     if (!read.names.contains(m_keyColumn, Qt::CaseInsensitive))
         return std::nullopt;
-    // The fields the store defers (see prepareStore) are those left out.
+    // The fields the store defers are those left out.
     QStringList columns;
     for (const QString& name : std::as_const(read.names)) {
         const int def = m_defIndex.value(name.toLower(), -1);
-        const bool later = def >= 0 && (m_defs[def].kind == FieldKind::Memo || readsLater(name));
+        const bool later = defers(def >= 0 ? &m_defs[def] : nullptr, name);
         read.columnOf.push_back(later ? -1 : int(columns.size()));
         if (!later)
             columns.append(Database::quote(name));

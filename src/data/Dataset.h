@@ -190,6 +190,9 @@ private:
     QString deferredSql() const;
     // On a server, a field read after the rows (not among the fields first).
     bool readsLater(const QString& name) const;
+    // A field of the table whose cells the store reads when first used: long texts, and on a
+    // server the fields read later.
+    bool defers(const FieldDef* def, const QString& name) const;
     // A read on a server of the fields first: its SELECT, every field of the list in order, and
     // where each is among the SELECT's columns (-1: read later).
     struct FieldsFirstRead {
