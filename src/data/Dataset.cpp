@@ -228,6 +228,32 @@ std::optional<Dataset::FieldsFirstRead> Dataset::fieldsFirstRead() const
     return read;
 }
 
+namespace {
+
+// Each row of the store by its key (the key column's index given).
+QHash<qint64, int> rowsByKey(const RowStore& store, int keyIndex)
+{
+    QHash<qint64, int> rows;
+    rows.reserve(store.size());
+    for (int r = 0; r < store.size(); ++r)
+        rows.insert(store.value(r, keyIndex).toLongLong(), r);
+    return rows;
+}
+
+// After a read of whole columns: the cells it found no row for (rows gone from the table since
+// the list was read) are null.
+void nullWhereStillUnread(RowStore& store, const std::vector<int>& columns)
+{
+    for (int r = 0; r < store.size(); ++r) {
+        for (const int c : columns) {
+            if (store.isDeferredUnread(r, c))
+                store.setNull(r, c);
+        }
+    }
+}
+
+} // namespace
+
 void Dataset::readLaterFields(RowStore& store)
 {
     const int keyIndex = fieldIndex(m_keyColumn);
@@ -239,10 +265,7 @@ void Dataset::readLaterFields(RowStore& store)
             names.append(Database::quote(m_fieldNames[c]));
         }
     }
-    QHash<qint64, int> rowOfKey;
-    rowOfKey.reserve(store.size());
-    for (int r = 0; r < store.size(); ++r)
-        rowOfKey.insert(store.value(r, keyIndex).toLongLong(), r);
+    const QHash<qint64, int> rowOfKey = rowsByKey(store, keyIndex);
     const auto rows = m_database->serverRows(
         QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), Database::quote(m_writeTable)), {},
         true);
@@ -258,13 +281,7 @@ void Dataset::readLaterFields(RowStore& store)
                 store.setValue(*it, c, convertForField(m_defs[m_columnDefs[c]], rows->value(at)));
         }
     }
-    // Rows gone from the table since the list was read.
-    for (int r = 0; r < store.size(); ++r) {
-        for (const int c : columns) {
-            if (store.isDeferredUnread(r, c))
-                store.setNull(r, c);
-        }
-    }
+    nullWhereStillUnread(store, columns);
 }
 
 QString Dataset::deferredSql() const
@@ -327,10 +344,7 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
         store.setValue(row, column, query.next() ? convertForField(def, query.value(0)) : QVariant());
         return;
     }
-    QHash<qint64, int> rowOfKey;
-    rowOfKey.reserve(store.size());
-    for (int r = 0; r < store.size(); ++r)
-        rowOfKey.insert(store.value(r, keyIndex).toLongLong(), r);
+    const QHash<qint64, int> rowOfKey = rowsByKey(store, keyIndex);
     QSqlQuery query = m_database->exec(
         QStringLiteral("SELECT %1, %2 FROM %3")
             .arg(Database::quote(m_keyColumn), Database::quote(m_fieldNames[column]), Database::quote(m_writeTable)));
@@ -339,9 +353,7 @@ void Dataset::readDeferred(RowStore& store, int column, int row)
         if (it != rowOfKey.constEnd() && store.isDeferredUnread(*it, column))
             store.setValue(*it, column, convertForField(def, query.value(1)));
     }
-    for (int r = 0; r < store.size(); ++r)
-        if (store.isDeferredUnread(r, column))
-            store.setNull(r, column);
+    nullWhereStillUnread(store, {column});
 }
 
 namespace {
