@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ClippedPaintStyle.h"
 #include "common/Errors.h"
 #include "common/Messages.h"
 
@@ -17,6 +18,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setPixelSize(11);
     setFont(face);
+    setStyle(new ClippedPaintStyle(style()));
     setDefaultMessageSink(&m_boxes);
     // Every text of the program is French, whatever the system's language: Qt's own dialogs and
     // buttons follow. Without Debian's translations package they stay English.

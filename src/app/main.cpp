@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ScaledWindow.h"
 #include "app/ScreenFit.h"
+#include "app/StartupPreload.h"
 #include "app/StateReport.h"
 #include "app/WorkingFolderChoice.h"
 #include "common/Errors.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     const std::optional<double> hostScale = fitWindowToScreen(argc, argv);
 
     Application app(argc, argv);
+    const StartupPreload preload;
     StderrMessages quietMessages;
     if (!screenshot.isEmpty())
         setMessageSink(&quietMessages);

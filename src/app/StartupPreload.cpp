@@ -1,0 +1,31 @@
+#include "app/StartupPreload.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+namespace kestrova {
+
+StartupPreload::StartupPreload()
+    : m_worker([] {
+          // Writing then reading a one-pixel PNG makes Qt load every image-format plug-in, as the
+          // first image handled by the window would.
+          QByteArray bytes;
+          QBuffer buffer(&bytes);
+          buffer.open(QIODevice::WriteOnly);
+          QImage pixel(1, 1, QImage::Format_ARGB32);
+          pixel.fill(Qt::transparent);
+          pixel.save(&buffer, "PNG");
+          buffer.close();
+          buffer.open(QIODevice::ReadOnly);
+          QImageReader(&buffer, "png").read();
+      })
+{
+}
+
+StartupPreload::~StartupPreload()
+{
+    m_worker.join();
+}
+
+} // namespace kestrova
