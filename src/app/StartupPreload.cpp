@@ -1,8 +1,11 @@
 #include "app/StartupPreload.h"
 
+#include "data/Engine.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QSqlDatabase>
 
 namespace kestrova {
 
@@ -19,6 +22,10 @@ StartupPreload::StartupPreload()
           buffer.close();
           buffer.open(QIODevice::ReadOnly);
           QImageReader(&buffer, "png").read();
+          // A connection made and dropped at once loads the SQLite driver's plug-in.
+          const QString connection = QStringLiteral("kestrova-preload");
+          QSqlDatabase::addDatabase(Engine(EngineKind::SQLite).driverName(), connection);
+          QSqlDatabase::removeDatabase(connection);
       })
 {
 }

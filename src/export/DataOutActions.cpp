@@ -168,6 +168,7 @@ void DataOutActions::printSheet()
     // Page 0 is refreshed only while it is shown: the sheet and photo catch up with the current
     // servo first (it may have moved on the update page).
     page.MEFAffichage();
+    page.sheet().fillDescription(servos); // the print shows the second page's texts too
     const QPixmap photo = page.Image1->isHidden() ? QPixmap() : page.Image1->pixmap();
     const std::optional<double> fixedTorque
         = page.EchellesFixes->isChecked() ? std::optional<double>(page.CoupleMax->value()) : std::nullopt;

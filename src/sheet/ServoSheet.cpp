@@ -205,16 +205,22 @@ QLabel* ServoSheet::label(const QString& name) const
 
 void ServoSheet::fill(const Dataset& servos)
 {
-    const QString header = nomServoText(servos);
-    label(QStringLiteral("NomServo"))->setText(header);
-    label(QStringLiteral("NomServo1"))->setText(header);
-    label(QStringLiteral("Geometrie"))->setText(geometrieText(servos));
-    label(QStringLiteral("Geometrie1"))->setText(geometrie1Text(servos));
+    label(QStringLiteral("NomServo"))->setText(nomServoText(servos));
     for (const SheetValue& value : sheetValues())
         label(QString::fromLatin1(value.label))->setText(servos.editText(QString::fromUtf8(value.field)));
     label(QStringLiteral("Label5v"))->setText(voltageCellText(servos.number(QStringLiteral("V1"))));
     label(QStringLiteral("Label6v"))->setText(voltageCellText(servos.number(QStringLiteral("V2"))));
     label(QStringLiteral("Label8v"))->setText(voltageCellText(servos.number(QStringLiteral("V3"))));
+    if (PageControl1->currentIndex() == 1)
+        fillDescription(servos);
+    fillMemos(servos);
+}
+
+void ServoSheet::fillDescription(const Dataset& servos)
+{
+    label(QStringLiteral("NomServo1"))->setText(nomServoText(servos));
+    label(QStringLiteral("Geometrie"))->setText(geometrieText(servos));
+    label(QStringLiteral("Geometrie1"))->setText(geometrie1Text(servos));
     label(QStringLiteral("Prix"))->setText(prixText(servos));
     label(QStringLiteral("CoupleAnnonce"))->setText(claimTorqueText(servos));
     label(QStringLiteral("VitesseAnnoncee"))->setText(claimSpeedText(servos));
@@ -223,7 +229,6 @@ void ServoSheet::fill(const Dataset& servos)
         label(QStringLiteral("PuissanceMax%1").arg(n))->setText(peakPowerText(figures.sets[n - 1]));
         label(QStringLiteral("RendementMax%1").arg(n))->setText(peakEfficiencyText(figures.sets[n - 1]));
     }
-    fillMemos(servos);
 }
 
 void ServoSheet::fillMemos(const Dataset& servos)

@@ -26,8 +26,11 @@ public:
     // A label of the sheet by its name (NomServo, Couple5, Label5v, Geometrie, Prix ...).
     QLabel* label(const QString& name) const;
 
-    // Writes every text of the sheet from the current servo.
+    // Writes the texts of the first page from the current servo, and those of the second page
+    // while it is the one shown (the peaks and the claims take a search of their own).
     void fill(const Dataset& servos);
+    // The second page's texts: when it is chosen, and for a print of the sheet.
+    void fillDescription(const Dataset& servos);
     // The memos alone: they follow the current row even when the sheet is not refreshed.
     void fillMemos(const Dataset& servos);
 

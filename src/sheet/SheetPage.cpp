@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace kestrova {
 namespace {
@@ -32,6 +33,11 @@ SheetPage::SheetPage(QWidget* page, DataModule& data, SheetHost host)
     const auto followMemos = [this] { m_sheet.fillMemos(m_data.ADOQueryFiltre()); };
     connect(&m_data.ADOQueryFiltre(), &Dataset::currentChanged, this, followMemos);
     connect(&m_data.ADOQueryFiltre(), &Dataset::fieldChanged, this, followMemos);
+    // The second page is written when it is chosen, from the servo then current.
+    connect(m_sheet.PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            Afficher_Servo();
+    });
 }
 
 void SheetPage::buildPhotoArea(QWidget* page)

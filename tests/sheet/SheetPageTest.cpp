@@ -220,6 +220,9 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
         {test::english(), "45.5 gr,  40.0 x 20.3 x 38.0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45.00 €.",
             " 4.8 ", "0.16"},
     };
+    // The second page is written when it is chosen, then at each refresh while it is shown.
+    QCOMPARE(f.text("NomServo1"), QStringLiteral("NomServo1"));
+    f.page->sheet().PageControl1->setCurrentIndex(1);
     for (const Expected& c : cases) {
         test::LocaleScope locale(c.locale);
         f.page->MEFAffichage();
@@ -249,6 +252,13 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
     QCOMPARE(f.text("Geometrie1"), QStringLiteral("Digitale."));
     QCOMPARE(f.text("Prix"), QStringLiteral("Prix indicatif:  €."));
     QCOMPARE(f.page->sheet().PageControl1->tabText(1), QStringLiteral("page 2"));
+    // Chosen again after a move made on the first page: the servo current now.
+    f.page->sheet().PageControl1->setCurrentIndex(0);
+    f.servos().moveTo(5);
+    QVERIFY(f.text("NomServo1").endsWith(QStringLiteral("3/12")));
+    f.page->sheet().PageControl1->setCurrentIndex(1);
+    QVERIFY(f.text("NomServo1").endsWith(QStringLiteral("5/12")));
+    QCOMPARE(f.text("NomServo1"), f.text("NomServo"));
 }
 
 void SheetPageTest::closeUpCurvesOnTheSharedGrid()
