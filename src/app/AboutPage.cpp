@@ -56,15 +56,22 @@ QPlainTextEdit* memo(const QString& name, QGroupBox* box)
     return text;
 }
 
-void loadSideText(QPlainTextEdit* box, const QString& folder, const QString& fileName)
+std::optional<QString> readSideText(const QString& folder, const QString& fileName)
 {
     const std::optional<QString> text = readSideFile(QDir(folder).filePath(fileName), kSideTextLimit);
     if (!text) {
-        box->clear();
         messages().information(QStringLiteral("Fichier %1 absent").arg(fileName));
-        return;
+        return std::nullopt;
     }
-    box->setPlainText(splitLines(*text).join(u'\n'));
+    return splitLines(*text).join(u'\n');
+}
+
+void showSideText(QPlainTextEdit* box, const std::optional<QString>& text)
+{
+    if (text)
+        box->setPlainText(*text);
+    else
+        box->clear();
 }
 
 } // namespace
@@ -113,10 +120,23 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     LabelBase->hide();
 }
 
+SideTexts readSideTexts(const QString& folder)
+{
+    SideTexts texts;
+    texts.project = readSideText(folder, QStringLiteral("Kestrova.txt"));
+    texts.contributors = readSideText(folder, QStringLiteral("Contributeurs.txt"));
+    return texts;
+}
+
 void AboutPage::loadSideTexts(const QString& folder)
 {
-    loadSideText(Memo1, folder, QStringLiteral("Kestrova.txt"));
-    loadSideText(Memo2, folder, QStringLiteral("Contributeurs.txt"));
+    showSideTexts(readSideTexts(folder));
+}
+
+void AboutPage::showSideTexts(const SideTexts& texts)
+{
+    showSideText(Memo1, texts.project);
+    showSideText(Memo2, texts.contributors);
 }
 
 void AboutPage::writeSystemVersion()

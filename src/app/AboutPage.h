@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPlainTextEdit;
 
@@ -14,6 +16,15 @@ class LinkLabel;
 // The one-line credit shown on page 0 above the version line (StaticText3).
 QString creditLine();
 
+// The texts of the working folder shown by the page: "Kestrova.txt" (Memo1) and
+// "Contributeurs.txt" (Memo2); none for a file that cannot be read.
+struct SideTexts {
+    std::optional<QString> project;
+    std::optional<QString> contributors;
+};
+// Reads them, reporting a file that cannot be read by its absence message (Memo2's file last).
+SideTexts readSideTexts(const QString& folder);
+
 class AboutPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +33,8 @@ public:
     // Reads "Kestrova.txt" into Memo1, then "Contributeurs.txt" into Memo2, from the folder;
     // a file that cannot be read is reported by its absence message and leaves its box empty.
     void loadSideTexts(const QString& folder);
+    // Shows texts read before; a missing one leaves its box empty.
+    void showSideTexts(const SideTexts& texts);
     // Writes the running system's version into Wind.
     void writeSystemVersion();
     // Writes the database's line under the version line (LabelBase), hidden when empty.

@@ -286,8 +286,21 @@ void MainWindow::buildOtherPages()
         else
             m_StaticText1->hide(); // all a double click does in consultation mode
     });
-    m_aboutPage = new AboutPage;
-    fillPage(m_AProposDe, m_aboutPage);
+}
+
+AboutPage& MainWindow::aboutPage()
+{
+    if (!m_aboutPage) {
+        m_aboutPage = new AboutPage;
+        fillPage(m_AProposDe, m_aboutPage);
+        // As the start-up leaves it (steps 9 and 13).
+        if (m_started) {
+            m_aboutPage->showSideTexts(m_sideTexts);
+            m_aboutPage->writeSystemVersion();
+            m_aboutPage->showDatabaseLine(m_data.databaseLine());
+        }
+    }
+    return *m_aboutPage;
 }
 
 void MainWindow::buildToolsPage()
@@ -363,7 +376,9 @@ void MainWindow::FormShow()
     m_PageControl->setCurrentIndex(0);
     m_sheetPage->sheet().PageControl1->setCurrentIndex(0);
     // 9. The texts of the About page.
-    m_aboutPage->loadSideTexts(m_folder);
+    m_sideTexts = readSideTexts(m_folder);
+    if (m_aboutPage)
+        m_aboutPage->showSideTexts(m_sideTexts);
     // 10. The filter file.
     m_filters->Charge_Filtre();
     // 11. The basket starts empty.
@@ -371,8 +386,10 @@ void MainWindow::FormShow()
     // 12. The photo archive.
     m_sheetPage->openPhotoArchive(m_folder);
     // 13.
-    m_aboutPage->writeSystemVersion();
-    m_aboutPage->showDatabaseLine(m_data.databaseLine());
+    if (m_aboutPage) {
+        m_aboutPage->writeSystemVersion();
+        m_aboutPage->showDatabaseLine(m_data.databaseLine());
+    }
     // 14. The manufacturer box.
     fillManufacturerBox();
     // 15.
@@ -640,6 +657,8 @@ void MainWindow::allowGrowing()
 
 void MainWindow::PageControlChange()
 {
+    if (m_PageControl->currentWidget() == m_AProposDe)
+        aboutPage();
     m_StaticText1->hide();
     if (m_PageControl->currentIndex() != 0)
         return;

@@ -3,6 +3,7 @@
 // and calls them in the specified order.
 #pragma once
 
+#include "app/AboutPage.h"
 #include "common/UserSettings.h"
 #include "data/DataModule.h"
 
@@ -16,7 +17,6 @@
 
 namespace kestrova {
 
-class AboutPage;
 class AdvisorLauncher;
 class ActionBar;
 class QuickSearchBox;
@@ -76,6 +76,9 @@ public:
     // tabs never show them, when first asked for.
     ToolsPage& toolsPage();
     UpdatePage& updatePage();
+    // The "A propos de..." page: made when its tab is first chosen (or when asked for), with what
+    // the start-up read for it.
+    AboutPage& aboutPage();
     SheetPage& sheetPage() { return *m_sheetPage; }
     ComparisonBasket& Panier() { return *m_Panier; }
     FilterBar& filters() { return *m_filters; }
@@ -144,6 +147,8 @@ private:
     // The calculator's kept inputs while the tools page is not made: given to it when it is,
     // written back as they were read when it never was.
     std::optional<UserSettings::ControlValues> m_calculatorValues;
+    // The About page's texts, read at start-up for it (step 9).
+    SideTexts m_sideTexts;
 };
 
 } // namespace kestrova

@@ -16,8 +16,10 @@
 #include "update/Navigator.h"
 #include "update/UpdatePage.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void handlerErrorIsShownAndWorkGoesOn();
     void missingDatabaseStopsStartUp();
     void emptyVersionTableIsReportedAndStartUpGoesOn();
+    void aboutPageIsMadeWhenFirstChosenWithTheStartUpsTexts();
     void closingWithPendingEditsAsksFirst();
     void maintainerWorkShowsOnPageZero();
     void basketFilledFromTheListIsCompared();
@@ -221,6 +224,29 @@ void MainWindowTest::emptyVersionTableIsReportedAndStartUpGoesOn()
     // The steps after the version line ran: filter 1 applied and the list on its first row.
     QVERIFY(window.StaticText1().text().contains(QString::fromUtf8("servos trouvés")));
     QCOMPARE(window.data().ADOQueryFiltre().recNo(), 1);
+}
+
+void MainWindowTest::aboutPageIsMadeWhenFirstChosenWithTheStartUpsTexts()
+{
+    test::WorkingFolder folder(true, 4);
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("Contributeurs.txt"))));
+    RecordingMessages recorder;
+    MainWindow window({"kestrova"}, folder.path());
+    window.show();
+    window.FormShow();
+    // The missing text is told at start-up, before the page is made.
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Fichier Contributeurs.txt absent")});
+    QVERIFY(!window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")));
+    QVERIFY(QFile::remove(folder.file(QStringLiteral("Kestrova.txt")))); // read already
+    window.PageControl().setCurrentIndex(3);
+    auto* project = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    QVERIFY(project);
+    QTRY_VERIFY(project->isVisible());
+    QVERIFY(!project->toPlainText().isEmpty());
+    QVERIFY(window.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->toPlainText().isEmpty());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("Wind"))->text().contains(QStringLiteral("   (Build ")));
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("LabelBase"))->isHidden());
+    QCOMPARE(recorder.entries.size(), 1);
 }
 
 void MainWindowTest::closingWithPendingEditsAsksFirst()

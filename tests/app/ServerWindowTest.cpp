@@ -145,7 +145,7 @@ private Q_SLOTS:
                            "circulent en clair sur le réseau. Pour chiffrer la connexion et vérifier le serveur, "
                            "ajoutez le paramètre sslmode=verify-full à l'adresse.")
                 .arg(remote));
-        auto* line = window.findChild<QLabel*>("LabelBase");
+        auto* line = window.aboutPage().findChild<QLabel*>("LabelBase");
         QVERIFY(line);
         QCOMPARE(line->text(), QStringLiteral("Base de données : %1 (connexion non chiffrée)").arg(remote));
         QVERIFY(!line->isHidden());
@@ -157,13 +157,14 @@ private Q_SLOTS:
         onLoopback.show();
         onLoopback.FormShow();
         QCOMPARE(recorder.entries.size(), 1);
-        QCOMPARE(onLoopback.findChild<QLabel*>("LabelBase")->text(), QStringLiteral("Base de données : %1").arg(local));
+        QCOMPARE(onLoopback.aboutPage().findChild<QLabel*>("LabelBase")->text(),
+            QStringLiteral("Base de données : %1").arg(local));
         QCOMPARE(window.StaticText1().text(), onLoopback.StaticText1().text());
 
         MainWindow onFile({"kestrova"}, folder.path());
         onFile.show();
         onFile.FormShow();
-        QVERIFY(onFile.findChild<QLabel*>("LabelBase")->isHidden());
+        QVERIFY(onFile.aboutPage().findChild<QLabel*>("LabelBase")->isHidden());
     }
 
     void badAddressesStopStartUpWithAFrenchTextWithoutThePassword()
