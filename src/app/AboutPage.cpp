@@ -128,11 +128,6 @@ SideTexts readSideTexts(const QString& folder)
     return texts;
 }
 
-void AboutPage::loadSideTexts(const QString& folder)
-{
-    showSideTexts(readSideTexts(folder));
-}
-
 void AboutPage::showSideTexts(const SideTexts& texts)
 {
     showSideText(Memo1, texts.project);

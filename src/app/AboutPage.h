@@ -22,7 +22,8 @@ struct SideTexts {
     std::optional<QString> project;
     std::optional<QString> contributors;
 };
-// Reads them, reporting a file that cannot be read by its absence message (Memo2's file last).
+// Reads them from the folder, "Kestrova.txt" first; a file that cannot be read is reported by its
+// absence message.
 SideTexts readSideTexts(const QString& folder);
 
 class AboutPage : public QWidget {
@@ -30,10 +31,7 @@ class AboutPage : public QWidget {
 public:
     explicit AboutPage(QWidget* parent = nullptr);
 
-    // Reads "Kestrova.txt" into Memo1, then "Contributeurs.txt" into Memo2, from the folder;
-    // a file that cannot be read is reported by its absence message and leaves its box empty.
-    void loadSideTexts(const QString& folder);
-    // Shows texts read before; a missing one leaves its box empty.
+    // Shows the side texts in Memo1 and Memo2; one that could not be read leaves its box empty.
     void showSideTexts(const SideTexts& texts);
     // Writes the running system's version into Wind.
     void writeSystemVersion();

@@ -38,7 +38,7 @@ private slots:
         writeFile(folder.file(QStringLiteral("Contributeurs.txt")), QStringLiteral("Merci à l'équipe\n").toUtf8());
         RecordingMessages recorded;
         AboutPage page;
-        page.loadSideTexts(folder.path());
+        page.showSideTexts(readSideTexts(folder.path()));
         QVERIFY(recorded.entries.isEmpty());
         QCOMPARE(memo(page, "Memo1"), QStringLiteral("Début des mesures : été 2004\nDeuxième banc, cœur refait"));
         QCOMPARE(memo(page, "Memo2"), QStringLiteral("Merci à l'équipe"));
@@ -46,7 +46,7 @@ private slots:
 
         // Reloading from a folder without the files leaves no text from them behind.
         QFile::remove(folder.file(QStringLiteral("Kestrova.txt")));
-        page.loadSideTexts(folder.path());
+        page.showSideTexts(readSideTexts(folder.path()));
         QCOMPARE(memo(page, "Memo1"), QString());
         QCOMPARE(memo(page, "Memo2"), QStringLiteral("Merci à l'équipe"));
         QCOMPARE(recorded.texts(), QStringList{QStringLiteral("Fichier Kestrova.txt absent")});
@@ -60,7 +60,7 @@ private slots:
         writeFile(folder.file(QStringLiteral("Contributeurs.txt")), "Merci\n");
         RecordingMessages recorded;
         AboutPage page;
-        page.loadSideTexts(folder.path());
+        page.showSideTexts(readSideTexts(folder.path()));
         QCOMPARE(memo(page, "Memo1").size(), 1024 * 1024 - 1); // 1 024 whole lines, the last line end dropped
         QCOMPARE(recorded.texts(),
             QStringList{
@@ -72,7 +72,7 @@ private slots:
         test::WorkingFolder folder(false);
         RecordingMessages recorded;
         AboutPage page;
-        page.loadSideTexts(folder.path());
+        page.showSideTexts(readSideTexts(folder.path()));
         QCOMPARE(recorded.texts(),
             (QStringList{
                 QStringLiteral("Fichier Kestrova.txt absent"), QStringLiteral("Fichier Contributeurs.txt absent")}));
