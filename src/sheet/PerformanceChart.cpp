@@ -30,13 +30,12 @@ const char* leftPattern(ChartKind kind)
 } // namespace
 
 PerformanceChart::PerformanceChart(ChartKind kind, const QString& name, const QString& tool, QWidget* parent)
-    : QObject(parent), m_kind(kind), m_view(new QChartView(parent)), m_chart(new QChart),
+    : QObject(parent), m_kind(kind), m_chart(new QChart), m_view(new QChartView(m_chart, parent)),
       m_bottom(new QValueAxis(this)), m_left(new QValueAxis(this)), m_title(new QGraphicsSimpleTextItem(m_chart)),
       m_frame(new ChartFrame(m_chart))
 {
     setObjectName(name + QStringLiteral("Chart"));
     m_view->setObjectName(name);
-    m_view->setChart(m_chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->legend()->hide();
     m_chart->setBackgroundVisible(false); // the frame paints it, at a fraction of the cost

@@ -72,8 +72,8 @@ private:
     void placeTitle();
 
     ChartKind m_kind;
-    QChartView* m_view;
     QChart* m_chart;
+    QChartView* m_view; // made on m_chart: a view made alone would make a chart of its own first
     QValueAxis* m_bottom;
     QValueAxis* m_left;
     QGraphicsSimpleTextItem* m_title;
