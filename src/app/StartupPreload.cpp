@@ -1,6 +1,7 @@
 #include "app/StartupPreload.h"
 
 #include "data/Engine.h"
+#include "data/MakerClaims.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -26,6 +27,8 @@ StartupPreload::StartupPreload()
           const QString connection = QStringLiteral("kestrova-preload");
           QSqlDatabase::addDatabase(Engine(EngineKind::SQLite).driverName(), connection);
           QSqlDatabase::removeDatabase(connection);
+          // Reading a maker's figures once compiles the patterns the list's claim columns use.
+          readMakerClaims(QStringLiteral("4,8 V : 3,5 kg.cm ; 0,16 s/60° sous 6 V ; 4 à 5 kg.cm (7,4 V)"));
       })
 {
 }
