@@ -24,7 +24,7 @@ public:
     void setInLegend(int series, bool shown);
     // The switched-on state (the check box).
     bool isOn(int series) const;
-    QCheckBox* checkBox(int series) const;
+    QCheckBox* checkBox(int series);
     // The torque under the chart cursor (CurseurCouple), shown above the entries; empty hides it.
     void setCursorTorque(const QString& text);
     QString cursorTorque() const;
@@ -39,6 +39,9 @@ private:
         QCheckBox* box = nullptr;
         QLabel* title = nullptr;
     };
+    // An entry's widgets are made when the entry is first used: a close-up shows three of them,
+    // a comparison up to ten.
+    Entry& entry(int series);
     std::array<Entry, kSeriesCount> m_entries;
     QLabel* m_cursorTorque;
 };

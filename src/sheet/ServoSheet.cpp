@@ -106,7 +106,8 @@ ServoSheet::ServoSheet(QWidget* page) : PageControl1(new QTabWidget(page))
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setGeometry(255, 154, kSheetWidth, 223);
     PageControl1->addTab(buildFigures(), QStringLiteral("page 1"));
-    PageControl1->addTab(buildDescription(), QStringLiteral("page 2"));
+    m_description = whiteTab("TabSheet2");
+    PageControl1->addTab(m_description, QStringLiteral("page 2"));
 }
 
 QLabel* ServoSheet::addLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width)
@@ -149,9 +150,11 @@ QWidget* ServoSheet::buildFigures()
     return tab;
 }
 
-QWidget* ServoSheet::buildDescription()
+void ServoSheet::buildDescription()
 {
-    QWidget* tab = whiteTab("TabSheet2");
+    if (DBMemo1)
+        return;
+    QWidget* tab = m_description;
     setBold(addLabel(tab, QStringLiteral("NomServo1"), QStringLiteral("NomServo1"), 8, 4, kCaptionWidth));
     addLabel(tab, QStringLiteral("Geometrie"), QStringLiteral("Geometrie"), 8, 24, kCaptionWidth);
     addLabel(tab, QStringLiteral("Geometrie1"), QStringLiteral("Geometrie1"), 8, 41, kCaptionWidth);
@@ -195,7 +198,9 @@ QWidget* ServoSheet::buildDescription()
     };
     DBMemo1 = memo(QStringLiteral("DBMemo1"), 8);
     DBMemo2 = memo(QStringLiteral("DBMemo2"), 16 + half);
-    return tab;
+    // Made on a page that may be on screen already.
+    for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->show();
 }
 
 QLabel* ServoSheet::label(const QString& name) const
@@ -213,11 +218,13 @@ void ServoSheet::fill(const Dataset& servos)
     label(QStringLiteral("Label8v"))->setText(voltageCellText(servos.number(QStringLiteral("V3"))));
     if (PageControl1->currentIndex() == 1)
         fillDescription(servos);
-    fillMemos(servos);
+    else
+        fillMemos(servos);
 }
 
 void ServoSheet::fillDescription(const Dataset& servos)
 {
+    buildDescription();
     label(QStringLiteral("NomServo1"))->setText(nomServoText(servos));
     label(QStringLiteral("Geometrie"))->setText(geometrieText(servos));
     label(QStringLiteral("Geometrie1"))->setText(geometrie1Text(servos));
@@ -229,10 +236,13 @@ void ServoSheet::fillDescription(const Dataset& servos)
         label(QStringLiteral("PuissanceMax%1").arg(n))->setText(peakPowerText(figures.sets[n - 1]));
         label(QStringLiteral("RendementMax%1").arg(n))->setText(peakEfficiencyText(figures.sets[n - 1]));
     }
+    fillMemos(servos);
 }
 
 void ServoSheet::fillMemos(const Dataset& servos)
 {
+    if (!DBMemo1)
+        return;
     // Laid out again only when the text changes (the sheet is filled more than once per move).
     for (const auto& [memo, field] : {std::pair{DBMemo1, QStringLiteral("Donnees_constructeur")},
              std::pair{DBMemo2, QStringLiteral("Commentaires_testeur")}}) {

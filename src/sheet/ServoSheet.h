@@ -20,8 +20,9 @@ public:
     explicit ServoSheet(QWidget* page);
 
     QTabWidget* PageControl1;
-    QPlainTextEdit* DBMemo1; // Donnees_constructeur
-    QPlainTextEdit* DBMemo2; // Commentaires_testeur
+    // On the second page: made with its texts when it is first written (fillDescription).
+    QPlainTextEdit* DBMemo1 = nullptr; // Donnees_constructeur
+    QPlainTextEdit* DBMemo2 = nullptr; // Commentaires_testeur
 
     // A label of the sheet by its name (NomServo, Couple5, Label5v, Geometrie, Prix ...).
     QLabel* label(const QString& name) const;
@@ -29,16 +30,18 @@ public:
     // Writes the texts of the first page from the current servo, and those of the second page
     // while it is the one shown (the peaks and the claims take a search of their own).
     void fill(const Dataset& servos);
-    // The second page's texts: when it is chosen, and for a print of the sheet.
+    // The second page's texts, memos included: when it is chosen, and for a print of the sheet.
+    // Its labels and memos are made the first time.
     void fillDescription(const Dataset& servos);
-    // The memos alone: they follow the current row even when the sheet is not refreshed.
+    // The memos alone, once made: they follow the current row even when the sheet is not refreshed.
     void fillMemos(const Dataset& servos);
 
 private:
     QWidget* buildFigures();
-    QWidget* buildDescription();
+    void buildDescription();
     QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int width);
 
+    QWidget* m_description; // the second page
     QHash<QString, QLabel*> m_labels;
 };
 

@@ -220,9 +220,12 @@ void SheetPageTest::sheetTextsInFrenchAndEnglish()
         {test::english(), "45.5 gr,  40.0 x 20.3 x 38.0 mm,  pignons Métal,  2 roulements.", "Prix indicatif: 45.00 €.",
             " 4.8 ", "0.16"},
     };
-    // The second page is written when it is chosen, then at each refresh while it is shown.
-    QCOMPARE(f.text("NomServo1"), QStringLiteral("NomServo1"));
+    // The second page is made and written when it is chosen, then written at each refresh while
+    // it is shown.
+    QVERIFY(!f.window.findChild<QLabel*>("NomServo1"));
+    QVERIFY(!f.page->sheet().DBMemo1);
     f.page->sheet().PageControl1->setCurrentIndex(1);
+    QVERIFY(f.window.findChild<QLabel*>("NomServo1")->isVisible());
     for (const Expected& c : cases) {
         test::LocaleScope locale(c.locale);
         f.page->MEFAffichage();
@@ -282,6 +285,17 @@ void SheetPageTest::closeUpCurvesOnTheSharedGrid()
     QCOMPARE(legend.title(1), QStringLiteral("S-123 - 6 v"));
     QVERIFY(legend.isInLegend(1));
     QVERIFY(!legend.isInLegend(2));
+    // The legend's boxes take the focus in their order, between the last chart and the options.
+    const auto nextTaking = [](QWidget* widget) {
+        do
+            widget = widget->nextInFocusChain();
+        while (widget->focusPolicy() == Qt::NoFocus);
+        return widget;
+    };
+    QCOMPARE(nextTaking(f.chart(ChartKind::Fleche).view()->viewport()), legend.checkBox(0));
+    QCOMPARE(nextTaking(legend.checkBox(0)), legend.checkBox(1));
+    QCOMPARE(nextTaking(legend.checkBox(1)), legend.checkBox(2));
+    QCOMPARE(nextTaking(legend.checkBox(kSeriesCount - 1)), f.page->EchellesFixes);
     QCOMPARE(speed.series(0)->pen().color(), QColor(Qt::red));
     QCOMPARE(speed.series(2)->pen().color(), QColor(Qt::blue));
     QCOMPARE(speed.series(0)->pen().width(), 2);
