@@ -2,7 +2,10 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -30,6 +33,14 @@ template <typename Draw> void drawByClipRectangles(QPainter* painter, Draw draw)
     }
 }
 
+// The painter writes whole device pixels at whole positions: no scale, no rotation, no fraction.
+bool paintsWholePixels(const QPainter* painter)
+{
+    const QTransform toDevice = painter->deviceTransform();
+    return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx())
+        && toDevice.dy() == std::round(toDevice.dy()) && painter->device()->devicePixelRatio() == 1.0;
+}
+
 } // namespace
 
 ClippedPaintStyle::ClippedPaintStyle(QStyle* base) : QProxyStyle(base) { }
@@ -41,6 +52,46 @@ void ClippedPaintStyle::drawPrimitive(
         drawByClipRectangles(painter, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
     else
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void ClippedPaintStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    const QRect rect = option->rect;
+    if (element != CE_HeaderSection || !header || header->orientation != Qt::Horizontal
+        || option->direction != Qt::LeftToRight || rect.width() < 3 || !paintsWholePixels(painter)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // The platform's section, as wide as its separator and a run of plain columns.
+    constexpr int kRun = 32;
+    QStyleOptionHeaderV2 narrow;
+    if (const auto* header2 = qstyleoption_cast<const QStyleOptionHeaderV2*>(option))
+        narrow = *header2;
+    else
+        static_cast<QStyleOptionHeader&>(narrow) = *header;
+    narrow.rect = QRect(0, 0, kRun + 2, rect.height());
+    const QString key = QStringLiteral("kestrova-header-section-%1-%2-%3-%4-%5")
+                            .arg(option->palette.cacheKey())
+                            .arg(int(option->state))
+                            .arg(int(header->position))
+                            .arg(rect.height())
+                            .arg(int(narrow.isSectionDragTarget));
+    QPixmap section;
+    if (!QPixmapCache::find(key, &section)) {
+        section = QPixmap(narrow.rect.size());
+        section.fill(Qt::transparent);
+        QPainter sectionPainter(&section);
+        QProxyStyle::drawControl(element, &narrow, &sectionPainter, widget);
+        sectionPainter.end();
+        QPixmapCache::insert(key, section);
+    }
+    const int plain = rect.width() - 2;
+    for (int x = 0; x < plain; x += kRun)
+        painter->drawPixmap(
+            QPoint(rect.left() + x, rect.top()), section, QRect(0, 0, std::min(kRun, plain - x), rect.height()));
+    painter->drawPixmap(QPoint(rect.left() + plain, rect.top()), section, QRect(kRun, 0, 2, rect.height()));
 }
 
 void ClippedPaintStyle::drawComplexControl(

@@ -1,5 +1,6 @@
-// The program's style draws tab widget frames and scroll bars clip rectangle by clip rectangle:
-// every picture must stay the platform style's own, to the pixel.
+// The program's style draws tab widget frames and scroll bars clip rectangle by clip rectangle,
+// and header sections from one narrow section: every picture must stay the platform style's own,
+// to the pixel.
 #include "app/ClippedPaintStyle.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyleOptionHeaderV2>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -71,6 +73,51 @@ private slots:
         QCOMPARE(drawn.size(), expected.size());
         for (qsizetype k = 0; k < drawn.size(); ++k)
             QVERIFY2(drawn[k] == expected[k], qPrintable(QStringLiteral("picture %1").arg(k)));
+    }
+
+    // Sections of every kind, narrow and wide, drawn alone at an offset, and one drawn scaled.
+    void headerSectionsAreThePlatformsOwn()
+    {
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        const ClippedPaintStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        const auto picture = [](const QStyle& drawing, const QStyleOptionHeaderV2& option, qreal scale) {
+            QImage image(int(320 * scale), int(40 * scale), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            drawing.drawControl(QStyle::CE_HeaderSection, &option, &painter, nullptr);
+            return image;
+        };
+        QStyleOptionHeaderV2 option;
+        option.orientation = Qt::Horizontal;
+        option.palette = QApplication::palette();
+        int cases = 0;
+        for (const QStyleOptionHeader::SectionPosition position : {QStyleOptionHeader::Beginning,
+                 QStyleOptionHeader::Middle, QStyleOptionHeader::End, QStyleOptionHeader::OnlyOneSection}) {
+            for (const QStyle::State state : {QStyle::State(QStyle::State_Enabled | QStyle::State_Raised),
+                     QStyle::State(QStyle::State_Enabled | QStyle::State_Sunken), QStyle::State(QStyle::State_None)}) {
+                for (const bool dragTarget : {false, true}) {
+                    for (const int width : {3, 4, 33, 34, 35, 61, 96, 97, 130, 290}) {
+                        option.position = position;
+                        option.state = state;
+                        option.isSectionDragTarget = dragTarget;
+                        option.rect = QRect(7, 5, width, 17);
+                        for (const qreal scale : {1.0, 1.5}) {
+                            QVERIFY2(picture(style, option, scale) == picture(*fusion, option, scale),
+                                qPrintable(QStringLiteral("position %1, state %2, drag %3, width %4, scale %5")
+                                               .arg(int(position))
+                                               .arg(int(state))
+                                               .arg(dragTarget)
+                                               .arg(width)
+                                               .arg(scale)));
+                            ++cases;
+                        }
+                    }
+                }
+            }
+        }
+        QCOMPARE(cases, 4 * 3 * 2 * 10 * 2);
+        delete fusion;
     }
 };
 
