@@ -43,7 +43,10 @@ bool paintsWholePixels(const QPainter* painter)
 
 } // namespace
 
-ClippedPaintStyle::ClippedPaintStyle(QStyle* base) : QProxyStyle(base) { }
+ClippedPaintStyle::ClippedPaintStyle(QStyle* base)
+    : QProxyStyle(base), m_fusion(baseStyle()->name() == QLatin1String("fusion"))
+{
+}
 
 void ClippedPaintStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
@@ -59,7 +62,7 @@ void ClippedPaintStyle::drawControl(
 {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     const QRect rect = option->rect;
-    if (element != CE_HeaderSection || !header || header->orientation != Qt::Horizontal
+    if (element != CE_HeaderSection || !m_fusion || !header || header->orientation != Qt::Horizontal
         || option->direction != Qt::LeftToRight || rect.width() < 3 || !paintsWholePixels(painter)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;

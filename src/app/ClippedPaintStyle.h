@@ -10,11 +10,11 @@ namespace kestrova {
 //   pen line pixel by pixel as spans and hands them to its thread pool by batches of 64, waiting
 //   for each (the frame of the window's pages alone took about 90 batches per paint); under a clip
 //   rectangle it writes the pixels itself;
-// - a section of a horizontal header is drawn from the platform's picture of a narrow section
-//   of the same kind: its plain columns, repeated, then the separator's two columns. The
-//   platform's own section is made of such columns (a gradient from top to bottom, lines along
-//   the top and the bottom, the separator on the right), but it keeps a picture per width: the
-//   list's 66 columns of many widths made about twenty of them at the first paint.
+// - with the Fusion style, a section of a horizontal header is drawn from Fusion's picture of a
+//   narrow section of the same kind: its plain columns, repeated, then the separator's two
+//   columns. Fusion's own section is made of such columns (a gradient from top to bottom, lines
+//   along the top and the bottom, the separator on the right), but it keeps a picture per width:
+//   the list's 66 columns of many widths made about twenty of them at the first paint.
 class ClippedPaintStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -27,6 +27,9 @@ public:
         ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget) const override;
+
+private:
+    bool m_fusion;
 };
 
 } // namespace kestrova

@@ -75,11 +75,19 @@ private slots:
             QVERIFY2(drawn[k] == expected[k], qPrintable(QStringLiteral("picture %1").arg(k)));
     }
 
-    // Sections of every kind, narrow and wide, drawn alone at an offset, and one drawn scaled.
+    // Sections of every kind, narrow and wide, drawn alone at an offset, and one drawn scaled;
+    // over Fusion, and over another style, which draws its own.
+    void headerSectionsAreThePlatformsOwn_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
     void headerSectionsAreThePlatformsOwn()
     {
-        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-        const ClippedPaintStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        QFETCH(QString, base);
+        QStyle* platform = QStyleFactory::create(base);
+        const ClippedPaintStyle style(QStyleFactory::create(base));
         const auto picture = [](const QStyle& drawing, const QStyleOptionHeaderV2& option, qreal scale) {
             QImage image(int(320 * scale), int(40 * scale), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
@@ -103,7 +111,7 @@ private slots:
                         option.isSectionDragTarget = dragTarget;
                         option.rect = QRect(7, 5, width, 17);
                         for (const qreal scale : {1.0, 1.5}) {
-                            QVERIFY2(picture(style, option, scale) == picture(*fusion, option, scale),
+                            QVERIFY2(picture(style, option, scale) == picture(*platform, option, scale),
                                 qPrintable(QStringLiteral("position %1, state %2, drag %3, width %4, scale %5")
                                                .arg(int(position))
                                                .arg(int(state))
@@ -117,7 +125,7 @@ private slots:
             }
         }
         QCOMPARE(cases, 4 * 3 * 2 * 10 * 2);
-        delete fusion;
+        delete platform;
     }
 };
 
