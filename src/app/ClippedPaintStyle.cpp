@@ -11,19 +11,26 @@
 namespace kestrova {
 namespace {
 
+// The painter moves what it draws by whole device pixels only: no scale, no rotation, no fraction.
+bool movesByWholePixels(const QPainter* painter)
+{
+    const QTransform toDevice = painter->deviceTransform();
+    return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx())
+        && toDevice.dy() == std::round(toDevice.dy());
+}
+
 // Draws once per rectangle of the area the painter may paint (its paint engine's system clip),
 // under that rectangle; every pixel lies in one rectangle only and is drawn as before. Drawn once
 // as before where the painter is scaled or rotated, or paints without a system clip.
 template <typename Draw> void drawByClipRectangles(QPainter* painter, Draw draw)
 {
     const QPaintEngine* engine = painter->paintEngine();
-    const QTransform toDevice = painter->deviceTransform();
     QRegion area = engine ? engine->systemClip() : QRegion();
-    if (area.isEmpty() || toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::round(toDevice.dx())
-        || toDevice.dy() != std::round(toDevice.dy())) {
+    if (area.isEmpty() || !movesByWholePixels(painter)) {
         draw();
         return;
     }
+    const QTransform toDevice = painter->deviceTransform();
     area.translate(-int(toDevice.dx()), -int(toDevice.dy()));
     for (const QRect& rectangle : area) {
         painter->save();
@@ -31,14 +38,6 @@ template <typename Draw> void drawByClipRectangles(QPainter* painter, Draw draw)
         draw();
         painter->restore();
     }
-}
-
-// The painter writes whole device pixels at whole positions: no scale, no rotation, no fraction.
-bool paintsWholePixels(const QPainter* painter)
-{
-    const QTransform toDevice = painter->deviceTransform();
-    return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::round(toDevice.dx())
-        && toDevice.dy() == std::round(toDevice.dy()) && painter->device()->devicePixelRatio() == 1.0;
 }
 
 } // namespace
@@ -63,7 +62,8 @@ void ClippedPaintStyle::drawControl(
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     const QRect rect = option->rect;
     if (element != CE_HeaderSection || !m_fusion || !header || header->orientation != Qt::Horizontal
-        || option->direction != Qt::LeftToRight || rect.width() < 3 || !paintsWholePixels(painter)) {
+        || option->direction != Qt::LeftToRight || rect.width() < 3 || !movesByWholePixels(painter)
+        || painter->device()->devicePixelRatio() != 1.0) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
