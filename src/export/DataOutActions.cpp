@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace kestrova {
@@ -168,7 +169,9 @@ void DataOutActions::printSheet()
     // Page 0 is refreshed only while it is shown: the sheet and photo catch up with the current
     // servo first (it may have moved on the update page).
     page.MEFAffichage();
-    page.sheet().fillDescription(servos); // the print shows the second page's texts too
+    // The print shows the second page's texts too; the refresh wrote them if that page is shown.
+    if (page.sheet().PageControl1->currentIndex() != 1)
+        page.sheet().fillDescription(servos);
     const QPixmap photo = page.Image1->isHidden() ? QPixmap() : page.Image1->pixmap();
     const std::optional<double> fixedTorque
         = page.EchellesFixes->isChecked() ? std::optional<double>(page.CoupleMax->value()) : std::nullopt;
